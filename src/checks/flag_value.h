@@ -1,0 +1,16 @@
+// The flag number of rewrite mode: its conversion, the valid set and its table.
+#pragma once
+
+#include <cstdint>
+
+// Converts the leading decimal number of `text` (after blanks and tabs, with
+// one optional sign) to a signed 16-bit value, modulo 2^16. Never fails:
+// a text without leading digits gives 0.
+int16_t parse_flag_value(const char *text);
+
+// Accepts (1) 0 and each single bit of the flag byte; otherwise prints
+// "Not a Valid Flag Value" and the flag table and refuses (0).
+int is_valid_flag(int16_t flag);
+
+// Prints the table of valid flag values and their effects.
+void show_flag_values();

@@ -1,0 +1,13 @@
+// The rules a model file name must meet, and its upper-casing.
+#pragma once
+
+// Accepts (1) a name of at most MAX_NAME_LENGTH bytes whose last four bytes
+// are ".MDL" in any case; otherwise prints why and refuses (0).
+int check_model_name(const char *name);
+
+// Upper-cases a to z in place; every other byte stays as it is.
+void upcase_name(char *name);
+
+// True when both texts are equal, the letters A to Z counting as a to z and
+// every other byte, 0x80 to 0xFF included, matching exactly.
+bool equal_ignoring_case(const char *a, const char *b);

@@ -1,0 +1,24 @@
+// The usage lines and the help text. The examples are written with DOS path
+// separators, as the program's users type them.
+#include "help.h"
+
+#include "../checks/flag_value.h"
+#include "tevrin.h"
+
+void show_usage()
+{
+	say("\nUsage: tevrin input.mdl <output.mdl> <flagnum>\n");
+	say("help:  tevrin /? or %s\n", ABOUT_SWITCH);
+}
+
+void show_help()
+{
+	say("\nTo Create a Different Model with a New effect\n\n");
+	say("   tevrin \\path1\\filname1 <\\path2\\filename2> <FlagNum>\n");
+	say("      Where filename1 is input file and filename2 is the output\n\n");
+	say("To Check out the Flag value of an existing Model\n");
+	say("   tevrin \\path1\\filename1\n");
+	say("\nFor this Help Message\n");
+	say("   tevrin /? or %s\n", ABOUT_SWITCH);
+	show_flag_values();
+}

@@ -1,0 +1,172 @@
+#include "run_tevrin.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+const std::string USAGE =
+    "\nUsage: tevrin input.mdl <output.mdl> <flagnum>\n"
+    "help:  tevrin /? or /\xA8\n";
+
+const std::string FLAG_TABLE =
+    "\nValid Flag Values:\n\n"
+    "   Effect:   0   = Set to NO effects\n"
+    "   Effect:   1   = Missile Smoke Trail/with yellow lead\n"
+    "   Effect:   2   = Grenade Smoke Trail\n"
+    "   Effect:   4   = Thick Red Blood Trail\n"
+    "   Effect:   8   = Rotate Model (eg. backpacks)\n"
+    "   Effect:   16  = Single Green Spike Trail\n"
+    "   Effect:   32  = Thin Red Blood Trail\n"
+    "   Effect:   64  = Single Red/Yellow Spike Trail\n"
+    "   Effect:   128 = Single Pink Spike Tail\n";
+
+const std::string BAD_EXTENSION_TAIL =
+    "\n   This Utility is only usefull with Quake Models\n"
+    "      The Filename extension MUST be \".MDL\"\n\n";
+
+std::string data_file(const std::string &name)
+{
+	return std::string(TEVRIN_DATA) + "/" + name;
+}
+
+std::string read_file(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string &path, const std::string &bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << bytes;
+}
+
+std::string fake_model(size_t size, unsigned char flag)
+{
+	std::string bytes(size, '\0');
+	for (size_t i = 0; i < size; i++)
+		bytes[i] = static_cast<char>(i * 7 + 3);
+	if (size > 76)
+		bytes[76] = static_cast<char>(flag);
+	return bytes;
+}
+
+void InTempDir::SetUp()
+{
+	char name[] = "/tmp/tevrin-test-XXXXXX";
+	ASSERT_NE(mkdtemp(name), nullptr);
+	dir = name;
+}
+
+void InTempDir::TearDown()
+{
+	std::error_code ignored;
+	std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+	    std::filesystem::perm_options::add, ignored);
+	std::filesystem::remove_all(dir, ignored);
+}
+
+std::vector<std::string> InTempDir::listing() const
+{
+	std::vector<std::string> names;
+	for (const auto &entry : std::filesystem::directory_iterator(dir))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// Reads both pipes to their end at once, so that neither can fill and stall
+// the child.
+static void drain(int out_fd, int err_fd, Outcome &outcome)
+{
+	struct pollfd fds[2] = { { out_fd, POLLIN, 0 }, { err_fd, POLLIN, 0 } };
+	std::string *sinks[2] = { &outcome.out, &outcome.err };
+	int open_count = 0;
+	for (auto &p : fds)
+		open_count += p.fd >= 0;
+	while (open_count > 0) {
+		if (poll(fds, 2, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			break;
+		}
+		for (int i = 0; i < 2; i++) {
+			if (fds[i].fd < 0 || fds[i].revents == 0)
+				continue;
+			char buffer[65536];
+			ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+			if (n > 0) {
+				sinks[i]->append(buffer, static_cast<size_t>(n));
+			} else if (n == 0 || errno != EINTR) {
+				close(fds[i].fd);
+				fds[i].fd = -1;
+				open_count--;
+			}
+		}
+	}
+}
+
+Outcome InTempDir::run(const std::vector<std::string> &args,
+    const std::string &stdout_path)
+{
+	Outcome outcome;
+	const char *program = getenv("TEVRIN");
+	if (program == nullptr) {
+		ADD_FAILURE() << "TEVRIN names no program";
+		return outcome;
+	}
+	std::vector<std::string> command;
+	if (const char *runner = getenv("TEVRIN_RUNNER"); runner && *runner) {
+		std::istringstream words(runner);
+		for (std::string word; words >> word;)
+			command.push_back(word);
+	}
+	command.push_back(program);
+	command.insert(command.end(), args.begin(), args.end());
+	std::vector<char *> argv;
+	for (auto &word : command)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+
+	int out_pipe[2], err_pipe[2];
+	if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+		ADD_FAILURE() << "pipe failed";
+		return outcome;
+	}
+	pid_t child = fork();
+	if (child == 0) {
+		int null_in = open("/dev/null", O_RDONLY);
+		dup2(null_in, 0);
+		if (stdout_path.empty())
+			dup2(out_pipe[1], 1);
+		else
+			dup2(open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+		dup2(err_pipe[1], 2);
+		close(out_pipe[0]);
+		close(err_pipe[0]);
+		if (chdir(dir.c_str()) != 0)
+			_exit(126);
+		execvp(argv[0], argv.data());
+		_exit(127);
+	}
+	close(out_pipe[1]);
+	close(err_pipe[1]);
+	drain(out_pipe[0], err_pipe[0], outcome);
+	int wstatus = 0;
+	while (waitpid(child, &wstatus, 0) < 0 && errno == EINTR)
+		continue;
+	if (WIFEXITED(wstatus))
+		outcome.status = WEXITSTATUS(wstatus);
+	else if (WIFSIGNALED(wstatus))
+		outcome.signal = WTERMSIG(wstatus);
+	return outcome;
+}

@@ -1,0 +1,54 @@
+// Runs the built program in a temporary folder and gathers what it did.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct Outcome {
+	std::string out;	// standard output, byte for byte
+	std::string err;	// standard error, which must stay empty
+	int status = -1;	// exit code, or -1 when killed by a signal
+	int signal = 0;		// the signal that killed it
+};
+
+// The path of a file of the shipped test models.
+std::string data_file(const std::string &name);
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+
+// A model-like file of `size` bytes whose byte i is i * 7 + 3 mod 256, with
+// `flag` at offset 76 when it is long enough.
+std::string fake_model(size_t size, unsigned char flag);
+
+// Each test runs in a new empty folder, removed afterwards.
+class InTempDir : public testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	// Runs tevrin with `args` in the folder, standard input empty. With
+	// `stdout_path`, standard output goes to that file instead.
+	Outcome run(const std::vector<std::string> &args,
+	    const std::string &stdout_path = "");
+
+	std::string path(const std::string &name) const { return dir + "/" + name; }
+	std::string read(const std::string &name) const { return read_file(path(name)); }
+	void write(const std::string &name, const std::string &bytes) const {
+		write_file(path(name), bytes);
+	}
+	void copy_model(const std::string &model, const std::string &name) const {
+		write(name, read_file(data_file(model)));
+	}
+	// The names in the folder, sorted.
+	std::vector<std::string> listing() const;
+
+	std::string dir;
+};
+
+// The program's own texts, used by several tests.
+extern const std::string USAGE;
+extern const std::string FLAG_TABLE;
+extern const std::string BAD_EXTENSION_TAIL;
