@@ -144,6 +144,9 @@ Outcome InTempDir::run(const std::vector<std::string> &args,
 	}
 	pid_t child = fork();
 	if (child == 0) {
+		// No controlling terminal: whatever the program would send to one
+		// stays out of the developer's screen.
+		setsid();
 		int null_in = open("/dev/null", O_RDONLY);
 		dup2(null_in, 0);
 		if (stdout_path.empty())

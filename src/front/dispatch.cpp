@@ -8,9 +8,19 @@
 #include "../checks/flag_value.h"
 #include "../checks/model_name.h"
 #include "../checks/output.h"
+#include "../about/about.h"
 #include "../model_flag/model_flag.h"
 #include "help.h"
 #include "tevrin.h"
+
+// The about switch is "/" and an inverted question mark: byte 0xA8 as typed
+// on a code page 437 console, and the same character in UTF-8 (C2 BF) and in
+// the Windows ANSI code page and Latin-1 (BF).
+static bool is_about_switch(const char *arg)
+{
+	return equal_ignoring_case(arg, ABOUT_SWITCH) ||
+	    equal_ignoring_case(arg, "/\xC2\xBF") || equal_ignoring_case(arg, "/\xBF");
+}
 
 int tevrin_main(int argc, char **argv)
 {
@@ -23,8 +33,10 @@ int tevrin_main(int argc, char **argv)
 		show_help();
 		return 1;
 	}
-	if (check_mode && equal_ignoring_case(argv[1], ABOUT_SWITCH))
+	if (check_mode && is_about_switch(argv[1])) {
+		show_about(thanks_text);
 		return 1;
+	}
 
 	// The model reported on, or the model created. Messages show its name
 	// upper-cased, as on DOS; the file itself is opened or created under the

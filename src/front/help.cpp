@@ -3,12 +3,21 @@
 #include "help.h"
 
 #include "../checks/flag_value.h"
+#include "platform.h"
 #include "tevrin.h"
+
+// The about switch as the user can see it and type it: on a UTF-8 terminal
+// the inverted question mark in UTF-8, everywhere else the code page 437
+// byte 0xA8.
+static const char *about_switch_shown()
+{
+	return terminal_is_utf8() ? "/\xC2\xBF" : ABOUT_SWITCH;
+}
 
 void show_usage()
 {
 	say("\nUsage: tevrin input.mdl <output.mdl> <flagnum>\n");
-	say("help:  tevrin /? or %s\n", ABOUT_SWITCH);
+	say("help:  tevrin /? or %s\n", about_switch_shown());
 }
 
 void show_help()
@@ -19,6 +28,6 @@ void show_help()
 	say("To Check out the Flag value of an existing Model\n");
 	say("   tevrin \\path1\\filename1\n");
 	say("\nFor this Help Message\n");
-	say("   tevrin /? or %s\n", ABOUT_SWITCH);
+	say("   tevrin /? or %s\n", about_switch_shown());
 	show_flag_values();
 }

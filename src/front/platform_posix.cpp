@@ -20,12 +20,15 @@ bool stdout_is_terminal()
 
 bool terminal_is_utf8()
 {
+	static int utf8 = -1;
+
 	// The locale is read only here, when an inverted question mark is shown.
-	if (!stdout_is_terminal() || !setlocale(LC_CTYPE, ""))
-		return false;
-	bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-	setlocale(LC_CTYPE, "C");
-	return utf8;
+	if (utf8 < 0) {
+		utf8 = stdout_is_terminal() && setlocale(LC_CTYPE, "") != nullptr &&
+		    strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+		setlocale(LC_CTYPE, "C");
+	}
+	return utf8 == 1;
 }
 
 bool same_file(FILE *stream, const char *name)

@@ -1,0 +1,53 @@
+// The about screen. The credit line and the contact address are build
+// settings, written into about_settings.h by CMake.
+#include "about.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "../front/tevrin.h"
+#include "about_settings.h"
+#include "screen.h"
+
+static constexpr int BANNER_ROW = 5;
+static constexpr int CREDIT_ROW = BANNER_ROW + 1;
+
+// DOS cursor-shape words: no cursor, and an underline on scan line 7.
+static constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+static constexpr uint16_t CURSOR_NORMAL = 0x0707;
+
+// About 20 ms a frame: a 48-character line slides in within a second.
+static constexpr int FRAME_MILLISECONDS = 20;
+
+static const char credit_text[] = TEVRIN_CREDIT;
+const char thanks_text[] = "Thanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL "\n";
+
+void show_about(const char *thanks)
+{
+	clear_screen();
+	place_cursor(BANNER_ROW, 0);
+	say("Tevrin(R) Version 0.01b");
+	scroll_in(credit_text, CREDIT_ROW, 0);
+	say("%s", thanks);
+}
+
+void scroll_in(const char *text, int row, int column)
+{
+	size_t length = strlen(text);
+
+	set_cursor_shape(CURSOR_HIDDEN);
+	// Each frame starts in the same cell and prints one byte more of the
+	// text's end, so it covers the frame before.
+	for (size_t n = length + 1; n-- > 0;) {
+		place_cursor(row, column);
+		say("%s", text + n);
+		frame_pause();
+	}
+	set_cursor_shape(CURSOR_NORMAL);
+	say("\n");
+}
+
+void frame_pause()
+{
+	sleep_milliseconds(FRAME_MILLISECONDS);
+}

@@ -1,0 +1,22 @@
+// Text-screen services of the about screen, and its wait between frames.
+// One implementation per platform: screen_posix.cpp, screen_win32.cpp.
+// They act on the terminal itself, never on redirected standard output, and
+// do nothing where there is no terminal.
+#pragma once
+
+#include <cstdint>
+
+// Blanks the whole screen and puts the cursor at the top-left corner.
+void clear_screen();
+
+// Places the cursor at a row and column counted from 1; each is clamped
+// into the screen, so 0 means the first row or column.
+void place_cursor(int row, int column);
+
+// Sets the cursor from a DOS cursor-shape word: the high byte holds the
+// first scan line (bits 0-4) and the cursor-off bit (bit 5), the low byte
+// the last scan line.
+void set_cursor_shape(uint16_t shape);
+
+// Waits about `milliseconds`, without keeping the processor busy.
+void sleep_milliseconds(int milliseconds);

@@ -1,0 +1,48 @@
+// The about screen with standard output redirected: the texts alone, in
+// order, with nothing of the screen control among them.
+#include "run_tevrin.h"
+
+#include <chrono>
+
+#include "about_settings.h"
+
+namespace {
+
+std::string about_output()
+{
+	const std::string credit = TEVRIN_CREDIT;
+	std::string out = "Tevrin(R) Version 0.01b";
+	for (size_t n = credit.size() + 1; n-- > 0;)
+		out += credit.substr(n);
+	return out + "\nThanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL "\n";
+}
+
+using About = InTempDir;
+
+TEST_F(About, BannerFramesAndThanksInOrder)
+{
+	ASSERT_EQ(std::string(TEVRIN_CREDIT).size(), 48u);
+	// Byte 0xA8 of code page 437, and the same character in UTF-8 and Latin-1.
+	for (const std::string about_switch : { "/\xA8", "/\xC2\xBF", "/\xBF" }) {
+		auto start = std::chrono::steady_clock::now();
+		Outcome o = run({ about_switch });
+		auto took = std::chrono::steady_clock::now() - start;
+		EXPECT_EQ(o.out, about_output());
+		EXPECT_EQ(o.out.find('\033'), std::string::npos);
+		EXPECT_EQ(o.err, "");
+		EXPECT_EQ(o.status, 1);
+		// 49 frames of about 20 ms: the slide is seen, and is short.
+		EXPECT_GT(took, std::chrono::milliseconds(800));
+		EXPECT_LT(took, std::chrono::seconds(5));
+	}
+	EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(About, SwitchWithTwoMoreArgumentsIsAnInputName)
+{
+	Outcome o = run({ "/\xA8", "OUT.MDL", "8" });
+	EXPECT_EQ(o.out, "\nTevrin could NOT open \"/\xA8\"\n");
+	EXPECT_EQ(o.status, 1);
+}
+
+}  // namespace

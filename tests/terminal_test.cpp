@@ -1,0 +1,184 @@
+// The about screen and the help on a real terminal: tmux runs the program,
+// and the screen and the cursor are read back from it.
+#include "run_tevrin.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "about_settings.h"
+
+namespace {
+
+const std::string CREDIT = TEVRIN_CREDIT;
+const std::string THANKS = "Thanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL;
+
+struct Cursor {
+	int x = -1, y = -1;	// counted from 0
+	bool shown = false;
+};
+
+class Terminal : public InTempDir {
+protected:
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		if (system("command -v tmux >/dev/null 2>&1") != 0)
+			GTEST_SKIP() << "tmux is not installed";
+		socket = "tevrin-test-" + std::to_string(getpid());
+	}
+
+	void TearDown() override
+	{
+		if (!socket.empty())
+			tmux("kill-server");
+		InTempDir::TearDown();
+	}
+
+	// Runs a tmux command against this test's own server, in a UTF-8 locale,
+	// and gives what it printed.
+	std::string tmux(const std::string &args)
+	{
+		std::string command = "LC_ALL=C.UTF-8 tmux -L " + socket +
+		    " -f /dev/null " + args + " 2>/dev/null";
+		std::string out;
+		if (FILE *p = popen(command.c_str(), "r")) {
+			char buffer[4096];
+			size_t n;
+			while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+				out.append(buffer, n);
+			pclose(p);
+		}
+		return out;
+	}
+
+	// Starts a terminal of `columns` by `rows` on a screen full of text. It
+	// runs tevrin with `args` (a shell word list) once the file "go" exists,
+	// writes the exit status to "status" and then keeps the screen as it is.
+	void start(int columns, int rows, const std::string &args,
+	    const std::string &locale = "C")
+	{
+		write("run.sh",
+		    "i=0; while [ $i -lt 40 ]; do echo \"filler line $i "
+		    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"; i=$((i+1)); done\n"
+		    "while [ ! -e go ]; do sleep 0.01; done\n"
+		    "LC_ALL=" + locale + " \"$TEVRIN\" " + args + "\n"
+		    "echo $? > status.tmp && mv status.tmp status\n"
+		    "exec sleep 600\n");
+		tmux("new-session -d -x " + std::to_string(columns) + " -y " +
+		    std::to_string(rows) + " -c " + dir + " -e TEVRIN=" + getenv("TEVRIN") +
+		    " 'sh run.sh'");
+		// Everything the program sends to the terminal is kept in "raw".
+		tmux("pipe-pane -o 'cat > " + path("raw") + "'");
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		write("go", "");
+	}
+
+	// Waits for the program to end and gives its exit status.
+	int wait_for_status()
+	{
+		for (int i = 0; i < 1000; i++) {
+			std::string status = read("status");
+			if (!status.empty())
+				return std::stoi(status);
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return -1;
+	}
+
+	// The lines of the screen, top to bottom, as tmux shows them.
+	std::vector<std::string> screen()
+	{
+		std::vector<std::string> lines;
+		std::istringstream in(tmux("capture-pane -p"));
+		for (std::string line; std::getline(in, line);)
+			lines.push_back(line);
+		return lines;
+	}
+
+	Cursor cursor()
+	{
+		Cursor c;
+		int shown = 0;
+		std::string s = tmux("display-message -p '#{cursor_x} #{cursor_y} #{cursor_flag}'");
+		if (sscanf(s.c_str(), "%d %d %d", &c.x, &c.y, &shown) == 3)
+			c.shown = shown == 1;
+		return c;
+	}
+
+	std::string socket;
+};
+
+TEST_F(Terminal, AboutScreenLayoutAndSlide)
+{
+	start(80, 24, "\"$(printf '/\\250')\"");
+
+	// During the slide the cursor is hidden and the credit line only partly in.
+	bool seen_partly_in = false;
+	for (int i = 0; i < 300 && read("status").empty(); i++) {
+		Cursor c = cursor();
+		std::vector<std::string> lines = screen();
+		if (!c.shown && lines.size() > 5 && !lines[5].empty() &&
+		    lines[5].size() < CREDIT.size() &&
+		    CREDIT.compare(CREDIT.size() - lines[5].size(), std::string::npos, lines[5]) == 0)
+			seen_partly_in = true;
+	}
+	EXPECT_TRUE(seen_partly_in);
+
+	EXPECT_EQ(wait_for_status(), 1);
+	std::vector<std::string> lines = screen();
+	ASSERT_GE(lines.size(), 8u);
+	for (int row = 0; row < 4; row++)
+		EXPECT_EQ(lines[row], "") << "row " << row + 1;
+	EXPECT_EQ(lines[4], "Tevrin(R) Version 0.01b");
+	EXPECT_EQ(lines[5], CREDIT);
+	EXPECT_EQ(lines[6], THANKS);
+	for (size_t row = 7; row < lines.size(); row++)
+		EXPECT_EQ(lines[row], "") << "row " << row + 1;
+	Cursor c = cursor();
+	EXPECT_TRUE(c.shown);
+	EXPECT_EQ(c.y, 7);
+	EXPECT_EQ(c.x, 0);
+
+	// The cursor was hidden first, and shown at the end as an underline.
+	std::string raw = read("raw");
+	size_t hidden = raw.find("\033[?25l");
+	size_t underline = raw.rfind("\033[3 q\033[?25h");
+	EXPECT_NE(hidden, std::string::npos);
+	EXPECT_NE(underline, std::string::npos);
+	EXPECT_LT(hidden, underline);
+}
+
+TEST_F(Terminal, AboutScreenOnATerminalSmallerThanItsLayout)
+{
+	start(30, 5, "\"$(printf '/\\302\\277')\"");
+	EXPECT_EQ(wait_for_status(), 1);
+	std::vector<std::string> lines = screen();
+	ASSERT_FALSE(lines.empty());
+	std::string all;
+	for (const auto &line : lines)
+		all += line;
+	// The thanks line, wrapped on the narrow screen, is the last thing shown.
+	EXPECT_NE(all.find("example"), std::string::npos) << all;
+	EXPECT_TRUE(cursor().shown);
+}
+
+TEST_F(Terminal, HelpShowsTheInvertedQuestionMarkOnAUtf8Terminal)
+{
+	start(80, 40, "/?", "C.UTF-8");
+	EXPECT_EQ(wait_for_status(), 1);
+	std::vector<std::string> lines = screen();
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "   tevrin /? or /\xC2\xBF"), lines.end());
+}
+
+TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkOnAUtf8Terminal)
+{
+	start(80, 24, "", "C.UTF-8");
+	EXPECT_EQ(wait_for_status(), 1);
+	std::vector<std::string> lines = screen();
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "help:  tevrin /? or /\xC2\xBF"), lines.end());
+}
+
+}  // namespace
