@@ -115,14 +115,14 @@ static void drain(int out_fd, int err_fd, Outcome &outcome)
 	}
 }
 
-Outcome InTempDir::run(const std::vector<std::string> &args,
+Running InTempDir::start_run(const std::vector<std::string> &args,
     const std::string &stdout_path)
 {
-	Outcome outcome;
+	Running running;
 	const char *program = getenv("TEVRIN");
 	if (program == nullptr) {
 		ADD_FAILURE() << "TEVRIN names no program";
-		return outcome;
+		return running;
 	}
 	std::vector<std::string> command;
 	if (const char *runner = getenv("TEVRIN_RUNNER"); runner && *runner) {
@@ -140,7 +140,7 @@ Outcome InTempDir::run(const std::vector<std::string> &args,
 	int out_pipe[2], err_pipe[2];
 	if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
 		ADD_FAILURE() << "pipe failed";
-		return outcome;
+		return running;
 	}
 	pid_t child = fork();
 	if (child == 0) {
@@ -163,9 +163,20 @@ Outcome InTempDir::run(const std::vector<std::string> &args,
 	}
 	close(out_pipe[1]);
 	close(err_pipe[1]);
-	drain(out_pipe[0], err_pipe[0], outcome);
+	running.pid = child;
+	running.out_fd = out_pipe[0];
+	running.err_fd = err_pipe[0];
+	return running;
+}
+
+Outcome InTempDir::finish(Running running)
+{
+	Outcome outcome;
+	if (running.pid < 0)
+		return outcome;
+	drain(running.out_fd, running.err_fd, outcome);
 	int wstatus = 0;
-	while (waitpid(child, &wstatus, 0) < 0 && errno == EINTR)
+	while (waitpid(running.pid, &wstatus, 0) < 0 && errno == EINTR)
 		continue;
 	if (WIFEXITED(wstatus))
 		outcome.status = WEXITSTATUS(wstatus);

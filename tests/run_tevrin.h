@@ -13,6 +13,12 @@ struct Outcome {
 	int signal = 0;		// the signal that killed it
 };
 
+// A run that has been started and not yet waited for.
+struct Running {
+	int pid = -1;
+	int out_fd = -1, err_fd = -1;
+};
+
 // The path of a file of the shipped test models.
 std::string data_file(const std::string &name);
 
@@ -32,7 +38,13 @@ protected:
 	// Runs tevrin with `args` in the folder, standard input empty. With
 	// `stdout_path`, standard output goes to that file instead.
 	Outcome run(const std::vector<std::string> &args,
+	    const std::string &stdout_path = "") {
+		return finish(start_run(args, stdout_path));
+	}
+	// The same in two steps, for a test that acts while the program runs.
+	Running start_run(const std::vector<std::string> &args,
 	    const std::string &stdout_path = "");
+	Outcome finish(Running running);
 
 	std::string path(const std::string &name) const { return dir + "/" + name; }
 	std::string read(const std::string &name) const { return read_file(path(name)); }
