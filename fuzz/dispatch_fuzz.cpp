@@ -1,0 +1,106 @@
+// The whole decision sequence on any list of up to four arguments and any
+// model bytes, in a folder of its own: it never crashes, always ends with a
+// status of the table (0, 1 or 255), and never changes a file but the output
+// of a rewrite.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "front/dispatch.h"
+
+static std::string read_all(const char *path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+static void write_all(const char *path, const std::string &bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << bytes;
+}
+
+// Names that lead to the folder's files, the switches, and others.
+static const char *const KNOWN[] = {
+	"A.MDL", "a.mdl", "./A.MDL", "LINK.MDL", "B.MDL", "b.mdl", "HARD.MDL",
+	"DIR.MDL", "NEW.MDL", "/?", "8", "0", "128", "3", "-8", "65544", "",
+};
+
+// True when `name` leads to the folder's file `file`.
+static bool names(const std::string &name, const std::string &file)
+{
+	if (file == "A.MDL")
+		return name == "A.MDL" || name == "./A.MDL" || name == "LINK.MDL" ||
+		    name == "HARD.MDL";
+	return name == file;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+	char folder[] = "/tmp/tevrin-fuzz-XXXXXX";
+	if (!mkdtemp(folder) || chdir(folder) != 0)
+		abort();
+	if (!freopen("/dev/null", "w", stdout))
+		abort();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	FuzzedDataProvider fuzz(data, size);
+	std::vector<std::string> args = { "tevrin" };
+	int count = fuzz.ConsumeIntegralInRange(0, 4);
+	for (int i = 0; i < count; i++) {
+		if (fuzz.ConsumeBool()) {
+			args.push_back(KNOWN[fuzz.ConsumeIntegralInRange<size_t>(
+			    0, sizeof KNOWN / sizeof KNOWN[0] - 1)]);
+			continue;
+		}
+		// No path separators: nothing may reach outside the folder.
+		std::string arg = fuzz.ConsumeRandomLengthString(16);
+		for (char &c : arg)
+			if (c == '/' || c == '\\')
+				c = '_';
+		args.push_back(arg);
+	}
+	const std::string model = fuzz.ConsumeRemainingBytesAsString();
+
+	// The about screen takes a second and touches only the screen.
+	if (args.size() == 2 && args[1].size() >= 2 && args[1][0] == '/' && args[1] != "/?")
+		return 0;
+
+	// The folder as every run finds it.
+	for (const char *name : { "A.MDL", "B.MDL", "NEW.MDL", "LINK.MDL", "HARD.MDL" })
+		unlink(name);
+	write_all("A.MDL", model);
+	write_all("B.MDL", "an older output");
+	if (symlink("A.MDL", "LINK.MDL") != 0 || link("A.MDL", "HARD.MDL") != 0)
+		abort();
+	mkdir("DIR.MDL", 0755);
+
+	std::vector<char *> argv;
+	for (auto &arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(nullptr);
+	int status = tevrin_main(static_cast<int>(args.size()), argv.data());
+
+	if (status != 0 && status != 1 && status != -1)
+		abort();
+	const bool rewrite = args.size() == 4;
+	for (const auto &[file, bytes] : { std::pair<std::string, std::string>{ "A.MDL", model },
+	    { "B.MDL", "an older output" } }) {
+		if (rewrite && names(args[2], file) && !names(args[1], file))
+			continue;
+		if (read_all(file.c_str()) != bytes)
+			abort();
+	}
+	return 0;
+}
