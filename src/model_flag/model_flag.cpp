@@ -27,6 +27,9 @@ static void seek_flag_byte()
 
 int report_flag(const char *name)
 {
+	// Unbuffered, the flag byte is one positioned read of one byte, however
+	// large the model.
+	setvbuf(input_file, nullptr, _IONBF, 0);
 	seek_flag_byte();
 	int flag = getc(input_file);
 	if (flag == EOF) {
