@@ -1,7 +1,9 @@
 // Rewrite mode end to end: input model, output model, flag number.
 #include "run_tevrin.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +222,25 @@ TEST_F(RewriteMode, InputThatCannotBeReadLeavesNoOutput)
 	EXPECT_EQ(o.out, "\nTevrin could NOT read \"d.mdl\"\n");
 	EXPECT_EQ(o.status, 1);
 	EXPECT_EQ(listing(), std::vector<std::string>{ "d.mdl" });
+}
+
+TEST_F(RewriteMode, InputAndOutputThroughPipes)
+{
+	// Neither end can be copied by the kernel file to file: the rewrite reads
+	// and writes, with the same result.
+	ASSERT_EQ(mkfifo(path("in.mdl").c_str(), 0644), 0);
+	ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+	ASSERT_EQ(symlink("pipe", path("out.mdl").c_str()), 0);
+	const std::string input = fake_model(300 * 1024 + 7, 0);
+	std::thread feeder([&] { write_file(path("in.mdl"), input); });
+	std::string output;
+	std::thread reader([&] { output = read_file(path("pipe")); });
+	Outcome o = run({ "in.mdl", "out.mdl", "64" });
+	feeder.join();
+	reader.join();
+	EXPECT_EQ(o.out, writing("OUT.MDL", 64));
+	EXPECT_EQ(o.status, 0);
+	EXPECT_EQ(output, with_flag(input, 64));
 }
 
 TEST_F(RewriteMode, FullDiskIsReportedAndTheDeviceLeftAlone)
