@@ -21,6 +21,7 @@ using About = InTempDir;
 
 TEST_F(About, BannerFramesAndThanksInOrder)
 {
+	POSIX_ONLY("the switch is not plain ASCII");
 	ASSERT_EQ(std::string(TEVRIN_CREDIT).size(), 48u);
 	// Byte 0xA8 of code page 437, and the same character in UTF-8 and Latin-1.
 	for (const std::string about_switch : { "/\xA8", "/\xC2\xBF", "/\xBF" }) {
@@ -40,6 +41,7 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 
 TEST_F(About, SwitchWithTwoMoreArgumentsIsAnInputName)
 {
+	POSIX_ONLY("the switch is not plain ASCII");
 	Outcome o = run({ "/\xA8", "OUT.MDL", "8" });
 	EXPECT_EQ(o.out, "\nTevrin could NOT open \"/\xA8\"\n");
 	EXPECT_EQ(o.status, 1);

@@ -74,8 +74,14 @@ TEST_F(CheckMode, ShowsTheNameUpperCasedAndOpensItAsTyped)
 	EXPECT_EQ(o.status, 0);
 
 	o = run({ "back.mdl" });
-	EXPECT_EQ(o.out, "\nTevrin could NOT open \"BACK.MDL\"\n");
-	EXPECT_EQ(o.status, 1);
+	if (for_windows()) {
+		// Windows finds the file whatever the case.
+		EXPECT_EQ(o.out, report("BACK.MDL", 8));
+		EXPECT_EQ(o.status, 0);
+	} else {
+		EXPECT_EQ(o.out, "\nTevrin could NOT open \"BACK.MDL\"\n");
+		EXPECT_EQ(o.status, 1);
+	}
 }
 
 TEST_F(CheckMode, NameWithADirectoryPart)
@@ -126,13 +132,17 @@ TEST_F(CheckMode, ModelThatCannotBeRead)
 {
 	ASSERT_EQ(mkdir(path("d.mdl").c_str(), 0755), 0);
 	Outcome o = run({ "d.mdl" });
-	EXPECT_EQ(o.out, "\nTevrin could NOT read \"D.MDL\"\n");
+	// Windows refuses to open a folder as a file; POSIX opens it, and the
+	// read fails.
+	EXPECT_EQ(o.out, for_windows() ? "\nTevrin could NOT open \"D.MDL\"\n" :
+	    "\nTevrin could NOT read \"D.MDL\"\n");
 	EXPECT_EQ(o.status, 1);
 }
 
 TEST_F(CheckMode, ModelFedThroughAPipe)
 {
 	// A stream that cannot seek is read forward to the flag byte.
+	POSIX_ONLY("a FIFO");
 	ASSERT_EQ(mkfifo(path("p.mdl").c_str(), 0644), 0);
 	pid_t writer = fork();
 	if (writer == 0) {

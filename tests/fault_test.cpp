@@ -83,6 +83,7 @@ TEST_F(Faults, EveryRefusalLeavesTheFolderAsItWas)
 
 TEST_F(Faults, InterruptedRewriteLeavesNoPartialOutput)
 {
+	POSIX_ONLY("signals and FIFOs");
 	// A FIFO fed slowly keeps the copy under way while the signal arrives.
 	signal(SIGPIPE, SIG_IGN);
 	for (int sig : { SIGINT, SIGTERM, SIGHUP }) {
@@ -106,6 +107,7 @@ TEST_F(Faults, InterruptedRewriteLeavesNoPartialOutput)
 
 TEST_F(Faults, InterruptedRewriteThroughALinkRemovesTheOutputBehindIt)
 {
+	POSIX_ONLY("signals and FIFOs");
 	signal(SIGPIPE, SIG_IGN);
 	ASSERT_EQ(mkfifo(path("in.mdl").c_str(), 0644), 0);
 	write("real.mdl", "old");
@@ -126,6 +128,7 @@ TEST_F(Faults, InterruptedRewriteThroughALinkRemovesTheOutputBehindIt)
 
 TEST_F(Faults, ASignalIgnoredByTheCallerStaysIgnored)
 {
+	POSIX_ONLY("signals and FIFOs");
 	// nohup and background jobs ignore SIGHUP or SIGINT on purpose: the
 	// rewrite must not be ended by them.
 	signal(SIGPIPE, SIG_IGN);
@@ -151,6 +154,7 @@ TEST_F(Faults, ASignalIgnoredByTheCallerStaysIgnored)
 
 TEST_F(Faults, LostReportIsNoSuccess)
 {
+	POSIX_ONLY("/dev/full");
 	copy_model("backpack.mdl", "in.mdl");
 	Outcome o = run({ "in.mdl" }, "/dev/full");
 	EXPECT_NE(o.status, 0);
@@ -166,6 +170,7 @@ TEST_F(Faults, LostReportIsNoSuccess)
 
 TEST_F(Faults, FullDiskForOutputsOfEverySize)
 {
+	POSIX_ONLY("/dev/full");
 	ASSERT_EQ(symlink("/dev/full", path("full.mdl").c_str()), 0);
 	for (size_t size : { 10, 77, 5000 }) {
 		write("in.mdl", fake_model(size, 1));

@@ -156,8 +156,13 @@ TEST_F(RewriteMode, InputNameIsFreeAndUsedAsTyped)
 	EXPECT_EQ(read("Out.Mdl"), with_flag(read("a_rather_long_name.bak"), 2));
 
 	o = run({ "A_Rather_Long_Name.bak", "x.mdl", "2" });
-	EXPECT_EQ(o.out, "\nTevrin could NOT open \"A_Rather_Long_Name.bak\"\n");
-	EXPECT_EQ(o.status, 1);
+	if (for_windows()) {
+		EXPECT_EQ(o.out, writing("X.MDL", 2));
+		EXPECT_EQ(o.status, 0);
+	} else {
+		EXPECT_EQ(o.out, "\nTevrin could NOT open \"A_Rather_Long_Name.bak\"\n");
+		EXPECT_EQ(o.status, 1);
+	}
 }
 
 TEST_F(RewriteMode, MissingInputIsReportedBeforeFlagAndNames)
@@ -219,7 +224,8 @@ TEST_F(RewriteMode, InputThatCannotBeReadLeavesNoOutput)
 {
 	ASSERT_EQ(mkdir(path("d.mdl").c_str(), 0755), 0);
 	Outcome o = run({ "d.mdl", "out.mdl", "8" });
-	EXPECT_EQ(o.out, "\nTevrin could NOT read \"d.mdl\"\n");
+	EXPECT_EQ(o.out, for_windows() ? "\nTevrin could NOT open \"d.mdl\"\n" :
+	    "\nTevrin could NOT read \"d.mdl\"\n");
 	EXPECT_EQ(o.status, 1);
 	EXPECT_EQ(listing(), std::vector<std::string>{ "d.mdl" });
 }
@@ -228,6 +234,7 @@ TEST_F(RewriteMode, InputAndOutputThroughPipes)
 {
 	// Neither end can be copied by the kernel file to file: the rewrite reads
 	// and writes, with the same result.
+	POSIX_ONLY("FIFOs");
 	ASSERT_EQ(mkfifo(path("in.mdl").c_str(), 0644), 0);
 	ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
 	ASSERT_EQ(symlink("pipe", path("out.mdl").c_str()), 0);
@@ -245,6 +252,7 @@ TEST_F(RewriteMode, InputAndOutputThroughPipes)
 
 TEST_F(RewriteMode, FullDiskIsReportedAndTheDeviceLeftAlone)
 {
+	POSIX_ONLY("/dev/full");
 	copy_model("player.mdl", "in.mdl");
 	const std::string input = read("in.mdl");
 	ASSERT_EQ(symlink("/dev/full", path("full.mdl").c_str()), 0);
@@ -256,6 +264,27 @@ TEST_F(RewriteMode, FullDiskIsReportedAndTheDeviceLeftAlone)
 	EXPECT_EQ(lstat(path("full.mdl").c_str(), &st), 0);
 	EXPECT_EQ(stat("/dev/full", &st), 0);
 	EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(RewriteMode, SameBytesAsTheReferenceBuild)
+{
+	// The Windows build must write the very same models as this one.
+	if (!for_windows())
+		GTEST_SKIP() << "compares the Windows build with this one";
+	const char *reference = TEVRIN_NATIVE;
+	const std::string models[] = { "bolt.mdl", "missile.mdl", "backpack.mdl",
+		"k_spike.mdl", "v_spike.mdl", "player.mdl" };
+	for (const auto &model : models) {
+		copy_model(model, "in.mdl");
+		for (const std::string flag : { "0", "16", "128" }) {
+			Outcome mine = run({ "in.mdl", "out.mdl", flag });
+			const std::string written = read("out.mdl");
+			Outcome theirs = finish(start_run({ "in.mdl", "ref.mdl", flag }, "", reference));
+			EXPECT_EQ(mine.status, 0);
+			EXPECT_EQ(theirs.status, 0);
+			EXPECT_EQ(written, read("ref.mdl")) << model << " " << flag;
+		}
+	}
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ const std::string BAD_EXTENSION_TAIL =
     "\n   This Utility is only usefull with Quake Models\n"
     "      The Filename extension MUST be \".MDL\"\n\n";
 
+bool for_windows()
+{
+	const char *program = getenv("TEVRIN");
+	std::string name = program != nullptr ? program : "";
+	return name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
+}
+
 std::string data_file(const std::string &name)
 {
 	return std::string(TEVRIN_DATA) + "/" + name;
@@ -116,16 +123,22 @@ static void drain(int out_fd, int err_fd, Outcome &outcome)
 }
 
 Running InTempDir::start_run(const std::vector<std::string> &args,
-    const std::string &stdout_path)
+    const std::string &stdout_path, const char *program)
 {
 	Running running;
-	const char *program = getenv("TEVRIN");
+	// The program under test may need a runner (valgrind, wine); another
+	// program named by the test runs as it is.
+	const char *runner = program == nullptr ? getenv("TEVRIN_RUNNER") : nullptr;
+	if (program == nullptr && runner == nullptr && for_windows())
+		runner = "wine";
+	if (program == nullptr)
+		program = getenv("TEVRIN");
 	if (program == nullptr) {
 		ADD_FAILURE() << "TEVRIN names no program";
 		return running;
 	}
 	std::vector<std::string> command;
-	if (const char *runner = getenv("TEVRIN_RUNNER"); runner && *runner) {
+	if (runner != nullptr && *runner != '\0') {
 		std::istringstream words(runner);
 		for (std::string word; words >> word;)
 			command.push_back(word);
@@ -154,6 +167,8 @@ Running InTempDir::start_run(const std::vector<std::string> &args,
 		else
 			dup2(open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
 		dup2(err_pipe[1], 2);
+		// Wine's own diagnostics are not the program's.
+		setenv("WINEDEBUG", "-all", 0);
 		close(out_pipe[0]);
 		close(err_pipe[0]);
 		if (chdir(dir.c_str()) != 0)
@@ -182,5 +197,13 @@ Outcome InTempDir::finish(Running running)
 		outcome.status = WEXITSTATUS(wstatus);
 	else if (WIFSIGNALED(wstatus))
 		outcome.signal = WTERMSIG(wstatus);
+	if (for_windows()) {
+		std::string lf;
+		for (size_t i = 0; i < outcome.out.size(); i++)
+			if (!(outcome.out[i] == '\r' && i + 1 < outcome.out.size() &&
+			    outcome.out[i + 1] == '\n'))
+				lf += outcome.out[i];
+		outcome.out = lf;
+	}
 	return outcome;
 }

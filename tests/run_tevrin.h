@@ -19,6 +19,20 @@ struct Running {
 	int out_fd = -1, err_fd = -1;
 };
 
+// True when the program under test, named by TEVRIN, is the Windows build
+// (a .exe), which runs under Wine. Its line breaks are CR LF, as on every
+// Windows console; the outcome's text is given with LF alone, so that the
+// same expectations hold for both builds.
+bool for_windows();
+
+// Skips a test that depends on POSIX alone (links, devices, pipes, signals)
+// when the program under test is the Windows build.
+#define POSIX_ONLY(why) \
+	do { \
+		if (for_windows()) \
+			GTEST_SKIP() << "POSIX only: " << (why); \
+	} while (0)
+
 // The path of a file of the shipped test models.
 std::string data_file(const std::string &name);
 
@@ -42,8 +56,9 @@ protected:
 		return finish(start_run(args, stdout_path));
 	}
 	// The same in two steps, for a test that acts while the program runs.
+	// With `program`, that program runs instead of the one under test.
 	Running start_run(const std::vector<std::string> &args,
-	    const std::string &stdout_path = "");
+	    const std::string &stdout_path = "", const char *program = nullptr);
 	Outcome finish(Running running);
 
 	std::string path(const std::string &name) const { return dir + "/" + name; }

@@ -25,6 +25,7 @@ protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
+		POSIX_ONLY("a POSIX terminal in tmux");
 		if (system("command -v tmux >/dev/null 2>&1") != 0)
 			GTEST_SKIP() << "tmux is not installed";
 		socket = "tevrin-test-" + std::to_string(getpid());

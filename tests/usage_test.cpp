@@ -54,6 +54,9 @@ TEST_F(Usage, SwitchesMatchOnlyExactly)
 		{ "/\xA8 ", "\n   Invalid Filename Extension: \"/\xA8 \"\n" + BAD_EXTENSION_TAIL },
 	};
 	for (const auto &[arg, printed] : cases) {
+		// Wine hands a Windows program only what its code page can hold.
+		if (for_windows() && arg.find('\xA8') != std::string::npos)
+			continue;
 		Outcome o = run({ arg });
 		EXPECT_EQ(o.out, printed) << arg;
 		EXPECT_EQ(o.status, 1) << arg;

@@ -19,7 +19,7 @@ int prepare_output(int16_t flag, const char *input_name,
 	}
 	if (!is_valid_flag(flag))
 		return 0;
-	output_file = fopen(output_path, "wb");
+	output_file = create_output(output_path);
 	if (output_file == nullptr) {
 		say("\nTevrin could NOT open \"%s\"\n", output_name);
 		return 0;

@@ -15,6 +15,9 @@ bool terminal_is_utf8();
 // device and file number), whatever path, link or case leads there.
 bool same_file(FILE *stream, const char *name);
 
+// Creates the output model, or empties an existing one, for binary writing.
+FILE *create_output(const char *name);
+
 // Once the output model is created: remember it as incomplete, so that
 // discard_output, or an interrupting signal, removes it. Only a regular file
 // is ever removed; a device or pipe behind the name is left alone.

@@ -41,6 +41,11 @@ bool same_file(FILE *stream, const char *name)
 	    open_one.st_ino == named_one.st_ino;
 }
 
+FILE *create_output(const char *name)
+{
+	return fopen(name, "wb");
+}
+
 // The resolved path of the incomplete output, kept ready for a signal
 // handler, which may only unlink it.
 static char incomplete_path[PATH_MAX];
