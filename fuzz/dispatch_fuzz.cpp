@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -43,11 +44,19 @@ static bool names(const std::string &name, const std::string &file)
 	return name == file;
 }
 
+static char folder[] = "/tmp/tevrin-fuzz-XXXXXX";
+
+static void remove_folder()
+{
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-	char folder[] = "/tmp/tevrin-fuzz-XXXXXX";
 	if (!mkdtemp(folder) || chdir(folder) != 0)
 		abort();
+	atexit(remove_folder);
 	if (!freopen("/dev/null", "w", stdout))
 		abort();
 	return 0;
@@ -64,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			    0, sizeof KNOWN / sizeof KNOWN[0] - 1)]);
 			continue;
 		}
-		// No path separators: nothing may reach outside the folder.
+		// An argument is a C string, and holds no path separator: nothing
+		// may reach outside the folder.
 		std::string arg = fuzz.ConsumeRandomLengthString(16);
+		arg = arg.substr(0, arg.find('\0'));
 		for (char &c : arg)
 			if (c == '/' || c == '\\')
 				c = '_';
@@ -77,14 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (args.size() == 2 && args[1].size() >= 2 && args[1][0] == '/' && args[1] != "/?")
 		return 0;
 
-	// The folder as every run finds it.
-	for (const char *name : { "A.MDL", "B.MDL", "NEW.MDL", "LINK.MDL", "HARD.MDL" })
-		unlink(name);
+	// The folder as every run finds it, whatever the run before left.
+	for (const auto &entry : std::filesystem::directory_iterator("."))
+		std::filesystem::remove_all(entry.path());
 	write_all("A.MDL", model);
 	write_all("B.MDL", "an older output");
 	if (symlink("A.MDL", "LINK.MDL") != 0 || link("A.MDL", "HARD.MDL") != 0)
 		abort();
-	mkdir("DIR.MDL", 0755);
+	if (mkdir("DIR.MDL", 0755) != 0)
+		abort();
 
 	std::vector<char *> argv;
 	for (auto &arg : args)

@@ -25,3 +25,4 @@ for target in flag_value model_name dispatch; do
 	cov=$(grep -o 'cov: [0-9]*' "$work/$target.log" | tail -n 1)
 	echo "$target: $runs runs in $seconds s, $cov"
 done
+rm -rf "$work"
