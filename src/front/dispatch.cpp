@@ -13,13 +13,13 @@
 #include "help.h"
 #include "tevrin.h"
 
-// The about switch is "/" and an inverted question mark: byte 0xA8 as typed
-// on a code page 437 console, and the same character in UTF-8 (C2 BF) and in
-// the Windows ANSI code page and Latin-1 (BF).
+// The about switch is "/" and an inverted question mark, in whichever
+// encoding the command line arrived.
 static bool is_about_switch(const char *arg)
 {
 	return equal_ignoring_case(arg, ABOUT_SWITCH) ||
-	    equal_ignoring_case(arg, "/\xC2\xBF") || equal_ignoring_case(arg, "/\xBF");
+	    equal_ignoring_case(arg, ABOUT_SWITCH_UTF8) ||
+	    equal_ignoring_case(arg, ABOUT_SWITCH_ANSI);
 }
 
 int tevrin_main(int argc, char **argv)

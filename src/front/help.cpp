@@ -11,7 +11,7 @@
 // byte 0xA8.
 static const char *about_switch_shown()
 {
-	return terminal_is_utf8() ? "/\xC2\xBF" : ABOUT_SWITCH;
+	return terminal_is_utf8() ? ABOUT_SWITCH_UTF8 : ABOUT_SWITCH;
 }
 
 void show_usage()

@@ -13,9 +13,12 @@ inline constexpr std::size_t MAX_NAME_LENGTH = 12;
 inline constexpr char MODEL_EXTENSION[] = ".MDL";
 
 // "/?" asks for help; "/" and the code page 437 inverted question mark
-// (byte 0xA8) for the about screen.
+// (byte 0xA8) for the about screen. The same character in UTF-8, and in
+// the Windows ANSI code page and Latin-1, is recognised too.
 inline constexpr char HELP_SWITCH[] = "/?";
 inline constexpr char ABOUT_SWITCH[] = "/\xA8";
+inline constexpr char ABOUT_SWITCH_UTF8[] = "/\xC2\xBF";
+inline constexpr char ABOUT_SWITCH_ANSI[] = "/\xBF";
 
 // The input model, opened by the entry, and the output model, created only
 // by prepare_output. Both are closed by the body of the mode.
