@@ -3,28 +3,27 @@
 #include "run_tevrin.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 #include "about_settings.h"
 
 namespace {
 
-std::string about_output()
-{
-	const std::string credit = TEVRIN_CREDIT;
-	std::string out = "Tevrin(R) Version 0.01b";
-	for (size_t n = credit.size() + 1; n-- > 0;)
-		out += credit.substr(n);
-	return out + "\nThanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL "\n";
-}
-
 using About = InTempDir;
 
 TEST_F(About, BannerFramesAndThanksInOrder)
 {
-	POSIX_ONLY("the switch is not plain ASCII");
 	ASSERT_EQ(std::string(TEVRIN_CREDIT).size(), 48u);
 	// Byte 0xA8 of code page 437, and the same character in UTF-8 and Latin-1.
-	for (const std::string about_switch : { "/\xA8", "/\xC2\xBF", "/\xBF" }) {
+	std::vector<std::string> switches = { "/\xA8", "/\xC2\xBF", "/\xBF" };
+	if (for_windows()) {
+		// Wine hands "¿" typed in a UTF-8 locale to the program in its ANSI
+		// code page, as the byte 0xBF.
+		setenv("LC_ALL", "C.UTF-8", 1);
+		switches = { "/\xC2\xBF" };
+	}
+	for (const auto &about_switch : switches) {
 		auto start = std::chrono::steady_clock::now();
 		Outcome o = run({ about_switch });
 		auto took = std::chrono::steady_clock::now() - start;
@@ -36,6 +35,7 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 		EXPECT_GT(took, std::chrono::milliseconds(800));
 		EXPECT_LT(took, std::chrono::seconds(5));
 	}
+	unsetenv("LC_ALL");
 	EXPECT_TRUE(listing().empty());
 }
 

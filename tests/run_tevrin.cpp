@@ -1,5 +1,7 @@
 #include "run_tevrin.h"
 
+#include "about_settings.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -38,6 +40,15 @@ bool for_windows()
 	const char *program = getenv("TEVRIN");
 	std::string name = program != nullptr ? program : "";
 	return name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
+}
+
+std::string about_output()
+{
+	const std::string credit = TEVRIN_CREDIT;
+	std::string out = "Tevrin(R) Version 0.01b";
+	for (size_t n = credit.size() + 1; n-- > 0;)
+		out += credit.substr(n);
+	return out + "\nThanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL "\n";
 }
 
 std::string data_file(const std::string &name)

@@ -75,6 +75,10 @@ protected:
 	std::string dir;
 };
 
+// What the about screen writes on a redirected standard output: the banner,
+// each frame of the credit line in turn, the line break and the thanks line.
+std::string about_output();
+
 // The program's own texts, used by several tests.
 extern const std::string USAGE;
 extern const std::string FLAG_TABLE;

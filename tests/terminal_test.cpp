@@ -56,15 +56,17 @@ protected:
 	}
 
 	// Starts a terminal of `columns` by `rows` on a screen full of text. It
-	// runs tevrin with `args` (a shell word list) once the file "go" exists,
+	// runs tevrin with `args` (a shell word list), in `locale` and with TERM
+	// set to `term` when one is given, once the file "go" exists,
 	// writes the exit status to "status" and then keeps the screen as it is.
 	void start(int columns, int rows, const std::string &args,
-	    const std::string &locale = "C")
+	    const std::string &locale = "C", const std::string &term = "")
 	{
 		write("run.sh",
 		    "i=0; while [ $i -lt 40 ]; do echo \"filler line $i "
 		    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"; i=$((i+1)); done\n"
-		    "while [ ! -e go ]; do sleep 0.01; done\n"
+		    "while [ ! -e go ]; do sleep 0.01; done\n" +
+		    (term.empty() ? std::string() : "TERM=" + term + " ") +
 		    "LC_ALL=" + locale + " \"$TEVRIN\" " + args + "\n"
 		    "echo $? > status.tmp && mv status.tmp status\n"
 		    "exec sleep 600\n");
@@ -164,6 +166,28 @@ TEST_F(Terminal, AboutScreenOnATerminalSmallerThanItsLayout)
 	// The thanks line, wrapped on the narrow screen, is the last thing shown.
 	EXPECT_NE(all.find("example"), std::string::npos) << all;
 	EXPECT_TRUE(cursor().shown);
+}
+
+TEST_F(Terminal, RedirectedOutputGetsTheTextsAndTheTerminalTheControl)
+{
+	start(80, 24, "\"$(printf '/\\250')\" > out.txt");
+	EXPECT_EQ(wait_for_status(), 1);
+	EXPECT_EQ(read("out.txt"), about_output());
+	// The screen was still cleared and the cursor hidden and shown again.
+	std::string raw = read("raw");
+	EXPECT_NE(raw.find("\033[2J"), std::string::npos);
+	EXPECT_NE(raw.find("\033[?25l"), std::string::npos);
+	EXPECT_NE(raw.find("\033[?25h"), std::string::npos);
+	EXPECT_EQ(raw.find("Tevrin(R)"), std::string::npos);
+}
+
+TEST_F(Terminal, DumbTerminalGetsTheTextsAlone)
+{
+	start(80, 24, "\"$(printf '/\\250')\"", "C", "dumb");
+	EXPECT_EQ(wait_for_status(), 1);
+	std::string raw = read("raw");
+	EXPECT_NE(raw.find("Tevrin(R) Version 0.01b"), std::string::npos);
+	EXPECT_EQ(raw.find('\033'), std::string::npos);
 }
 
 TEST_F(Terminal, HelpShowsTheInvertedQuestionMarkOnAUtf8Terminal)
