@@ -118,6 +118,19 @@ TEST_F(CheckMode, MissingModel)
 	EXPECT_EQ(o.status, 1);
 }
 
+TEST_F(CheckMode, NamesAreNeverTakenAsFormats)
+{
+	Outcome o = run({ "%s%d%n.mdl" });
+	EXPECT_EQ(o.out, "\nTevrin could NOT open \"%S%D%N.MDL\"\n");
+	EXPECT_EQ(o.status, 1);
+	write("%n%s.mdl", fake_model(100, 2));
+	o = run({ "%n%s.mdl" });
+	EXPECT_EQ(o.out, report("%N%S.MDL", 2));
+	EXPECT_EQ(o.status, 0);
+	o = run({ "%x%x%x%x%x%x" });
+	EXPECT_EQ(o.out, "\n   Invalid Filename Extension: \"%x%x\"\n" + BAD_EXTENSION_TAIL);
+}
+
 TEST_F(CheckMode, ModelTooShortForAFlagByte)
 {
 	for (size_t size : { 0, 1, 76 }) {

@@ -266,6 +266,23 @@ TEST_F(RewriteMode, FullDiskIsReportedAndTheDeviceLeftAlone)
 	EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+TEST_F(RewriteMode, WriteFailureRemovesTheIncompleteModel)
+{
+	// A file size limit of 10 blocks of 512 bytes makes the writes past
+	// 5120 bytes fail, as on a full disk, but on a regular file.
+	POSIX_ONLY("a file size limit set by the shell");
+	copy_model("player.mdl", "in.mdl");
+	const std::string input = read("in.mdl");
+	const char *tevrin = getenv("TEVRIN");
+	ASSERT_NE(tevrin, nullptr);
+	Outcome o = finish(start_run({ "-c", "ulimit -f 10; trap '' XFSZ; exec \"$0\" \"$@\"",
+	    tevrin, "in.mdl", "out.mdl", "8" }, "", "/bin/sh"));
+	EXPECT_EQ(o.out, writing("OUT.MDL", 8) + "\nTevrin could NOT write \"OUT.MDL\"\n");
+	EXPECT_EQ(o.status, 255);
+	EXPECT_EQ(listing(), std::vector<std::string>{ "in.mdl" });
+	EXPECT_EQ(read("in.mdl"), input);
+}
+
 TEST_F(RewriteMode, SameBytesAsTheReferenceBuild)
 {
 	// The Windows build must write the very same models as this one.
