@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +14,11 @@ using LargeModel = InTempDir;
 TEST_F(LargeModel, RewriteOfFourGibibytesChangesByte76Alone)
 {
 	const off_t size = (off_t{ 1 } << 32) + 100;
+	// The output is written out in full: 4 GiB must be free, and some more.
+	struct statvfs disk;
+	ASSERT_EQ(statvfs(dir.c_str(), &disk), 0);
+	if (static_cast<double>(disk.f_bavail) * disk.f_frsize < 6.0 * (1 << 30))
+		GTEST_SKIP() << "less than 6 GiB free in " << dir;
 	int fd = open(path("in.mdl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	ASSERT_GE(fd, 0);
 	const std::string head = fake_model(100, 0);
