@@ -31,14 +31,18 @@ bool terminal_is_utf8()
 	return utf8 == 1;
 }
 
+// One file is one device and file number, whatever names lead to it.
+static bool same_identity(const struct stat &a, const struct stat &b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool same_file(FILE *stream, const char *name)
 {
 	struct stat open_one, named_one;
 
-	if (fstat(fileno(stream), &open_one) != 0 || stat(name, &named_one) != 0)
-		return false;
-	return open_one.st_dev == named_one.st_dev &&
-	    open_one.st_ino == named_one.st_ino;
+	return fstat(fileno(stream), &open_one) == 0 && stat(name, &named_one) == 0 &&
+	    same_identity(open_one, named_one);
 }
 
 FILE *create_output(const char *name)
@@ -73,8 +77,7 @@ void protect_output(FILE *stream, const char *name)
 	if (fstat(fileno(stream), &open_one) != 0 || !S_ISREG(open_one.st_mode))
 		return;
 	if (!realpath(name, resolved) || stat(resolved, &named_one) != 0 ||
-	    named_one.st_dev != open_one.st_dev ||
-	    named_one.st_ino != open_one.st_ino)
+	    !same_identity(open_one, named_one))
 		return;
 	memcpy(incomplete_path, resolved, sizeof incomplete_path);
 	incomplete_armed = 1;
