@@ -15,7 +15,10 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "front/dispatch.h"
+#include "base/exit_status.h"
+
+// The decision sequence of tevrin, the whole program but for main.
+exit_status tevrin_main(int argc, char **argv);
 
 static std::string read_all(const char *path)
 {
@@ -102,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (auto &arg : args)
 		argv.push_back(arg.data());
 	argv.push_back(nullptr);
-	int status = tevrin_main(static_cast<int>(args.size()), argv.data());
+	exit_status status = tevrin_main(static_cast<int>(args.size()), argv.data());
 
-	if (status != 0 && status != 1 && status != -1)
+	if (status != STATUS_OK && status != STATUS_REFUSED && status != STATUS_NOT_WRITTEN)
 		abort();
 	const bool rewrite = args.size() == 4;
 	for (const auto &[file, bytes] : { std::pair<std::string, std::string>{ "A.MDL", model },

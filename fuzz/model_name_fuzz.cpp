@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::string typed(reinterpret_cast<const char *>(data), size);
 	typed = typed.substr(0, typed.find('\0'));
 
-	if ((check_model_name(typed.c_str()) == 1) != is_model_name(typed))
+	if (check_model_name(typed.c_str()) != is_model_name(typed))
 		abort();
 
 	std::string name = typed;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			abort();
 	}
 	// An accepted name stays accepted once upper-cased.
-	if (is_model_name(typed) && check_model_name(name.c_str()) != 1)
+	if (is_model_name(typed) && !check_model_name(name.c_str()))
 		abort();
 	return 0;
 }

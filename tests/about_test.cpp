@@ -1,12 +1,11 @@
 // The about screen with standard output redirected: the texts alone, in
 // order, with nothing of the screen control among them.
+#include "messages.h"
 #include "run_tevrin.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <vector>
-
-#include "about_settings.h"
 
 namespace {
 
@@ -14,7 +13,6 @@ using About = InTempDir;
 
 TEST_F(About, BannerFramesAndThanksInOrder)
 {
-	ASSERT_EQ(std::string(TEVRIN_CREDIT).size(), 48u);
 	// Byte 0xA8 of code page 437, and the same character in UTF-8 and Latin-1.
 	std::vector<std::string> switches = { "/\xA8", "/\xC2\xBF", "/\xBF" };
 	if (for_windows()) {
@@ -23,6 +21,9 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 		setenv("LC_ALL", "C.UTF-8", 1);
 		switches = { "/\xC2\xBF" };
 	}
+	// One frame for each byte of the credit line and one empty one, each
+	// followed by a pause of 20 ms: the slide is seen, and is short.
+	const auto slide = std::chrono::milliseconds(20) * static_cast<int>(CREDIT.size() + 1);
 	for (const auto &about_switch : switches) {
 		auto start = std::chrono::steady_clock::now();
 		Outcome o = run({ about_switch });
@@ -31,9 +32,8 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 		EXPECT_EQ(o.out.find('\033'), std::string::npos);
 		EXPECT_EQ(o.err, "");
 		EXPECT_EQ(o.status, 1);
-		// 49 frames of about 20 ms: the slide is seen, and is short.
-		EXPECT_GT(took, std::chrono::milliseconds(800));
-		EXPECT_LT(took, std::chrono::seconds(5));
+		EXPECT_GE(took, slide);
+		EXPECT_LT(took, slide + std::chrono::seconds(4));
 	}
 	unsetenv("LC_ALL");
 	EXPECT_TRUE(listing().empty());
@@ -42,9 +42,7 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 TEST_F(About, SwitchWithTwoMoreArgumentsIsAnInputName)
 {
 	POSIX_ONLY("the switch is not plain ASCII");
-	Outcome o = run({ "/\xA8", "OUT.MDL", "8" });
-	EXPECT_EQ(o.out, "\nTevrin could NOT open \"/\xA8\"\n");
-	EXPECT_EQ(o.status, 1);
+	check({ { "/\xA8", "OUT.MDL", "8" }, could_not_open("/\xA8"), 1 });
 }
 
 }  // namespace

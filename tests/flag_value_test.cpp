@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checks/flag_value.h"
+#include "messages.h"
 
 namespace {
 
@@ -31,21 +32,17 @@ TEST(IsValidFlag, AcceptsZeroAndEachSingleBit)
 {
 	for (int flag : { 0, 1, 2, 4, 8, 16, 32, 64, 128 }) {
 		testing::internal::CaptureStdout();
-		EXPECT_EQ(is_valid_flag(static_cast<int16_t>(flag)), 1) << flag;
+		EXPECT_TRUE(is_valid_flag(static_cast<int16_t>(flag))) << flag;
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << flag;
 	}
 }
 
 TEST(IsValidFlag, RefusesEveryOtherValueWithTheTable)
 {
-	testing::internal::CaptureStdout();
-	show_flag_values();
-	const std::string refusal = "\nNot a Valid Flag Value\n" +
-	    testing::internal::GetCapturedStdout();
 	for (int flag : { 3, 5, 9, 24, 255, 256, 264, 512, -1, -8, -128, -32768, 32767 }) {
 		testing::internal::CaptureStdout();
-		EXPECT_EQ(is_valid_flag(static_cast<int16_t>(flag)), 0) << flag;
-		EXPECT_EQ(testing::internal::GetCapturedStdout(), refusal) << flag;
+		EXPECT_FALSE(is_valid_flag(static_cast<int16_t>(flag))) << flag;
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), INVALID_FLAG) << flag;
 	}
 }
 

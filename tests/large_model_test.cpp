@@ -1,5 +1,6 @@
 // A model of 4 GiB and more: the flag byte is replaced once, at offset 76,
 // and nowhere else. Slow: it writes a 4 GiB output.
+#include "messages.h"
 #include "run_tevrin.h"
 
 #include <cstdio>
@@ -29,9 +30,7 @@ TEST_F(LargeModel, RewriteOfFourGibibytesChangesByte76Alone)
 	ASSERT_EQ(ftruncate(fd, size), 0);
 	close(fd);
 
-	Outcome o = run({ "in.mdl", "out.mdl", "8" });
-	EXPECT_EQ(o.out, "\n  Writing \"OUT.MDL\" with Flag: 8\n");
-	EXPECT_EQ(o.status, 0);
+	check({ { "in.mdl", "out.mdl", "8" }, writing("OUT.MDL", 8), 0 });
 
 	// cmp -l lists every differing byte: its number from 1, then both in octal.
 	std::string command = "cmp -l " + path("in.mdl") + " " + path("out.mdl");

@@ -1,11 +1,9 @@
 #include "run_tevrin.h"
 
-#include "about_settings.h"
-
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -14,41 +12,13 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-const std::string USAGE =
-    "\nUsage: tevrin input.mdl <output.mdl> <flagnum>\n"
-    "help:  tevrin /? or /\xA8\n";
-
-const std::string FLAG_TABLE =
-    "\nValid Flag Values:\n\n"
-    "   Effect:   0   = Set to NO effects\n"
-    "   Effect:   1   = Missile Smoke Trail/with yellow lead\n"
-    "   Effect:   2   = Grenade Smoke Trail\n"
-    "   Effect:   4   = Thick Red Blood Trail\n"
-    "   Effect:   8   = Rotate Model (eg. backpacks)\n"
-    "   Effect:   16  = Single Green Spike Trail\n"
-    "   Effect:   32  = Thin Red Blood Trail\n"
-    "   Effect:   64  = Single Red/Yellow Spike Trail\n"
-    "   Effect:   128 = Single Pink Spike Tail\n";
-
-const std::string BAD_EXTENSION_TAIL =
-    "\n   This Utility is only usefull with Quake Models\n"
-    "      The Filename extension MUST be \".MDL\"\n\n";
+#include <utility>
 
 bool for_windows()
 {
 	const char *program = getenv("TEVRIN");
 	std::string name = program != nullptr ? program : "";
 	return name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
-}
-
-std::string about_output()
-{
-	const std::string credit = TEVRIN_CREDIT;
-	std::string out = "Tevrin(R) Version 0.01b";
-	for (size_t n = credit.size() + 1; n-- > 0;)
-		out += credit.substr(n);
-	return out + "\nThanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL "\n";
 }
 
 std::string data_file(const std::string &name)
@@ -78,6 +48,47 @@ std::string fake_model(size_t size, unsigned char flag)
 	return bytes;
 }
 
+std::string with_flag(std::string bytes, unsigned char flag)
+{
+	bytes.at(76) = static_cast<char>(flag);
+	return bytes;
+}
+
+std::string shown(const std::vector<std::string> &args)
+{
+	std::string text;
+	for (const auto &arg : args)
+		text += "[" + arg + "]";
+	return text;
+}
+
+Running::Running(Running &&other) noexcept
+    : pid(other.pid), out_fd(other.out_fd), err_fd(other.err_fd)
+{
+	other.pid = other.out_fd = other.err_fd = -1;
+}
+
+Running &Running::operator=(Running &&other) noexcept
+{
+	// The run this held ends when `other`, now holding it, is destroyed.
+	std::swap(pid, other.pid);
+	std::swap(out_fd, other.out_fd);
+	std::swap(err_fd, other.err_fd);
+	return *this;
+}
+
+Running::~Running()
+{
+	if (pid > 0) {
+		kill(pid, SIGKILL);
+		while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+			continue;
+	}
+	for (int fd : { out_fd, err_fd })
+		if (fd >= 0)
+			close(fd);
+}
+
 void InTempDir::SetUp()
 {
 	char name[] = "/tmp/tevrin-test-XXXXXX";
@@ -100,6 +111,15 @@ std::vector<std::string> InTempDir::listing() const
 		names.push_back(entry.path().filename().string());
 	std::sort(names.begin(), names.end());
 	return names;
+}
+
+void InTempDir::check(const Case &c)
+{
+	SCOPED_TRACE(shown(c.args));
+	Outcome o = run(c.args);
+	EXPECT_EQ(o.out, for_windows() ? c.windows_out.value_or(c.out) : c.out);
+	EXPECT_EQ(o.err, "");
+	EXPECT_EQ(o.status, for_windows() ? c.windows_status.value_or(c.status) : c.status);
 }
 
 // Reads both pipes to their end at once, so that neither can fill and stall
@@ -125,7 +145,6 @@ static void drain(int out_fd, int err_fd, Outcome &outcome)
 			if (n > 0) {
 				sinks[i]->append(buffer, static_cast<size_t>(n));
 			} else if (n == 0 || errno != EINTR) {
-				close(fds[i].fd);
 				fds[i].fd = -1;
 				open_count--;
 			}
@@ -162,7 +181,7 @@ Running InTempDir::start_run(const std::vector<std::string> &args,
 	argv.push_back(nullptr);
 
 	int out_pipe[2], err_pipe[2];
-	if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+	if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
 		ADD_FAILURE() << "pipe failed";
 		return running;
 	}
@@ -180,8 +199,6 @@ Running InTempDir::start_run(const std::vector<std::string> &args,
 		dup2(err_pipe[1], 2);
 		// Wine's own diagnostics are not the program's.
 		setenv("WINEDEBUG", "-all", 0);
-		close(out_pipe[0]);
-		close(err_pipe[0]);
 		if (chdir(dir.c_str()) != 0)
 			_exit(126);
 		execvp(argv[0], argv.data());
@@ -195,7 +212,7 @@ Running InTempDir::start_run(const std::vector<std::string> &args,
 	return running;
 }
 
-Outcome InTempDir::finish(Running running)
+Outcome InTempDir::finish(Running &running)
 {
 	Outcome outcome;
 	if (running.pid < 0)
@@ -204,6 +221,7 @@ Outcome InTempDir::finish(Running running)
 	int wstatus = 0;
 	while (waitpid(running.pid, &wstatus, 0) < 0 && errno == EINTR)
 		continue;
+	running.pid = -1;
 	if (WIFEXITED(wstatus))
 		outcome.status = WEXITSTATUS(wstatus);
 	else if (WIFSIGNALED(wstatus))

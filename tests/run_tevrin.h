@@ -3,20 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct Outcome {
 	std::string out;	// standard output, byte for byte
-	std::string err;	// standard error, which must stay empty
+	std::string err;	// standard error
 	int status = -1;	// exit code, or -1 when killed by a signal
 	int signal = 0;		// the signal that killed it
 };
 
-// A run that has been started and not yet waited for.
+// A run that has been started and not yet waited for. A test that ends
+// early ends the run too: the process is killed and waited for when this
+// is destroyed.
 struct Running {
-	int pid = -1;
+	pid_t pid = -1;
 	int out_fd = -1, err_fd = -1;
+
+	Running() = default;
+	Running(Running &&other) noexcept;
+	Running &operator=(Running &&other) noexcept;
+	~Running();
+};
+
+// A run and what it must print and end with. Where the Windows build
+// differs, its own expectations stand beside.
+struct Case {
+	std::vector<std::string> args;
+	std::string out;
+	int status;
+	std::optional<std::string> windows_out = std::nullopt;
+	std::optional<int> windows_status = std::nullopt;
 };
 
 // True when the program under test, named by TEVRIN, is the Windows build
@@ -43,6 +62,12 @@ void write_file(const std::string &path, const std::string &bytes);
 // `flag` at offset 76 when it is long enough.
 std::string fake_model(size_t size, unsigned char flag);
 
+// `bytes` with `flag` at offset 76.
+std::string with_flag(std::string bytes, unsigned char flag);
+
+// The arguments of a run, bracketed, for messages.
+std::string shown(const std::vector<std::string> &args);
+
 // Each test runs in a new empty folder, removed afterwards.
 class InTempDir : public testing::Test {
 protected:
@@ -53,13 +78,18 @@ protected:
 	// `stdout_path`, standard output goes to that file instead.
 	Outcome run(const std::vector<std::string> &args,
 	    const std::string &stdout_path = "") {
-		return finish(start_run(args, stdout_path));
+		Running running = start_run(args, stdout_path);
+		return finish(running);
 	}
 	// The same in two steps, for a test that acts while the program runs.
 	// With `program`, that program runs instead of the one under test.
 	Running start_run(const std::vector<std::string> &args,
 	    const std::string &stdout_path = "", const char *program = nullptr);
-	Outcome finish(Running running);
+	Outcome finish(Running &running);
+
+	// Runs the case and checks what it printed, that standard error stayed
+	// empty, and its status.
+	void check(const Case &c);
 
 	std::string path(const std::string &name) const { return dir + "/" + name; }
 	std::string read(const std::string &name) const { return read_file(path(name)); }
@@ -74,12 +104,3 @@ protected:
 
 	std::string dir;
 };
-
-// What the about screen writes on a redirected standard output: the banner,
-// each frame of the credit line in turn, the line break and the thanks line.
-std::string about_output();
-
-// The program's own texts, used by several tests.
-extern const std::string USAGE;
-extern const std::string FLAG_TABLE;
-extern const std::string BAD_EXTENSION_TAIL;

@@ -1,19 +1,16 @@
 // The about screen and the help on a real terminal: tmux runs the program,
 // and the screen and the cursor are read back from it.
+#include "messages.h"
 #include "run_tevrin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
 
-#include "about_settings.h"
-
 namespace {
-
-const std::string CREDIT = TEVRIN_CREDIT;
-const std::string THANKS = "Thanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL;
 
 struct Cursor {
 	int x = -1, y = -1;	// counted from 0
@@ -135,7 +132,7 @@ TEST_F(Terminal, AboutScreenLayoutAndSlide)
 	ASSERT_GE(lines.size(), 8u);
 	for (int row = 0; row < 4; row++)
 		EXPECT_EQ(lines[row], "") << "row " << row + 1;
-	EXPECT_EQ(lines[4], "Tevrin(R) Version 0.01b");
+	EXPECT_EQ(lines[4], BANNER);
 	EXPECT_EQ(lines[5], CREDIT);
 	EXPECT_EQ(lines[6], THANKS);
 	for (size_t row = 7; row < lines.size(); row++)
@@ -164,7 +161,7 @@ TEST_F(Terminal, AboutScreenOnATerminalSmallerThanItsLayout)
 	for (const auto &line : lines)
 		all += line;
 	// The thanks line, wrapped on the narrow screen, is the last thing shown.
-	EXPECT_NE(all.find("example"), std::string::npos) << all;
+	EXPECT_NE(all.find(TEVRIN_EMAIL), std::string::npos) << all;
 	EXPECT_TRUE(cursor().shown);
 }
 
@@ -186,7 +183,7 @@ TEST_F(Terminal, DumbTerminalGetsTheTextsAlone)
 	start(80, 24, "\"$(printf '/\\250')\"", "C", "dumb");
 	EXPECT_EQ(wait_for_status(), 1);
 	std::string raw = read("raw");
-	EXPECT_NE(raw.find("Tevrin(R) Version 0.01b"), std::string::npos);
+	EXPECT_NE(raw.find(BANNER), std::string::npos);
 	EXPECT_EQ(raw.find('\033'), std::string::npos);
 }
 

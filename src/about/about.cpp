@@ -1,13 +1,13 @@
-// The about screen. The credit line and the contact address are build
-// settings, written into about_settings.h by CMake.
-#include "about.h"
+// The about screen. The version, the credit line and the contact address
+// are build settings, written into settings.h by CMake.
+#include "about/about.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "../front/tevrin.h"
-#include "about_settings.h"
-#include "screen.h"
+#include "about/screen.h"
+#include "base/print.h"
+#include "settings.h"
 
 static constexpr int BANNER_ROW = 5;
 static constexpr int CREDIT_ROW = BANNER_ROW + 1;
@@ -26,7 +26,7 @@ void show_about(const char *thanks)
 {
 	clear_screen();
 	place_cursor(BANNER_ROW, 0);
-	say("Tevrin(R) Version 0.01b");
+	say("Tevrin(R) Version %s", TEVRIN_VERSION);
 	scroll_in(credit_text, CREDIT_ROW, 0);
 	say("%s", thanks);
 }

@@ -1,7 +1,7 @@
 // The screen services on a POSIX terminal, with ECMA-48 / VT100 control
 // sequences. They go to standard output when it is the terminal, otherwise
 // to the controlling terminal, and nowhere when there is none or TERM is dumb.
-#include "screen.h"
+#include "about/screen.h"
 
 #include <cstdio>
 #include <cstdlib>

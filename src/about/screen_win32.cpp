@@ -2,7 +2,7 @@
 // where the console takes them (virtual-terminal mode), the console calls
 // where it does not. They act on the console even when standard output is
 // redirected, and do nothing without a console.
-#include "screen.h"
+#include "about/screen.h"
 
 #include <windows.h>
 

@@ -1,8 +1,25 @@
 // The flag byte selects the effect the game draws with a moving model. Zero
 // and each single bit are the values this program writes.
-#include "flag_value.h"
+#include "checks/flag_value.h"
 
-#include "../front/tevrin.h"
+#include "base/print.h"
+
+// The values rewrite mode writes, with the effect each selects, in the
+// order of the printed table.
+static const struct {
+	int16_t value;
+	const char *effect;
+} FLAG_VALUES[] = {
+	{ 0, "Set to NO effects" },
+	{ 1, "Missile Smoke Trail/with yellow lead" },
+	{ 2, "Grenade Smoke Trail" },
+	{ 4, "Thick Red Blood Trail" },
+	{ 8, "Rotate Model (eg. backpacks)" },
+	{ 16, "Single Green Spike Trail" },
+	{ 32, "Thin Red Blood Trail" },
+	{ 64, "Single Red/Yellow Spike Trail" },
+	{ 128, "Single Pink Spike Tail" },
+};
 
 int16_t parse_flag_value(const char *text)
 {
@@ -21,28 +38,19 @@ int16_t parse_flag_value(const char *text)
 	return static_cast<int16_t>(static_cast<uint16_t>(number));
 }
 
-int is_valid_flag(int16_t flag)
+bool is_valid_flag(int16_t flag)
 {
-	static const int16_t VALID_FLAGS[] = { 0, 1, 2, 4, 8, 16, 32, 64, 128 };
-
-	for (int16_t valid : VALID_FLAGS)
-		if (flag == valid)
-			return 1;
+	for (const auto &valid : FLAG_VALUES)
+		if (flag == valid.value)
+			return true;
 	say("\nNot a Valid Flag Value\n");
 	show_flag_values();
-	return 0;
+	return false;
 }
 
 void show_flag_values()
 {
 	say("\nValid Flag Values:\n\n");
-	say("   Effect:   0   = Set to NO effects\n");
-	say("   Effect:   1   = Missile Smoke Trail/with yellow lead\n");
-	say("   Effect:   2   = Grenade Smoke Trail\n");
-	say("   Effect:   4   = Thick Red Blood Trail\n");
-	say("   Effect:   8   = Rotate Model (eg. backpacks)\n");
-	say("   Effect:   16  = Single Green Spike Trail\n");
-	say("   Effect:   32  = Thin Red Blood Trail\n");
-	say("   Effect:   64  = Single Red/Yellow Spike Trail\n");
-	say("   Effect:   128 = Single Pink Spike Tail\n");
+	for (const auto &valid : FLAG_VALUES)
+		say("   Effect:   %-3d = %s\n", valid.value, valid.effect);
 }

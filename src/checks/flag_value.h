@@ -1,4 +1,5 @@
-// The flag number of rewrite mode: its conversion, the valid set and its table.
+// The flag number of rewrite mode: its conversion, the valid values and
+// their table.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,9 @@
 // a text without leading digits gives 0.
 int16_t parse_flag_value(const char *text);
 
-// Accepts (1) 0 and each single bit of the flag byte; otherwise prints
-// "Not a Valid Flag Value" and the flag table and refuses (0).
-int is_valid_flag(int16_t flag);
+// True for 0 and each single bit of the flag byte. Otherwise prints
+// "Not a Valid Flag Value" and the flag table, and gives false.
+bool is_valid_flag(int16_t flag);
 
 // Prints the table of valid flag values and their effects.
 void show_flag_values();

@@ -1,9 +1,9 @@
 // The rules a model file name must meet, and its upper-casing.
 #pragma once
 
-// Accepts (1) a name of at most MAX_NAME_LENGTH bytes whose last four bytes
-// are ".MDL" in any case; otherwise prints why and refuses (0).
-int check_model_name(const char *name);
+// True for a name of at most 12 bytes whose last four bytes are ".MDL" in
+// any case. Otherwise prints why, and gives false.
+bool check_model_name(const char *name);
 
 // Upper-cases a to z in place; every other byte stays as it is.
 void upcase_name(char *name);

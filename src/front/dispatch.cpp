@@ -1,17 +1,19 @@
 // tevrin takes one argument (a model to report on, or a switch) or three
 // (input model, output model, flag number), and runs once from top to bottom.
-// Every refusal has printed its message by the time it gives status 1.
-#include "dispatch.h"
+// Every refusal has printed its message by the time it gives its status.
+#include "front/dispatch.h"
 
 #include <string>
 
-#include "../checks/flag_value.h"
-#include "../checks/model_name.h"
-#include "../checks/output.h"
-#include "../about/about.h"
-#include "../model_flag/model_flag.h"
-#include "help.h"
-#include "tevrin.h"
+#include "about/about.h"
+#include "base/platform.h"
+#include "base/print.h"
+#include "checks/flag_value.h"
+#include "checks/model_name.h"
+#include "checks/rewrite_checks.h"
+#include "front/help.h"
+#include "front/switches.h"
+#include "model_flag/model_flag.h"
 
 // The about switch is "/" and an inverted question mark, in whichever
 // encoding the command line arrived.
@@ -22,46 +24,54 @@ static bool is_about_switch(const char *arg)
 	    equal_ignoring_case(arg, ABOUT_SWITCH_ANSI);
 }
 
-int tevrin_main(int argc, char **argv)
+exit_status tevrin_main(int argc, char **argv)
 {
 	if (argc != 2 && argc != 4) {
 		show_usage();
-		return 1;
+		return STATUS_REFUSED;
 	}
-	bool check_mode = argc == 2;
+	const bool check_mode = argc == 2;
 	if (check_mode && equal_ignoring_case(argv[1], HELP_SWITCH)) {
 		show_help();
-		return 1;
+		return STATUS_REFUSED;
 	}
 	if (check_mode && is_about_switch(argv[1])) {
 		show_about(thanks_text);
-		return 1;
+		return STATUS_REFUSED;
 	}
 
-	// The model reported on, or the model created. Messages show its name
-	// upper-cased, as on DOS; the file itself is opened or created under the
-	// name as typed, which is the file the user meant on any file system.
-	char *model_name = argv[check_mode ? 1 : 2];
-	if (!check_model_name(model_name))
-		return 1;
-	std::string model_path = model_name;
-	upcase_name(model_name);
+	// The model reported on, or the model created, goes through the name
+	// rules. Messages show it upper-cased, as on DOS; the file itself is
+	// opened or created under the name as typed, which is the file the
+	// user meant on any file system.
+	char *model = argv[check_mode ? 1 : 2];
+	if (!check_model_name(model))
+		return STATUS_REFUSED;
+	const std::string model_path = model;
+	upcase_name(model);
+	const char *model_shown = model;
 
 	// In rewrite mode the input is opened and named exactly as typed.
 	const char *input_path = check_mode ? model_path.c_str() : argv[1];
-	input_file = fopen(input_path, "rb");
-	if (input_file == nullptr) {
-		say("\nTevrin could NOT open \"%s\"\n", argv[1]);
-		return 1;
+	const char *input_shown = check_mode ? model_shown : argv[1];
+	int input = open_input(input_path);
+	if (input < 0) {
+		say("\nTevrin could NOT open \"%s\"\n", input_shown);
+		return STATUS_REFUSED;
 	}
-	if (check_mode)
-		return report_flag(argv[1]);
 
-	if (!prepare_output(parse_flag_value(argv[3]), argv[1], argv[2],
-	    model_path.c_str())) {
-		fclose(input_file);
-		input_file = nullptr;
-		return 1;
+	exit_status status;
+	if (check_mode) {
+		status = report_flag(input, model_shown);
+		if (!close_file(input) && status == STATUS_OK)
+			status = STATUS_NOT_WRITTEN;
+		return status;
 	}
-	return rewrite_flag(argv[1], argv[2], parse_flag_value(argv[3]));
+	const int16_t flag = parse_flag_value(argv[3]);
+	if (check_rewrite(flag, input, input_shown, model_shown, model_path.c_str()))
+		status = rewrite_flag(input, input_shown, model_shown, model_path.c_str(), flag);
+	else
+		status = STATUS_REFUSED;
+	close_file(input);
+	return status;
 }

@@ -1,10 +1,11 @@
 // The usage lines and the help text. The examples are written with DOS path
 // separators, as the program's users type them.
-#include "help.h"
+#include "front/help.h"
 
-#include "../checks/flag_value.h"
-#include "platform.h"
-#include "tevrin.h"
+#include "base/platform.h"
+#include "base/print.h"
+#include "checks/flag_value.h"
+#include "front/switches.h"
 
 // The about switch as the user can see it and type it: on a UTF-8 terminal
 // the inverted question mark in UTF-8, everywhere else the code page 437

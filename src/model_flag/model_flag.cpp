@@ -3,96 +3,108 @@
 // flags field at offset 76. Its low byte, the flag byte, selects the trail
 // or rotation the game draws with the moving model. Nothing else of the file
 // is looked at: the rest is copied as it stands.
-#include "model_flag.h"
+#include "model_flag/model_flag.h"
 
-#include "../front/platform.h"
-#include "../front/tevrin.h"
+#include <cerrno>
 
-static int close_input()
+#include "base/files.h"
+#include "base/platform.h"
+#include "base/print.h"
+
+static constexpr long long FLAG_OFFSET = 76;
+
+// Reads the flag byte: one positioned read of one byte, however large the
+// model. A file that cannot seek, such as a pipe, is read forward to it.
+// Gives 1 with the byte, 0 when the file ends before it, -1 on failure.
+static long long read_flag_byte(int input, unsigned char *flag)
 {
-	int result = fclose(input_file);
-	input_file = nullptr;
-	return result;
+	long long n = read_at(input, flag, 1, FLAG_OFFSET);
+	if (n >= 0 || errno != ESPIPE)
+		return n;
+	unsigned char header[FLAG_OFFSET + 1];
+	n = read_exactly(input, header, sizeof header);
+	if (n < static_cast<long long>(sizeof header))
+		return n < 0 ? -1 : 0;
+	*flag = header[FLAG_OFFSET];
+	return 1;
 }
 
-// Positions the input at the flag byte. A stream that cannot seek, such as a
-// pipe, is read forward to it instead.
-static void seek_flag_byte()
+exit_status report_flag(int input, const char *name)
 {
-	if (fseek(input_file, FLAG_OFFSET, SEEK_SET) == 0)
-		return;
-	for (long i = 0; i < FLAG_OFFSET && getc(input_file) != EOF; i++)
-		continue;
-}
-
-int report_flag(const char *name)
-{
-	// Unbuffered, the flag byte is one positioned read of one byte, however
-	// large the model.
-	setvbuf(input_file, nullptr, _IONBF, 0);
-	seek_flag_byte();
-	int flag = getc(input_file);
-	if (flag == EOF) {
-		if (ferror(input_file))
-			say("\nTevrin could NOT read \"%s\"\n", name);
-		else
-			say("\n   FILE: \"%s\" is too short to hold a Flag Value\n", name);
-		close_input();
-		return 1;
+	unsigned char flag;
+	long long n = read_flag_byte(input, &flag);
+	if (n < 0) {
+		say("\nTevrin could NOT read \"%s\"\n", name);
+		return STATUS_REFUSED;
+	}
+	if (n == 0) {
+		say("\n   FILE: \"%s\" is too short to hold a Flag Value\n", name);
+		return STATUS_REFUSED;
 	}
 	say("\n   FILE: \"%s\" is set with a Flag Value of: %d\n", name, flag);
-	return close_input() == 0 ? 0 : -1;
+	return STATUS_OK;
 }
 
-// Copies the input from where it stands to its end, block by block. Gives
-// false when a read or a write fails; ferror tells which.
-static bool copy_blocks()
+// How a copy ended.
+enum copy_result { COPIED, READ_FAILED, WRITE_FAILED };
+
+// Copies the input from where it stands to its end, block by block.
+static copy_result copy_blocks(int input, int output)
 {
 	static unsigned char block[128 * 1024];
-	size_t n;
+	long long n;
 
-	while ((n = fread(block, 1, sizeof block, input_file)) > 0)
-		if (fwrite(block, 1, n, output_file) != n)
-			return false;
-	return !ferror(input_file);
+	while ((n = read_some(input, block, sizeof block)) > 0)
+		if (!write_all(output, block, static_cast<std::size_t>(n)))
+			return WRITE_FAILED;
+	return n < 0 ? READ_FAILED : COPIED;
 }
 
-int rewrite_flag(const char *input_name, const char *output_name, int16_t flag)
+// Copies the input with `flag` in place of the flag byte. Only the header
+// can hold it, so no position is counted past the header, however long the
+// model: the header is read exactly, and the rest is moved in large blocks,
+// by the kernel where it can.
+static copy_result copy_with_flag(int input, int output, const char *output_name,
+    int16_t flag)
 {
-	// The streams do their own blocking: the header is read exactly, and the
-	// rest is moved in large blocks, by the kernel where it can.
-	setvbuf(input_file, nullptr, _IONBF, 0);
-	setvbuf(output_file, nullptr, _IONBF, 0);
-
-	// Only the header can hold the flag byte, so no position is counted
-	// past it, however long the model.
 	unsigned char header[FLAG_OFFSET + 1];
-	size_t n = fread(header, 1, sizeof header, input_file);
+	long long n = read_exactly(input, header, sizeof header);
+	if (n < 0)
+		return READ_FAILED;
 	if (n == sizeof header) {
 		say("\n  Writing \"%s\" with Flag: %d\n", output_name, flag);
 		header[FLAG_OFFSET] = static_cast<unsigned char>(flag);
 	}
-	bool copied = !ferror(input_file) &&
-	    fwrite(header, 1, n, output_file) == n;
-	if (copied && n == sizeof header) {
-		kernel_copy(input_file, output_file);
-		copied = copy_blocks();
-	}
-	bool read_failed = ferror(input_file);
-	close_input();
-	bool written = fclose(output_file) == 0 && copied;
-	output_file = nullptr;
+	if (!write_all(output, header, static_cast<std::size_t>(n)))
+		return WRITE_FAILED;
+	if (n < static_cast<long long>(sizeof header))
+		return COPIED;
+	kernel_copy(input, output);
+	return copy_blocks(input, output);
+}
 
-	if (read_failed) {
-		discard_output();
+exit_status rewrite_flag(int input, const char *input_name, const char *output_name,
+    const char *output_path, int16_t flag)
+{
+	output_file output;
+	if (!create_output(output_path, &output)) {
+		say("\nTevrin could NOT open \"%s\"\n", output_name);
+		return STATUS_REFUSED;
+	}
+	copy_result copied = copy_with_flag(input, output.fd, output_name, flag);
+	if (copied == READ_FAILED) {
+		discard_output(&output);
 		say("\nTevrin could NOT read \"%s\"\n", input_name);
-		return 1;
+		return STATUS_REFUSED;
 	}
-	if (!written) {
-		discard_output();
+	if (copied == WRITE_FAILED) {
+		discard_output(&output);
 		say("\nTevrin could NOT write \"%s\"\n", output_name);
-		return -1;
+		return STATUS_NOT_WRITTEN;
 	}
-	keep_output();
-	return 0;
+	if (!commit_output(&output)) {
+		say("\nTevrin could NOT write \"%s\"\n", output_name);
+		return STATUS_NOT_WRITTEN;
+	}
+	return STATUS_OK;
 }

@@ -3,13 +3,20 @@
 
 #include <cstdint>
 
-// Check mode: prints the flag byte of `input_file` under `name`, closes it
-// and gives the exit status: 0, -1 when the close fails, 1 when the model is
-// too short to hold a flag byte or cannot be read.
-int report_flag(const char *name);
+#include "base/exit_status.h"
 
-// Rewrite mode: copies `input_file` to `output_file` with the low byte of
-// `flag` in place of the flag byte, closes both and gives the exit status:
-// 0, 1 when the input cannot be read, -1 when the output cannot be written.
-// A failed copy removes the incomplete output.
-int rewrite_flag(const char *input_name, const char *output_name, int16_t flag);
+// Check mode: prints the flag byte of the model open as `input` under
+// `name`, and gives the exit status: STATUS_OK, or STATUS_REFUSED (after
+// its message) when the model is too short to hold a flag byte or cannot be
+// read. The caller closes `input`.
+exit_status report_flag(int input, const char *name);
+
+// Rewrite mode: creates the output model `output_path` and copies the model
+// open as `input` into it with the low byte of `flag` in place of the flag
+// byte. Gives the exit status, having printed why when it is not STATUS_OK:
+// STATUS_REFUSED when the output cannot be created or the input cannot be
+// read, STATUS_NOT_WRITTEN when the output cannot be written. A failed copy
+// removes the incomplete output. `input_name` and `output_name` are the
+// names shown in messages. The caller closes `input`.
+exit_status rewrite_flag(int input, const char *input_name, const char *output_name,
+    const char *output_path, int16_t flag);

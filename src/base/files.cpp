@@ -1,0 +1,44 @@
+#include "base/files.h"
+
+#include "base/platform.h"
+
+// Reads until `size` bytes are in or the file ends: from `offset` on, or
+// from where the file stands when `offset` is negative.
+static long long read_fully(int fd, void *buffer, std::size_t size, long long offset)
+{
+	char *bytes = static_cast<char *>(buffer);
+	std::size_t done = 0;
+	while (done < size) {
+		long long n = offset < 0 ? read_some(fd, bytes + done, size - done) :
+		    read_some_at(fd, bytes + done, size - done, offset + static_cast<long long>(done));
+		if (n < 0)
+			return -1;
+		if (n == 0)
+			break;
+		done += static_cast<std::size_t>(n);
+	}
+	return static_cast<long long>(done);
+}
+
+long long read_at(int fd, void *buffer, std::size_t size, long long offset)
+{
+	return read_fully(fd, buffer, size, offset);
+}
+
+long long read_exactly(int fd, void *buffer, std::size_t size)
+{
+	return read_fully(fd, buffer, size, -1);
+}
+
+bool write_all(int fd, const void *buffer, std::size_t size)
+{
+	const char *bytes = static_cast<const char *>(buffer);
+	while (size > 0) {
+		long long n = write_some(fd, bytes, size);
+		if (n <= 0)
+			return false;
+		bytes += n;
+		size -= static_cast<std::size_t>(n);
+	}
+	return true;
+}

@@ -1,0 +1,62 @@
+// The few services the programs need from the operating system beyond
+// standard C++. One implementation per platform: platform_posix.cpp and
+// platform_win32.cpp.
+//
+// Files are the C runtime's file descriptors, -1 for none. A call that
+// fails leaves the reason in errno.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// True when standard output is a terminal (then every print is flushed).
+bool stdout_is_terminal();
+
+// True when the terminal's character set is UTF-8, so that the inverted
+// question mark of the about switch is shown as UTF-8 rather than byte 0xA8.
+bool terminal_is_utf8();
+
+// Opens an existing file for reading, in binary.
+int open_input(const char *name);
+
+// Closes `fd`; false when the close failed.
+bool close_file(int fd);
+
+// One read or write of the system: at most `size` bytes, where the file
+// stands or at `offset`. Each gives the number of bytes moved (0 for a read
+// at the end of the file), or -1; an interrupted call is retried. A
+// positioned call on a file that cannot seek, such as a pipe, fails with
+// errno ESPIPE. The loops that move every byte are in files.h.
+long long read_some(int fd, void *buffer, std::size_t size);
+long long read_some_at(int fd, void *buffer, std::size_t size, long long offset);
+long long write_some(int fd, const void *buffer, std::size_t size);
+
+// Copies as much of the rest of `in` to `out` as the kernel can copy by
+// itself, file to file, from where each stands. The caller then copies
+// whatever remains by reading and writing, which also reports any error.
+void kernel_copy(int in, int out);
+
+// True when `name` leads to the very file open as `fd` (the same device and
+// file number), whatever path, link or case leads there.
+bool same_file(int fd, const char *name);
+
+// The output model of a rewrite, from its creation until it is complete or
+// removed.
+struct output_file {
+	int fd = -1;		// open for writing
+	std::string path;	// the file being written
+};
+
+// Creates the output model `name`, or empties an existing one, for writing,
+// as fopen's "wb" does. Until commit_output or discard_output, an
+// interrupting signal removes it. Only a regular file is ever removed; a
+// device or pipe behind the name is left alone. False when the output
+// cannot be created.
+bool create_output(const char *name, output_file *out);
+
+// The output model is complete: closes it. False when the close fails; the
+// incomplete output is then removed.
+bool commit_output(output_file *out);
+
+// Closes the incomplete output model and removes it.
+void discard_output(output_file *out);
