@@ -5,14 +5,25 @@
 #   check:    tevrin BIG.MDL (1 GiB) against tevrin SMALL.MDL (1 KiB) and od -An -tu1 -j76 -N1
 #   memory:   the peak resident size of a 1 GiB rewrite
 # on generated files of 1 MiB, 64 MiB and 1 GiB and on the real test models.
-# Prints the ratios and whether each target holds, and draws the chart
-# docs/performance.png. With --quick: small files and few runs, for CI.
+# Prints the ratios and whether each target holds, and keeps them with the
+# chart in build/bench/ (results.txt, performance.png).
+#   --quick         small files and few runs, for CI
+#   --update-docs   also copy the chart to docs/performance.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 
 quick=false
-[ "${1:-}" = "--quick" ] && quick=true
+update_docs=false
+for arg in "$@"; do
+	case $arg in
+	--quick) quick=true ;;
+	--update-docs) update_docs=true ;;
+	*) echo "usage: bench/run.sh [--quick] [--update-docs]" >&2; exit 2 ;;
+	esac
+done
+results=$top/build/bench
+mkdir -p "$results"
 
 for tool in hyperfine python3; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is needed (Debian package: $tool)"; exit 1; }
@@ -70,13 +81,13 @@ if [ -x /usr/bin/time ]; then
 	peak_kib=$(/usr/bin/time -f %M "$tevrin" "$big" OUT.MDL 8 2>&1 >/dev/null | tail -n 1)
 fi
 
-python3 - "$quick" "$peak_kib" "$big" "$top/docs" "${rewrite_inputs[@]}" <<'PY'
+python3 - "$quick" "$peak_kib" "$big" "$results" "${rewrite_inputs[@]}" <<'PY' | tee "$results/results.txt"
 import json, os, subprocess, sys
 
 quick = sys.argv[1] == "true"
 peak_kib = int(sys.argv[2])
 big = sys.argv[3]
-docs = sys.argv[4]
+results = sys.argv[4]
 inputs = sys.argv[5:]
 
 def means(path):
@@ -121,7 +132,7 @@ if not quick:
 	try:
 		subprocess.run(["gnuplot"], check=True, input=f"""
 set terminal png size 800,500
-set output '{docs}/performance.png'
+set output '{results}/performance.png'
 set title 'Rewrite of one model: time against size'
 set logscale xy
 set xlabel 'model size (bytes)'
@@ -132,9 +143,13 @@ plot 'chart.dat' using 1:2 with linespoints title 'tevrin IN OUT 8', \\
      '' using 1:3 with linespoints title 'cp IN OUT', \\
      '' using 1:4 with linespoints title 'cp + dd one-liner'
 """, text=True)
-		print(f"\nchart written to {docs}/performance.png")
+		print(f"\nchart written to {results}/performance.png")
 	except FileNotFoundError:
 		print("\nno gnuplot: no chart")
 
 print("\nall targets hold" if all(held) else "\nsome targets were missed")
 PY
+if $update_docs && [ -f "$results/performance.png" ]; then
+	cp "$results/performance.png" "$top/docs/performance.png"
+	echo "docs/performance.png updated"
+fi
