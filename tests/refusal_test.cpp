@@ -97,6 +97,8 @@ TEST_F(Refusals, InputsThatCannotBeOpenedOrRead)
 		{ { "missing.mdl", "out.mdl", "8" }, could_not_open("missing.mdl"), 1 },
 		{ { "gone.mdl", "GONE.MDL", "3" }, could_not_open("gone.mdl"), 1 },
 		{ { "d.mdl", "new.mdl", "8" }, could_not_read("d.mdl"), 1, could_not_open("d.mdl") },
+		// An existing output keeps its model when the input fails.
+		{ { "d.mdl", "out.mdl", "8" }, could_not_read("d.mdl"), 1, could_not_open("d.mdl") },
 	});
 }
 

@@ -21,6 +21,20 @@ bool for_windows()
 	return name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
 }
 
+std::string why_not_under_strace()
+{
+	if (for_windows())
+		return "the Windows build runs under Wine";
+#if defined(TEVRIN_SANITIZED)
+	return "the sanitizers' runtime cannot run under strace";
+#endif
+	if (getenv("TEVRIN_RUNNER") != nullptr)
+		return std::string("the program runs under ") + getenv("TEVRIN_RUNNER");
+	if (system("command -v strace >/dev/null 2>&1") != 0)
+		return "strace is not installed";
+	return "";
+}
+
 std::string data_file(const std::string &name)
 {
 	return std::string(TEVRIN_DATA) + "/" + name;
@@ -111,6 +125,20 @@ std::vector<std::string> InTempDir::listing() const
 		names.push_back(entry.path().filename().string());
 	std::sort(names.begin(), names.end());
 	return names;
+}
+
+Outcome InTempDir::run_after(const std::string &commands,
+    const std::vector<std::string> &args)
+{
+	const char *tevrin = getenv("TEVRIN");
+	if (tevrin == nullptr) {
+		ADD_FAILURE() << "TEVRIN names no program";
+		return {};
+	}
+	std::vector<std::string> shell_args = { "-c", commands + "; exec \"$0\" \"$@\"", tevrin };
+	shell_args.insert(shell_args.end(), args.begin(), args.end());
+	Running running = start_run(shell_args, "", "/bin/sh");
+	return finish(running);
 }
 
 void InTempDir::check(const Case &c)

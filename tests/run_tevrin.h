@@ -52,6 +52,11 @@ bool for_windows();
 			GTEST_SKIP() << "POSIX only: " << (why); \
 	} while (0)
 
+// Why the program under test cannot be run under strace here (the Windows
+// build, a runner such as valgrind, the sanitizers' runtime, no strace), or
+// an empty text when it can.
+std::string why_not_under_strace();
+
 // The path of a file of the shipped test models.
 std::string data_file(const std::string &name);
 
@@ -86,6 +91,10 @@ protected:
 	Running start_run(const std::vector<std::string> &args,
 	    const std::string &stdout_path = "", const char *program = nullptr);
 	Outcome finish(Running &running);
+
+	// Runs tevrin with `args` from a shell that first runs `commands` (such
+	// as "ulimit -f 10" or "umask 077"), as a user's shell would.
+	Outcome run_after(const std::string &commands, const std::vector<std::string> &args);
 
 	// Runs the case and checks what it printed, that standard error stayed
 	// empty, and its status.

@@ -42,3 +42,21 @@ bool write_all(int fd, const void *buffer, std::size_t size)
 	}
 	return true;
 }
+
+std::string temporary_name(const std::string &path, const char *separators,
+    unsigned long long seed)
+{
+	static const char LETTERS[] =
+	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+	// One step of splitmix64, so that seeds close together give names
+	// unlike each other.
+	seed += 0x9E3779B97F4A7C15ull;
+	seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ull;
+	seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBull;
+	seed ^= seed >> 31;
+	const std::size_t folder_end = path.find_last_of(separators) + 1;
+	std::string name = path.substr(0, folder_end) + "." + path.substr(folder_end) + ".";
+	for (int i = 0; i < 6; i++, seed /= sizeof LETTERS - 1)
+		name += LETTERS[seed % (sizeof LETTERS - 1)];
+	return name;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Reads `size` bytes from `offset` on, fewer only where the file ends.
 // Gives the number of bytes read, or -1; errno is ESPIPE for a file that
@@ -14,3 +15,10 @@ long long read_exactly(int fd, void *buffer, std::size_t size);
 
 // Writes all `size` bytes where the file stands; false on failure.
 bool write_all(int fd, const void *buffer, std::size_t size);
+
+// The name of a temporary file beside `path` (in its folder, as `path`
+// names it; each of `separators` ends a folder name): a dot, the last part
+// of `path`, a dot and six letters and digits drawn from `seed`. A file
+// left by a power cut is easy to recognise: ".OUT.MDL.x7Gq2k".
+std::string temporary_name(const std::string &path, const char *separators,
+    unsigned long long seed);

@@ -3,6 +3,8 @@
 // Linux.
 #include "base/platform.h"
 
+#include "base/files.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 bool stdout_is_terminal()
@@ -90,23 +93,29 @@ static bool same_identity(const struct stat &a, const struct stat &b)
 	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool same_file(int fd, const char *name)
+file_identity compare_files(int fd, const char *name)
 {
 	struct stat open_one, named_one;
 
-	return fstat(fd, &open_one) == 0 && stat(name, &named_one) == 0 &&
-	    same_identity(open_one, named_one);
+	if (fstat(fd, &open_one) != 0)
+		return file_identity::UNKNOWN;
+	if (stat(name, &named_one) != 0)
+		return errno == ENOENT ? file_identity::DIFFERENT : file_identity::UNKNOWN;
+	return same_identity(open_one, named_one) ? file_identity::SAME : file_identity::DIFFERENT;
 }
 
-// What a signal handler needs to remove the incomplete output: its resolved
-// path, ready to unlink, and whether it is still incomplete.
+// What a signal handler needs to remove the incomplete output: its path,
+// ready to unlink, and whether it is still incomplete.
 static char incomplete_path[PATH_MAX];
 static volatile sig_atomic_t incomplete_armed;
 
 // The signals that end the program while the output is incomplete, and what
 // they did before: a signal that was ignored when tevrin started stays so.
+// A file-size limit is ignored meanwhile, so that a write past it fails
+// with EFBIG rather than end the program.
 static const int FATAL_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE };
-static struct sigaction previous[sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]];
+static constexpr int SIGNAL_COUNT = sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0];
+static struct sigaction previous[SIGNAL_COUNT + 1];
 static bool caught;
 
 static void remove_and_die(int sig)
@@ -117,19 +126,12 @@ static void remove_and_die(int sig)
 	raise(sig);
 }
 
-// Remembers the output as incomplete, so that an interrupting signal removes
-// it; only a regular file, and only the one the name leads to now.
-static void protect(int fd, const char *name)
+// Remembers `path` as the incomplete output, for a signal to remove.
+static void protect(const char *path)
 {
-	struct stat open_one, named_one;
-	char resolved[PATH_MAX];
-
-	if (fstat(fd, &open_one) != 0 || !S_ISREG(open_one.st_mode))
+	if (strlen(path) >= sizeof incomplete_path)
 		return;
-	if (!realpath(name, resolved) || stat(resolved, &named_one) != 0 ||
-	    !same_identity(open_one, named_one))
-		return;
-	memcpy(incomplete_path, resolved, sizeof incomplete_path);
+	strcpy(incomplete_path, path);
 	incomplete_armed = 1;
 
 	struct sigaction action = {};
@@ -137,13 +139,14 @@ static void protect(int fd, const char *name)
 	sigemptyset(&action.sa_mask);
 	for (int sig : FATAL_SIGNALS)
 		sigaddset(&action.sa_mask, sig);
-	int i = 0;
-	for (int sig : FATAL_SIGNALS) {
-		sigaction(sig, nullptr, &previous[i]);
+	for (int i = 0; i < SIGNAL_COUNT; i++) {
+		sigaction(FATAL_SIGNALS[i], nullptr, &previous[i]);
 		if (previous[i].sa_handler != SIG_IGN)
-			sigaction(sig, &action, nullptr);
-		i++;
+			sigaction(FATAL_SIGNALS[i], &action, nullptr);
 	}
+	struct sigaction ignore = {};
+	ignore.sa_handler = SIG_IGN;
+	sigaction(SIGXFSZ, &ignore, &previous[SIGNAL_COUNT]);
 	caught = true;
 }
 
@@ -153,30 +156,130 @@ static void unprotect()
 	incomplete_armed = 0;
 	if (!caught)
 		return;
-	int i = 0;
-	for (int sig : FATAL_SIGNALS)
-		sigaction(sig, &previous[i++], nullptr);
+	for (int i = 0; i < SIGNAL_COUNT; i++)
+		sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
+	sigaction(SIGXFSZ, &previous[SIGNAL_COUNT], nullptr);
 	caught = false;
 }
 
-bool create_output(const char *name, output_file *out)
+// Writes in place: creates the output, or empties it, as fopen's "wb"
+// does. If the copy fails, only a regular file is removed, and only the one
+// the name leads to now; a device or a pipe is left alone.
+static bool open_in_place(const char *name, output_file *out)
 {
+	struct stat open_one, named_one;
+	char resolved[PATH_MAX];
+
 	out->fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 	if (out->fd < 0)
 		return false;
 	out->path = name;
-	protect(out->fd, name);
+	if (fstat(out->fd, &open_one) == 0 && S_ISREG(open_one.st_mode) &&
+	    realpath(name, resolved) != nullptr && stat(resolved, &named_one) == 0 &&
+	    same_identity(open_one, named_one))
+		protect(resolved);
+	return true;
+}
+
+// Creates a new file beside `target` with `mode` (less the umask), under a
+// name no other file has. False when it cannot, with errno set.
+static bool open_beside(const std::string &target, mode_t mode, output_file *out)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_REALTIME, &now);
+	const unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+	    (static_cast<unsigned long long>(now.tv_sec) << 30) ^
+	    (static_cast<unsigned long long>(getpid()) << 40);
+	for (unsigned attempt = 0; attempt < 100; attempt++) {
+		std::string path = temporary_name(target, "/", seed + attempt);
+		out->fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+		if (out->fd >= 0) {
+			out->path = path;
+			out->final_path = target;
+			protect(path.c_str());
+			return true;
+		}
+		if (errno != EEXIST)
+			return false;
+	}
+	return false;
+}
+
+// The folder does not let a new file be created there, or not under the
+// temporary name: the output may still be written in place.
+static bool folder_refuses_new_file(int error)
+{
+	return error == EACCES || error == EPERM || error == ENAMETOOLONG;
+}
+
+// Writes beside `target`, or in place where its folder takes no new file.
+static bool open_beside_or_in_place(const char *name, const std::string &target,
+    mode_t mode, output_file *out)
+{
+	return open_beside(target, mode, out) ||
+	    (folder_refuses_new_file(errno) && open_in_place(name, out));
+}
+
+bool create_output(const char *name, output_file *out)
+{
+	struct stat named;
+
+	if (lstat(name, &named) != 0)
+		return errno == ENOENT && open_beside_or_in_place(name, name, 0666, out);
+
+	// A symbolic link stays a link: the file it leads to is replaced. A
+	// link that leads nowhere yet is no replacement: its target is created.
+	std::string target = name;
+	if (S_ISLNK(named.st_mode)) {
+		char resolved[PATH_MAX];
+		if (stat(name, &named) != 0)
+			return errno == ENOENT && open_in_place(name, out);
+		if (realpath(name, resolved) == nullptr)
+			return false;
+		target = resolved;
+	}
+	// A device, a pipe, or a file that other names share is written in
+	// place, so that it stays what it is.
+	if (!S_ISREG(named.st_mode) || named.st_nlink > 1)
+		return open_in_place(name, out);
+
+	// A model that may not be written is not replaced either.
+	int probe = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+	if (probe < 0)
+		return false;
+	close(probe);
+
+	if (!open_beside_or_in_place(name, target, 0600, out))
+		return false;
+	if (out->final_path.empty())
+		return true;
+	out->replaces = true;
+	// The owner first: changing it clears the set-user-ID and set-group-ID
+	// bits, which the mode then sets again. Where the process may not give
+	// the owner, it keeps the group if it may.
+	if ((named.st_uid != getuid() || named.st_gid != getgid()) &&
+	    fchown(out->fd, named.st_uid, named.st_gid) != 0 &&
+	    fchown(out->fd, static_cast<uid_t>(-1), named.st_gid) != 0) {
+		// Owned by the user and the user's group, as any new file.
+	}
+	if (fchmod(out->fd, named.st_mode & 07777) != 0) {
+		discard_output(out);
+		return false;
+	}
 	return true;
 }
 
 bool commit_output(output_file *out)
 {
-	bool closed = close(out->fd) == 0;
+	bool done = (!out->replaces || fdatasync(out->fd) == 0);
+	done = close(out->fd) == 0 && done;
 	out->fd = -1;
-	if (!closed && incomplete_armed)
+	if (done && !out->final_path.empty())
+		done = rename(out->path.c_str(), out->final_path.c_str()) == 0;
+	if (!done && incomplete_armed)
 		unlink(incomplete_path);
 	unprotect();
-	return closed;
+	return done;
 }
 
 void discard_output(output_file *out)

@@ -3,6 +3,8 @@
 // close.
 #include "base/platform.h"
 
+#include "base/files.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -78,19 +80,28 @@ static bool identify(HANDLE file, BY_HANDLE_FILE_INFORMATION *info)
 	return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, info);
 }
 
-bool same_file(int fd, const char *name)
+file_identity compare_files(int fd, const char *name)
 {
 	BY_HANDLE_FILE_INFORMATION open_one, named_one;
+
+	if (!identify(handle_of(fd), &open_one))
+		return file_identity::UNKNOWN;
 	HANDLE named = CreateFileA(name, 0,
 	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
 	    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-	bool same = identify(handle_of(fd), &open_one) && identify(named, &named_one) &&
-	    open_one.dwVolumeSerialNumber == named_one.dwVolumeSerialNumber &&
+	if (named == INVALID_HANDLE_VALUE) {
+		DWORD error = GetLastError();
+		return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ?
+		    file_identity::DIFFERENT : file_identity::UNKNOWN;
+	}
+	bool known = identify(named, &named_one);
+	CloseHandle(named);
+	if (!known)
+		return file_identity::UNKNOWN;
+	return open_one.dwVolumeSerialNumber == named_one.dwVolumeSerialNumber &&
 	    open_one.nFileIndexHigh == named_one.nFileIndexHigh &&
-	    open_one.nFileIndexLow == named_one.nFileIndexLow;
-	if (named != INVALID_HANDLE_VALUE)
-		CloseHandle(named);
-	return same;
+	    open_one.nFileIndexLow == named_one.nFileIndexLow ?
+	    file_identity::SAME : file_identity::DIFFERENT;
 }
 
 // What the console control handler needs to remove the incomplete output.
@@ -106,42 +117,141 @@ static BOOL WINAPI remove_on_interrupt(DWORD)
 	return FALSE;
 }
 
+// Remembers `path` as the incomplete output, for Ctrl-C to remove.
+static void protect(const char *path)
+{
+	if (strlen(path) >= sizeof incomplete_path)
+		return;
+	strcpy(incomplete_path, path);
+	incomplete_armed = 1;
+	SetConsoleCtrlHandler(remove_on_interrupt, TRUE);
+}
+
 static void unprotect()
 {
 	InterlockedExchange(&incomplete_armed, 0);
 	SetConsoleCtrlHandler(remove_on_interrupt, FALSE);
 }
 
+// Opens `path` for writing, shared for deletion, so that an interrupted
+// copy can remove the file while it is still open.
+static int open_for_writing(const char *path, DWORD disposition)
+{
+	HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+	    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (file == INVALID_HANDLE_VALUE)
+		return -1;
+	int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+	if (fd < 0)
+		CloseHandle(file);
+	return fd;
+}
+
+// Writes in place: creates the output, or empties it. If the copy fails,
+// only a file on a disk is removed.
+static bool open_in_place(const char *name, output_file *out)
+{
+	out->fd = open_for_writing(name, CREATE_ALWAYS);
+	if (out->fd < 0)
+		return false;
+	out->path = name;
+	if (GetFileType(handle_of(out->fd)) == FILE_TYPE_DISK)
+		protect(name);
+	return true;
+}
+
+// Creates a new file beside `target`, under a name no other file has.
+// False when it cannot; GetLastError tells why.
+static bool open_beside(const char *target, output_file *out)
+{
+	LARGE_INTEGER counter;
+	QueryPerformanceCounter(&counter);
+	const unsigned long long seed = static_cast<unsigned long long>(counter.QuadPart) ^
+	    (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
+	for (unsigned attempt = 0; attempt < 100; attempt++) {
+		std::string path = temporary_name(target, "\\/:", seed + attempt);
+		out->fd = open_for_writing(path.c_str(), CREATE_NEW);
+		if (out->fd >= 0) {
+			out->path = path;
+			out->final_path = target;
+			protect(path.c_str());
+			return true;
+		}
+		if (GetLastError() != ERROR_FILE_EXISTS)
+			return false;
+	}
+	return false;
+}
+
+// Writes beside `name`, or in place where its folder takes no new file.
+static bool open_beside_or_in_place(const char *name, output_file *out)
+{
+	if (open_beside(name, out))
+		return true;
+	DWORD error = GetLastError();
+	return (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE) &&
+	    open_in_place(name, out);
+}
+
 bool create_output(const char *name, output_file *out)
 {
-	// Shared for deletion, so that an interrupted copy can remove the file
-	// while it is still open.
-	HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-	    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-	if (file == INVALID_HANDLE_VALUE)
-		return false;
-	out->fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-	if (out->fd < 0) {
-		CloseHandle(file);
-		return false;
+	DWORD attributes = GetFileAttributesA(name);
+	if (attributes == INVALID_FILE_ATTRIBUTES) {
+		DWORD error = GetLastError();
+		if (error == ERROR_FILE_NOT_FOUND)
+			return open_beside_or_in_place(name, out);
+		return error == ERROR_PATH_NOT_FOUND && open_in_place(name, out);
 	}
-	out->path = name;
-	if (GetFileType(file) == FILE_TYPE_DISK && strlen(name) < sizeof incomplete_path) {
-		strcpy(incomplete_path, name);
-		incomplete_armed = 1;
-		SetConsoleCtrlHandler(remove_on_interrupt, TRUE);
-	}
+	// A folder cannot be written; a link stays a link, written in place.
+	if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+		return open_in_place(name, out);
+
+	// A model that may not be written is not replaced either; a device, or
+	// a file that other names share, is written in place.
+	HANDLE probe = CreateFileA(name, GENERIC_WRITE,
+	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+	    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (probe == INVALID_HANDLE_VALUE)
+		return false;
+	BY_HANDLE_FILE_INFORMATION info;
+	bool shared = GetFileType(probe) != FILE_TYPE_DISK || !identify(probe, &info) ||
+	    info.nNumberOfLinks > 1;
+	CloseHandle(probe);
+	if (shared)
+		return open_in_place(name, out);
+	if (!open_beside_or_in_place(name, out))
+		return false;
+	out->replaces = !out->final_path.empty();
 	return true;
+}
+
+// Renames the complete output over the model it replaces. Another program
+// (a virus scanner, a second rewrite) may hold that model open for a moment:
+// the rename is tried again for a while before it counts as failed.
+static bool rename_over(const char *from, const char *to)
+{
+	for (int attempt = 0; attempt < 50; attempt++) {
+		if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+			return true;
+		DWORD error = GetLastError();
+		if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+			return false;
+		Sleep(20);
+	}
+	return false;
 }
 
 bool commit_output(output_file *out)
 {
-	bool closed = _close(out->fd) == 0;
+	bool done = !out->replaces || FlushFileBuffers(handle_of(out->fd));
+	done = _close(out->fd) == 0 && done;
 	out->fd = -1;
-	if (!closed && InterlockedExchange(&incomplete_armed, 0))
+	if (done && !out->final_path.empty())
+		done = rename_over(out->path.c_str(), out->final_path.c_str());
+	if (!done && InterlockedExchange(&incomplete_armed, 0))
 		DeleteFileA(incomplete_path);
 	unprotect();
-	return closed;
+	return done;
 }
 
 void discard_output(output_file *out)

@@ -10,11 +10,20 @@
 bool check_rewrite(int16_t flag, int input, const char *input_name,
     const char *output_name, const char *output_path)
 {
-	// Creating the output empties it, so one file under two names (a path,
-	// a link) must be caught here, before the input is lost.
-	if (equal_ignoring_case(input_name, output_name) || same_file(input, output_path)) {
+	// A rewrite written in place empties its output, so one file under two
+	// names (a path, a link) must be caught here, before the input is lost;
+	// and where it cannot be told whether the two are one, nothing is
+	// written.
+	const file_identity identity = compare_files(input, output_path);
+	if (equal_ignoring_case(input_name, output_name) || identity == file_identity::SAME) {
 		say("\nFilename1 and Filename2 CONNOT be the same\n");
 		return false;
 	}
-	return is_valid_flag(flag);
+	if (!is_valid_flag(flag))
+		return false;
+	if (identity == file_identity::UNKNOWN) {
+		say("\nTevrin could NOT open \"%s\"\n", output_name);
+		return false;
+	}
+	return true;
 }

@@ -1,0 +1,267 @@
+// Every system call the program makes, made to fail in turn. For each
+// scenario the program runs once under strace to list the calls it makes
+// after start-up (from its first look at the input on), then once more for
+// each of those calls with that one call failing. After every run the input
+// is as it was, status 0 comes only with the complete output and its line,
+// any other status with one of the program's messages, the output name
+// holds what it held or the complete new model, and nothing is left beside
+// it.
+#include "messages.h"
+#include "run_tevrin.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// One system call of a run: its name, which call of that name it is
+// (counted from 1 over the whole run, as strace's "when" counts), and the
+// line strace wrote for it.
+struct Call {
+	std::string name;
+	int nth;
+	std::string line;
+};
+
+// The calls of a strace log written with -f -o, from the first that names
+// `marker` on. Lines start with the process number.
+std::vector<Call> calls_from(const std::string &log, const std::string &marker)
+{
+	std::vector<Call> calls;
+	std::map<std::string, int> seen;
+	bool started = false;
+	std::istringstream lines(log);
+	for (std::string line; std::getline(lines, line);) {
+		size_t at = line.find_first_not_of("0123456789 ");
+		size_t paren = line.find('(', at);
+		if (at == std::string::npos || paren == std::string::npos)
+			continue;
+		std::string name = line.substr(at, paren - at);
+		if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+			continue;
+		int nth = ++seen[name];
+		started = started || (name != "execve" &&
+		    line.find("\"" + marker + "\"") != std::string::npos);
+		// Ending the process cannot fail in a way the program could answer.
+		if (started && name != "exit_group" && name != "exit")
+			calls.push_back({ name, nth, line.substr(at) });
+	}
+	return calls;
+}
+
+// The errors to make a call fail with: EIO for every call, and what is
+// most likely for each kind besides.
+std::vector<std::string> errors_for(const std::string &name)
+{
+	std::vector<std::string> errors = { "EIO" };
+	if (name == "write" || name == "pwrite64" || name == "fdatasync" || name == "fsync")
+		errors.push_back("ENOSPC");
+	if (name == "copy_file_range")
+		errors.insert(errors.end(), { "ENOSPC", "EXDEV", "EOPNOTSUPP" });
+	if (name == "openat" || name == "open")
+		errors.push_back("EACCES");
+	return errors;
+}
+
+// A folder as one run finds it, and what that run may leave.
+struct Scenario {
+	std::vector<std::string> args;
+	std::function<void()> setup;
+	std::string output;	// the file the output name leads to; empty in check mode
+	std::string shown;	// the name the messages show
+	bool one_file = false;	// the output is the input under another name
+};
+
+class InjectFaults : public InTempDir {
+protected:
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		if (std::string why = why_not_under_strace(); !why.empty())
+			GTEST_SKIP() << why;
+		input = read_file(data_file("player.mdl"));
+		other = read_file(data_file("bolt.mdl"));
+	}
+
+	// The names in the folder, sorted; a symbolic link with its target.
+	std::vector<std::string> entries() const
+	{
+		std::vector<std::string> names = listing();
+		for (auto &name : names)
+			if (std::filesystem::is_symlink(path(name)))
+				name += " -> " + std::filesystem::read_symlink(path(name)).string();
+		return names;
+	}
+
+	// Empties the folder and makes it as the scenario starts.
+	void reset(const Scenario &s)
+	{
+		for (const auto &entry : std::filesystem::directory_iterator(dir))
+			std::filesystem::remove_all(entry.path());
+		write("in.mdl", input);
+		s.setup();
+	}
+
+	// Runs tevrin under strace, with the extra strace options `options`.
+	Outcome traced(const Scenario &s, const std::vector<std::string> &options)
+	{
+		std::vector<std::string> args = { "-f", "-qq" };
+		args.insert(args.end(), options.begin(), options.end());
+		args.push_back(getenv("TEVRIN"));
+		args.insert(args.end(), s.args.begin(), s.args.end());
+		Running running = start_run(args, "", "strace");
+		return finish(running);
+	}
+
+	// What breaks an invariant in the outcome of a run in which `failed`
+	// failed; nothing when all hold.
+	std::vector<std::string> broken(const Scenario &s, const Outcome &o, const Call &failed,
+	    const std::string &before_output, bool output_existed,
+	    const std::vector<std::string> &before_listing)
+	{
+		std::vector<std::string> wrong;
+		const bool check_mode = s.output.empty();
+		const std::string model = check_mode ? "" : with_flag(input, 8);
+		const std::string success = check_mode ? report("IN.MDL", 0) : writing(s.shown, 8);
+		std::vector<std::string> failures;
+		// Closing the model after its report is the last thing check mode
+		// does; when that fails, the status is 255 after the report.
+		if (check_mode)
+			failures = { could_not_open("IN.MDL"), could_not_read("IN.MDL"),
+				o.status == 255 ? success : "" };
+		else if (s.one_file)
+			failures = { could_not_open("in.mdl"), SAME_NAMES, could_not_open(s.shown) };
+		else
+			failures = { could_not_open("in.mdl"), could_not_open(s.shown), could_not_read("in.mdl"),
+				writing(s.shown, 8) + could_not_read("in.mdl"),
+				could_not_write(s.shown), writing(s.shown, 8) + could_not_write(s.shown) };
+		// The report itself may be the call that failed, and the removal of
+		// an incomplete file.
+		const bool report_lost = failed.name == "write" && failed.line.rfind("write(1,", 0) == 0;
+		const bool removal_failed = failed.name == "unlink" || failed.name == "unlinkat";
+
+		if (o.signal != 0)
+			wrong.push_back("killed by signal " + std::to_string(o.signal));
+		if (read("in.mdl") != input)
+			wrong.push_back("the input changed");
+		if (o.status == 0 && o.out != success)
+			wrong.push_back("status 0 without its line, once");
+		if (o.status != 0 && o.status != 1 && o.status != 255)
+			wrong.push_back("status " + std::to_string(o.status));
+		if (o.status > 0 && !report_lost &&
+		    std::find(failures.begin(), failures.end(), o.out) == failures.end())
+			wrong.push_back("status " + std::to_string(o.status) + " with no message of its own");
+		bool replaced = false;
+		if (!check_mode) {
+			struct stat st;
+			bool exists = lstat(path(s.output).c_str(), &st) == 0;
+			std::string now = exists ? read(s.output) : "";
+			replaced = exists && now == model && !s.one_file;
+			if (o.status == 0 && !replaced)
+				wrong.push_back("status 0 without the complete model");
+			if (!replaced && (exists != output_existed || now != before_output))
+				wrong.push_back("the output is neither as it was nor the new model");
+		}
+		std::vector<std::string> expected = before_listing;
+		if (replaced && !output_existed) {
+			expected.push_back(s.output);
+			std::sort(expected.begin(), expected.end());
+		}
+		if (!removal_failed && entries() != expected)
+			wrong.push_back("files were left or lost: " + shown(entries()));
+		return wrong;
+	}
+
+	// Runs the scenario once to list its calls, then once for each call
+	// and error with that call failing, and reports what broke.
+	void inject_every_fault(const std::string &title, const Scenario &s)
+	{
+		reset(s);
+		Outcome clean = traced(s, { "-o", path("strace.log") });
+		const std::string log = read("strace.log");
+		ASSERT_EQ(clean.status, s.one_file ? 1 : 0) << clean.out;
+		const std::vector<Call> calls = calls_from(log, "in.mdl");
+		ASSERT_FALSE(calls.empty());
+
+		int runs = 0, breaking = 0;
+		for (const Call &call : calls) {
+			for (const std::string &error : errors_for(call.name)) {
+				reset(s);
+				const std::vector<std::string> before_listing = entries();
+				struct stat st;
+				const bool existed = !s.output.empty() &&
+				    lstat(path(s.output).c_str(), &st) == 0;
+				const std::string before = existed ? read(s.output) : "";
+				Outcome o = traced(s, { "-o", "/dev/null", "-e",
+				    "inject=" + call.name + ":error=" + error + ":when=" +
+				    std::to_string(call.nth) });
+				runs++;
+				auto wrong = broken(s, o, call, before, existed, before_listing);
+				if (wrong.empty())
+					continue;
+				breaking++;
+				std::string reasons;
+				for (const auto &w : wrong)
+					reasons += "\n    " + w;
+				ADD_FAILURE() << title << ": " << call.line.substr(0, 100) << " failing with "
+				    << error << " (call " << call.nth << " of its name), status " << o.status
+				    << ", printed " << testing::PrintToString(o.out) << reasons;
+			}
+		}
+		std::cout << title << ": " << calls.size() << " calls, " << runs
+		    << " injected runs, " << breaking << " broke an invariant\n";
+	}
+
+	std::string input, other;
+};
+
+TEST_F(InjectFaults, CheckMode)
+{
+	inject_every_fault("check mode", { { "in.mdl" }, [] {}, "", "IN.MDL" });
+}
+
+TEST_F(InjectFaults, RewriteToANewName)
+{
+	inject_every_fault("rewrite to a new name",
+	    { { "in.mdl", "out.mdl", "8" }, [] {}, "out.mdl", "OUT.MDL" });
+}
+
+TEST_F(InjectFaults, RewriteOntoAnExistingModel)
+{
+	inject_every_fault("rewrite onto an existing model",
+	    { { "in.mdl", "out.mdl", "8" }, [this] { write("out.mdl", other); }, "out.mdl", "OUT.MDL" });
+}
+
+TEST_F(InjectFaults, RewriteThroughALinkToAnotherModel)
+{
+	inject_every_fault("rewrite through a link to another model",
+	    { { "in.mdl", "out.mdl", "8" }, [this] {
+		    write("real.mdl", other);
+		    ASSERT_EQ(symlink("real.mdl", path("out.mdl").c_str()), 0);
+	    }, "real.mdl", "OUT.MDL" });
+}
+
+TEST_F(InjectFaults, OutputIsAHardLinkToTheInput)
+{
+	inject_every_fault("output a hard link to the input",
+	    { { "in.mdl", "hard.mdl", "8" }, [this] {
+		    ASSERT_EQ(link(path("in.mdl").c_str(), path("hard.mdl").c_str()), 0);
+	    }, "hard.mdl", "HARD.MDL", true });
+}
+
+TEST_F(InjectFaults, OutputIsASymbolicLinkToTheInput)
+{
+	inject_every_fault("output a symbolic link to the input",
+	    { { "in.mdl", "link.mdl", "8" }, [this] {
+		    ASSERT_EQ(symlink("in.mdl", path("link.mdl").c_str()), 0);
+	    }, "in.mdl", "LINK.MDL", true });
+}
+
+}  // namespace
