@@ -60,14 +60,28 @@ rewrite_inputs=()
 for mib in "${sizes[@]}"; do rewrite_inputs+=("gen$mib.bin"); done
 for model in "$top"/tests/data/*.mdl; do rewrite_inputs+=("$(basename "$model")"); done
 
+# Each rewrite makes a new output: OUT.MDL is removed before every run.
 for input in "${rewrite_inputs[@]}"; do
 	hyperfine "${runs[@]}" -N --style none --export-json "rewrite-$input.json" \
+	    --prepare "rm -f OUT.MDL" \
 	    -n tevrin "$tevrin $input OUT.MDL 8" \
 	    -n cp "cp $input OUT.MDL" \
 	    >/dev/null
 	# The one-liner needs a shell.
 	hyperfine "${runs[@]}" --shell=bash --style none --export-json "oneliner-$input.json" \
+	    --prepare "rm -f OUT.MDL" \
 	    -n oneliner "$(oneliner "$input")" >/dev/null
+done
+
+# Replacing an existing model, which tevrin flushes to the disk before it
+# renames the new one over it, against cp onto it followed by a sync of
+# that file.
+replace_inputs=(player.mdl "gen${sizes[-1]}.bin")
+for input in "${replace_inputs[@]}"; do
+	cp "$input" EXISTING.MDL
+	hyperfine "${runs[@]}" --shell=bash --style none --export-json "replace-$input.json" \
+	    -n tevrin "$tevrin $input EXISTING.MDL 8 >/dev/null" \
+	    -n cp+sync "cp $input EXISTING.MDL && sync EXISTING.MDL" >/dev/null
 done
 
 big=gen${sizes[-1]}.bin
@@ -81,14 +95,15 @@ if [ -x /usr/bin/time ]; then
 	peak_kib=$(/usr/bin/time -f %M "$tevrin" "$big" OUT.MDL 8 2>&1 >/dev/null | tail -n 1)
 fi
 
-python3 - "$quick" "$peak_kib" "$big" "$results" "${rewrite_inputs[@]}" <<'PY' | tee "$results/results.txt"
+python3 - "$quick" "$peak_kib" "$big" "$results" "${replace_inputs[*]}" "${rewrite_inputs[@]}" <<'PY' | tee "$results/results.txt"
 import json, os, subprocess, sys
 
 quick = sys.argv[1] == "true"
 peak_kib = int(sys.argv[2])
 big = sys.argv[3]
 results = sys.argv[4]
-inputs = sys.argv[5:]
+replaced = sys.argv[5].split()
+inputs = sys.argv[6:]
 
 def means(path):
 	with open(path) as f:
@@ -103,6 +118,11 @@ for name in inputs:
 print("rewrite                  bytes   tevrin ms      cp ms  one-liner ms  tevrin/cp  tevrin/one-liner")
 for name, size, t, c, o in rows:
 	print(f"{name:14} {size:14d} {t*1e3:11.2f} {c*1e3:10.2f} {o*1e3:13.2f} {t/c:10.2f} {t/o:17.2f}")
+
+print("\nreplacing an existing model         tevrin ms   cp+sync ms   tevrin/cp+sync")
+for name in replaced:
+	m = means(f"replace-{name}.json")
+	print(f"{name:34} {m['tevrin']*1e3:10.2f} {m['cp+sync']*1e3:12.2f} {m['tevrin']/m['cp+sync']:16.2f}")
 
 c = means("check.json")
 print(f"\ncheck mode: {big} {c['big']*1e3:.2f} ms, 1 KiB {c['small']*1e3:.2f} ms, od {c['od']*1e3:.2f} ms")

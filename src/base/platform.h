@@ -43,35 +43,12 @@ void kernel_copy(int in, int out);
 enum class file_identity { DIFFERENT, SAME, UNKNOWN };
 file_identity compare_files(int fd, const char *name);
 
-// The output model of a rewrite, from its creation until it is complete or
-// removed. Where the output name leads to a regular file with one link, or
-// to nothing, in a folder that takes a new file, the new model is written
-// into a temporary file beside that file and renamed over it when complete,
-// so that the name holds the old model or the new one and never a part.
-// Elsewhere (a device, a pipe, a file with several links, a folder that
-// takes no new file) the output is written in place.
-struct output_file {
-	int fd = -1;		// open for writing
-	std::string path;	// the file being written
-	std::string final_path;	// what a temporary file becomes; empty in place
-	bool replaces = false;	// the temporary file replaces a model
-};
-
-// Opens the output model `name` for writing, a new file with the
-// permissions fopen's "wb" would give it, or one that keeps the mode, owner
-// and group of the model it replaces. Until commit_output or
-// discard_output, an interrupting signal removes what is being written (in
-// place, only a regular file), and a file-size limit makes a write fail
-// rather than end the program. False, with nothing created or changed, when
-// the output cannot be opened: an existing output that may not be written
-// is refused, as fopen would refuse it.
+// The platform's part of an output model (output.h): creating it,
+// flushing it to the disk, renaming it over the model it replaces, and
+// ending the removal of what is being written if the program is
+// interrupted, with that removal done first when `remove` is true.
+struct output_file;
 bool create_output(const char *name, output_file *out);
-
-// The output model is complete: flushes it to the disk when it replaces a
-// model, closes it and renames it over the output. False when any of that
-// fails; what was written is then removed, and the output name holds what
-// it held before.
-bool commit_output(output_file *out);
-
-// Closes the incomplete output model and removes it.
-void discard_output(output_file *out);
+bool flush_to_disk(int fd);
+bool rename_over(const char *from, const char *to);
+void stop_protecting(bool remove);

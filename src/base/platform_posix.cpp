@@ -4,6 +4,7 @@
 #include "base/platform.h"
 
 #include "base/files.h"
+#include "base/output.h"
 
 #include <cerrno>
 #include <climits>
@@ -126,13 +127,14 @@ static void remove_and_die(int sig)
 	raise(sig);
 }
 
-// Remembers `path` as the incomplete output, for a signal to remove.
+// Remembers `path` as the incomplete output, for a signal to remove; a
+// null `path` when there is nothing to remove.
 static void protect(const char *path)
 {
-	if (strlen(path) >= sizeof incomplete_path)
-		return;
-	strcpy(incomplete_path, path);
-	incomplete_armed = 1;
+	if (path != nullptr && strlen(path) < sizeof incomplete_path) {
+		strcpy(incomplete_path, path);
+		incomplete_armed = 1;
+	}
 
 	struct sigaction action = {};
 	action.sa_handler = remove_and_die;
@@ -150,18 +152,6 @@ static void protect(const char *path)
 	caught = true;
 }
 
-// The output is complete or gone: a signal no longer removes anything.
-static void unprotect()
-{
-	incomplete_armed = 0;
-	if (!caught)
-		return;
-	for (int i = 0; i < SIGNAL_COUNT; i++)
-		sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
-	sigaction(SIGXFSZ, &previous[SIGNAL_COUNT], nullptr);
-	caught = false;
-}
-
 // Writes in place: creates the output, or empties it, as fopen's "wb"
 // does. If the copy fails, only a regular file is removed, and only the one
 // the name leads to now; a device or a pipe is left alone.
@@ -174,10 +164,11 @@ static bool open_in_place(const char *name, output_file *out)
 	if (out->fd < 0)
 		return false;
 	out->path = name;
-	if (fstat(out->fd, &open_one) == 0 && S_ISREG(open_one.st_mode) &&
-	    realpath(name, resolved) != nullptr && stat(resolved, &named_one) == 0 &&
-	    same_identity(open_one, named_one))
-		protect(resolved);
+	if (fstat(out->fd, &open_one) != 0 || !S_ISREG(open_one.st_mode))
+		return true;
+	const bool found = realpath(name, resolved) != nullptr &&
+	    stat(resolved, &named_one) == 0 && same_identity(open_one, named_one);
+	protect(found ? resolved : nullptr);
 	return true;
 }
 
@@ -263,30 +254,32 @@ bool create_output(const char *name, output_file *out)
 		// Owned by the user and the user's group, as any new file.
 	}
 	if (fchmod(out->fd, named.st_mode & 07777) != 0) {
-		discard_output(out);
+		close(out->fd);
+		stop_protecting(true);
 		return false;
 	}
 	return true;
 }
 
-bool commit_output(output_file *out)
+bool flush_to_disk(int fd)
 {
-	bool done = (!out->replaces || fdatasync(out->fd) == 0);
-	done = close(out->fd) == 0 && done;
-	out->fd = -1;
-	if (done && !out->final_path.empty())
-		done = rename(out->path.c_str(), out->final_path.c_str()) == 0;
-	if (!done && incomplete_armed)
-		unlink(incomplete_path);
-	unprotect();
-	return done;
+	return fdatasync(fd) == 0;
 }
 
-void discard_output(output_file *out)
+bool rename_over(const char *from, const char *to)
 {
-	close(out->fd);
-	out->fd = -1;
-	if (incomplete_armed)
+	return rename(from, to) == 0;
+}
+
+void stop_protecting(bool remove)
+{
+	if (remove && incomplete_armed)
 		unlink(incomplete_path);
-	unprotect();
+	incomplete_armed = 0;
+	if (!caught)
+		return;
+	for (int i = 0; i < SIGNAL_COUNT; i++)
+		sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
+	sigaction(SIGXFSZ, &previous[SIGNAL_COUNT], nullptr);
+	caught = false;
 }

@@ -4,6 +4,7 @@
 #include "base/platform.h"
 
 #include "base/files.h"
+#include "base/output.h"
 
 #include <windows.h>
 
@@ -127,12 +128,6 @@ static void protect(const char *path)
 	SetConsoleCtrlHandler(remove_on_interrupt, TRUE);
 }
 
-static void unprotect()
-{
-	InterlockedExchange(&incomplete_armed, 0);
-	SetConsoleCtrlHandler(remove_on_interrupt, FALSE);
-}
-
 // Opens `path` for writing, shared for deletion, so that an interrupted
 // copy can remove the file while it is still open.
 static int open_for_writing(const char *path, DWORD disposition)
@@ -225,10 +220,15 @@ bool create_output(const char *name, output_file *out)
 	return true;
 }
 
-// Renames the complete output over the model it replaces. Another program
-// (a virus scanner, a second rewrite) may hold that model open for a moment:
-// the rename is tried again for a while before it counts as failed.
-static bool rename_over(const char *from, const char *to)
+bool flush_to_disk(int fd)
+{
+	return FlushFileBuffers(handle_of(fd)) != 0;
+}
+
+// Another program (a virus scanner, a second rewrite) may hold the model
+// that is replaced open for a moment: the rename is tried again for a while
+// before it counts as failed.
+bool rename_over(const char *from, const char *to)
 {
 	for (int attempt = 0; attempt < 50; attempt++) {
 		if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -241,24 +241,9 @@ static bool rename_over(const char *from, const char *to)
 	return false;
 }
 
-bool commit_output(output_file *out)
+void stop_protecting(bool remove)
 {
-	bool done = !out->replaces || FlushFileBuffers(handle_of(out->fd));
-	done = _close(out->fd) == 0 && done;
-	out->fd = -1;
-	if (done && !out->final_path.empty())
-		done = rename_over(out->path.c_str(), out->final_path.c_str());
-	if (!done && InterlockedExchange(&incomplete_armed, 0))
+	if (InterlockedExchange(&incomplete_armed, 0) && remove)
 		DeleteFileA(incomplete_path);
-	unprotect();
-	return done;
-}
-
-void discard_output(output_file *out)
-{
-	_close(out->fd);
-	out->fd = -1;
-	if (InterlockedExchange(&incomplete_armed, 0))
-		DeleteFileA(incomplete_path);
-	unprotect();
+	SetConsoleCtrlHandler(remove_on_interrupt, FALSE);
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/files.h"
+#include "base/output.h"
 #include "base/platform.h"
 #include "base/print.h"
 
