@@ -1,7 +1,7 @@
 // The whole decision sequence on any list of up to four arguments and any
 // model bytes, in a folder of its own: it never crashes, always ends with a
-// status of the table (0, 1 or 255), and never changes a file but the output
-// of a rewrite.
+// status of the table (0, 1 or 255), never changes a file but the output of
+// a rewrite, and leaves no file behind but that output.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (mkdir("DIR.MDL", 0755) != 0)
 		abort();
 
+	const std::vector<std::string> typed = args;
 	std::vector<char *> argv;
 	for (auto &arg : args)
 		argv.push_back(arg.data());
@@ -115,6 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (rewrite && names(args[2], file) && !names(args[1], file))
 			continue;
 		if (read_all(file.c_str()) != bytes)
+			abort();
+	}
+	// Nothing is left beside: no temporary file, and no file but the
+	// output of a rewrite.
+	for (const auto &entry : std::filesystem::directory_iterator(".")) {
+		const std::string name = entry.path().filename().string();
+		if (name == "A.MDL" || name == "B.MDL" || name == "LINK.MDL" || name == "HARD.MDL" ||
+		    name == "DIR.MDL")
+			continue;
+		if (!rewrite || name != typed[2])
 			abort();
 	}
 	return 0;

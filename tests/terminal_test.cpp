@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -74,6 +75,24 @@ protected:
 		tmux("pipe-pane -o 'cat > " + path("raw") + "'");
 		std::this_thread::sleep_for(std::chrono::milliseconds(200));
 		write("go", "");
+	}
+
+	// True when `locale` is installed (its name as locale -a lists it).
+	static bool installed(const std::string &locale)
+	{
+		std::string name = locale;
+		for (char &c : name)
+			c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+		name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+		return system(("locale -a 2>/dev/null | tr A-Z a-z | grep -qx '" + name + "'").c_str()) == 0;
+	}
+
+	// Ends this test's terminal, for another to start.
+	void restart()
+	{
+		tmux("kill-server");
+		for (const char *name : { "status", "go", "raw" })
+			unlink(path(name).c_str());
 	}
 
 	// Waits for the program to end and gives its exit status.
@@ -195,12 +214,24 @@ TEST_F(Terminal, HelpShowsTheInvertedQuestionMarkOnAUtf8Terminal)
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "   tevrin /? or /\xC2\xBF"), lines.end());
 }
 
-TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkOnAUtf8Terminal)
+TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkAsTheLocaleWritesIt)
 {
-	start(80, 24, "", "C.UTF-8");
-	EXPECT_EQ(wait_for_status(), 1);
-	std::vector<std::string> lines = screen();
-	EXPECT_NE(std::find(lines.begin(), lines.end(), "help:  tevrin /? or /\xC2\xBF"), lines.end());
+	// In UTF-8 on a UTF-8 terminal, in any such locale that is installed;
+	// as the code page 437 byte elsewhere.
+	const std::pair<std::string, std::string> cases[] = {
+		{ "C.UTF-8", "/\xC2\xBF" }, { "en_US.UTF-8", "/\xC2\xBF" }, { "C", "/\xA8" },
+	};
+	for (const auto &[locale, shown] : cases) {
+		SCOPED_TRACE(locale);
+		if (locale != "C" && !installed(locale)) {
+			std::cout << "locale " << locale << " is not installed: not tried\n";
+			continue;
+		}
+		restart();
+		start(80, 24, "", locale);
+		EXPECT_EQ(wait_for_status(), 1);
+		EXPECT_NE(read("raw").find("help:  tevrin /? or " + shown + "\r\n"), std::string::npos);
+	}
 }
 
 }  // namespace

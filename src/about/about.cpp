@@ -24,26 +24,28 @@ const char thanks_text[] = "Thanx for using Tevrin! : E-mail me at " TEVRIN_EMAI
 
 void show_about(const char *thanks)
 {
-	clear_screen();
-	place_cursor(BANNER_ROW, 0);
+	screen terminal = open_screen();
+	clear_screen(terminal);
+	place_cursor(terminal, BANNER_ROW, 0);
 	say("Tevrin(R) Version %s", TEVRIN_VERSION);
-	scroll_in(credit_text, CREDIT_ROW, 0);
+	scroll_in(terminal, credit_text, CREDIT_ROW, 0);
 	say("%s", thanks);
+	close_screen(&terminal);
 }
 
-void scroll_in(const char *text, int row, int column)
+void scroll_in(const screen &terminal, const char *text, int row, int column)
 {
 	size_t length = strlen(text);
 
-	set_cursor_shape(CURSOR_HIDDEN);
+	set_cursor_shape(terminal, CURSOR_HIDDEN);
 	// Each frame starts in the same cell and prints one byte more of the
 	// text's end, so it covers the frame before.
 	for (size_t n = length + 1; n-- > 0;) {
-		place_cursor(row, column);
+		place_cursor(terminal, row, column);
 		say("%s", text + n);
 		frame_pause();
 	}
-	set_cursor_shape(CURSOR_NORMAL);
+	set_cursor_shape(terminal, CURSOR_NORMAL);
 	say("\n");
 }
 

@@ -11,35 +11,34 @@
 #include <time.h>
 #include <unistd.h>
 
-// The terminal's file descriptor, found on first use; -1 for none.
-static int terminal_fd()
+screen open_screen()
 {
-	static int fd = -2;
-
-	if (fd != -2)
-		return fd;
-	fd = -1;
+	screen s;
 	const char *term = getenv("TERM");
 	if (term != nullptr && strcmp(term, "dumb") == 0)
-		return fd;
-	if (isatty(STDOUT_FILENO))
-		fd = STDOUT_FILENO;
-	else
-		fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-	return fd;
+		return s;
+	if (isatty(STDOUT_FILENO)) {
+		s.handle = STDOUT_FILENO;
+		return s;
+	}
+	s.handle = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+	s.opened = s.handle >= 0;
+	return s;
 }
 
-static void send(const char *sequence)
+void close_screen(screen *s)
 {
-	int fd = terminal_fd();
-	if (fd < 0)
-		return;
-	// What was printed before must reach the terminal first.
-	if (fd == STDOUT_FILENO)
-		fflush(stdout);
+	if (s->opened)
+		close(static_cast<int>(s->handle));
+	s->handle = -1;
+	s->opened = false;
+}
+
+static void send(const screen &s, const char *sequence)
+{
 	size_t left = strlen(sequence);
-	while (left > 0) {
-		ssize_t n = write(fd, sequence, left);
+	while (s.handle >= 0 && left > 0) {
+		ssize_t n = write(static_cast<int>(s.handle), sequence, left);
 		if (n <= 0)
 			return;
 		sequence += n;
@@ -47,18 +46,18 @@ static void send(const char *sequence)
 	}
 }
 
-void clear_screen()
+void clear_screen(const screen &s)
 {
-	send("\033[H\033[2J");
+	send(s, "\033[H\033[2J");
 }
 
-void place_cursor(int row, int column)
+void place_cursor(const screen &s, int row, int column)
 {
-	int fd = terminal_fd();
 	struct winsize size = {};
-	if (fd < 0)
+	if (s.handle < 0)
 		return;
-	if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+	if (ioctl(static_cast<int>(s.handle), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
+	    size.ws_col == 0) {
 		size.ws_row = 24;
 		size.ws_col = 80;
 	}
@@ -66,19 +65,19 @@ void place_cursor(int row, int column)
 	column = column < 1 ? 1 : column > size.ws_col ? size.ws_col : column;
 	char sequence[32];
 	snprintf(sequence, sizeof sequence, "\033[%d;%dH", row, column);
-	send(sequence);
+	send(s, sequence);
 }
 
-void set_cursor_shape(uint16_t shape)
+void set_cursor_shape(const screen &s, uint16_t shape)
 {
 	if (shape & 0x2000) {
-		send("\033[?25l");
+		send(s, "\033[?25l");
 		return;
 	}
 	// A cursor that starts in the upper half of the cell is a block; one
 	// confined to the lower lines an underline. Both blink, as on DOS.
 	int first = (shape >> 8) & 0x1F;
-	send(first < 4 ? "\033[1 q\033[?25h" : "\033[3 q\033[?25h");
+	send(s, first < 4 ? "\033[1 q\033[?25h" : "\033[3 q\033[?25h");
 }
 
 void sleep_milliseconds(int milliseconds)

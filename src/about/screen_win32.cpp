@@ -8,58 +8,57 @@
 
 #include <cstdio>
 #include <cstring>
-#include <io.h>
 
-static HANDLE console = INVALID_HANDLE_VALUE;
-static bool sequences;
-
-// Finds the console on first use: standard output if it is one, otherwise
-// the process's console screen buffer.
-static HANDLE console_handle()
+static HANDLE console_of(const screen &s)
 {
-	static bool looked;
-	DWORD mode;
+	return reinterpret_cast<HANDLE>(s.handle);
+}
 
-	if (looked)
-		return console;
-	looked = true;
-	HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-	if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode))
-		console = out;
-	else
+screen open_screen()
+{
+	screen s;
+	DWORD mode;
+	HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+	if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+		// Standard output is redirected: the process's console, if any.
 		console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
 		    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-	if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode))
-		sequences = SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-	return console;
+		if (console == INVALID_HANDLE_VALUE)
+			return s;
+		s.opened = true;
+	}
+	s.handle = reinterpret_cast<intptr_t>(console);
+	s.sequences = GetConsoleMode(console, &mode) &&
+	    SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+	return s;
 }
 
-// What was printed before must reach the console first.
-static HANDLE ready()
+void close_screen(screen *s)
 {
-	HANDLE h = console_handle();
-	if (h != INVALID_HANDLE_VALUE)
-		fflush(stdout);
-	return h;
+	if (s->opened)
+		CloseHandle(console_of(*s));
+	s->handle = -1;
+	s->opened = false;
 }
 
-static void send(HANDLE h, const char *sequence)
+static void send(const screen &s, const char *sequence)
 {
 	DWORD written;
-	WriteConsoleA(h, sequence, static_cast<DWORD>(strlen(sequence)), &written, nullptr);
+	WriteConsoleA(console_of(s), sequence, static_cast<DWORD>(strlen(sequence)), &written,
+	    nullptr);
 }
 
-void clear_screen()
+void clear_screen(const screen &s)
 {
-	HANDLE h = ready();
 	CONSOLE_SCREEN_BUFFER_INFO info;
 
-	if (h == INVALID_HANDLE_VALUE)
+	if (s.handle == -1)
 		return;
-	if (sequences) {
-		send(h, "\033[H\033[2J");
+	if (s.sequences) {
+		send(s, "\033[H\033[2J");
 		return;
 	}
+	HANDLE h = console_of(s);
 	if (!GetConsoleScreenBufferInfo(h, &info))
 		return;
 	DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -70,38 +69,36 @@ void clear_screen()
 	SetConsoleCursorPosition(h, home);
 }
 
-void place_cursor(int row, int column)
+void place_cursor(const screen &s, int row, int column)
 {
-	HANDLE h = ready();
 	CONSOLE_SCREEN_BUFFER_INFO info;
 
-	if (h == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(h, &info))
+	if (s.handle == -1 || !GetConsoleScreenBufferInfo(console_of(s), &info))
 		return;
 	// The screen is the visible window of the console's buffer.
 	int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
 	int columns = info.srWindow.Right - info.srWindow.Left + 1;
 	row = row < 1 ? 1 : row > rows ? rows : row;
 	column = column < 1 ? 1 : column > columns ? columns : column;
-	if (sequences) {
+	if (s.sequences) {
 		char sequence[32];
 		snprintf(sequence, sizeof sequence, "\033[%d;%dH", row, column);
-		send(h, sequence);
+		send(s, sequence);
 		return;
 	}
 	COORD at = { static_cast<SHORT>(info.srWindow.Left + column - 1),
 		static_cast<SHORT>(info.srWindow.Top + row - 1) };
-	SetConsoleCursorPosition(h, at);
+	SetConsoleCursorPosition(console_of(s), at);
 }
 
-void set_cursor_shape(uint16_t shape)
+void set_cursor_shape(const screen &s, uint16_t shape)
 {
-	HANDLE h = ready();
-	if (h == INVALID_HANDLE_VALUE)
+	if (s.handle == -1)
 		return;
 	int first = (shape >> 8) & 0x1F, last = shape & 0x1F;
 	bool hidden = (shape & 0x2000) != 0;
-	if (sequences) {
-		send(h, hidden ? "\033[?25l" : first < 4 ? "\033[1 q\033[?25h" : "\033[3 q\033[?25h");
+	if (s.sequences) {
+		send(s, hidden ? "\033[?25l" : first < 4 ? "\033[1 q\033[?25h" : "\033[3 q\033[?25h");
 		return;
 	}
 	// The console's cursor is a share of the cell's height, from its foot.
@@ -109,7 +106,7 @@ void set_cursor_shape(uint16_t shape)
 	int lines = last >= first ? last - first + 1 : 8 - first;
 	cursor.dwSize = static_cast<DWORD>(lines * 100 / 8 < 1 ? 1 : lines * 100 / 8);
 	cursor.bVisible = !hidden;
-	SetConsoleCursorInfo(h, &cursor);
+	SetConsoleCursorInfo(console_of(s), &cursor);
 }
 
 void sleep_milliseconds(int milliseconds)

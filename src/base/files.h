@@ -1,8 +1,8 @@
-// Reading and writing whole runs of bytes, on the system's single calls.
+// Reading and writing whole runs of bytes, on the system's single calls,
+// and the names of temporary files.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 // Reads `size` bytes from `offset` on, fewer only where the file ends.
 // Gives the number of bytes read, or -1; errno is ESPIPE for a file that
@@ -13,12 +13,15 @@ long long read_at(int fd, void *buffer, std::size_t size, long long offset);
 // the number read, or -1.
 long long read_exactly(int fd, void *buffer, std::size_t size);
 
-// Writes all `size` bytes where the file stands; false on failure.
+// Writes all `size` bytes where the file stands, or from `offset` on;
+// false on failure.
 bool write_all(int fd, const void *buffer, std::size_t size);
+bool write_all_at(int fd, const void *buffer, std::size_t size, long long offset);
 
-// The name of a temporary file beside `path` (in its folder, as `path`
-// names it; each of `separators` ends a folder name): a dot, the last part
-// of `path`, a dot and six letters and digits drawn from `seed`. A file
-// left by a power cut is easy to recognise: ".OUT.MDL.x7Gq2k".
-std::string temporary_name(const std::string &path, const char *separators,
-    unsigned long long seed);
+// Writes into `name` (of `size` bytes) the name of a temporary file beside
+// `path`, in its folder as `path` names it (each of `separators` ends a
+// folder name): a dot, the last part of `path`, a dot and six letters and
+// digits drawn from `seed`. A file left by a power cut is easy to
+// recognise: ".OUT.MDL.x7Gq2k". False when the name does not fit.
+bool temporary_name(const char *path, const char *separators, unsigned long long seed,
+    char *name, std::size_t size);

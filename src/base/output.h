@@ -7,13 +7,16 @@
 // takes no new file) the output is written in place.
 #pragma once
 
-#include <string>
+#include <cstddef>
+
+// The longest path of an output or its temporary file, its end included.
+inline constexpr std::size_t OUTPUT_PATH_SIZE = 4096;
 
 struct output_file {
-	int fd = -1;		// open for writing
-	std::string path;	// the file being written
-	std::string final_path;	// what a temporary file becomes; empty in place
-	bool replaces = false;	// the temporary file replaces a model
+	int fd = -1;			// open for writing
+	char path[OUTPUT_PATH_SIZE] = {};	// the file being written
+	char final_path[OUTPUT_PATH_SIZE] = {};	// what a temporary file becomes; empty in place
+	bool replaces = false;		// the temporary file replaces a model
 };
 
 // Opens the output model `name` for writing, a new file with the

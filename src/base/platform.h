@@ -7,13 +7,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
-// True when standard output is a terminal (then every print is flushed).
-bool stdout_is_terminal();
-
-// True when the terminal's character set is UTF-8, so that the inverted
-// question mark of the about switch is shown as UTF-8 rather than byte 0xA8.
+// True when standard output is a terminal whose character set is UTF-8,
+// so that the inverted question mark of the about switch is shown as UTF-8
+// rather than byte 0xA8.
 bool terminal_is_utf8();
 
 // Opens an existing file for reading, in binary.
@@ -30,11 +27,22 @@ bool close_file(int fd);
 long long read_some(int fd, void *buffer, std::size_t size);
 long long read_some_at(int fd, void *buffer, std::size_t size, long long offset);
 long long write_some(int fd, const void *buffer, std::size_t size);
+long long write_some_at(int fd, const void *buffer, std::size_t size, long long offset);
+
+// True for a file on a disk, which has positions: no pipe, no device.
+bool is_regular_file(int fd);
 
 // Copies as much of the rest of `in` to `out` as the kernel can copy by
 // itself, file to file, from where each stands. The caller then copies
 // whatever remains by reading and writing, which also reports any error.
 void kernel_copy(int in, int out);
+
+// Copies `in` from `offset` to its end into `out` at the same offsets, as
+// far as the kernel can by itself (on a file system that shares blocks
+// between files, by sharing them), and gives the offset it reached. The
+// caller copies whatever remains, which also reports any error. Neither
+// file's own position moves.
+long long kernel_copy_at(int in, int out, long long offset);
 
 // Whether `name` leads to the very file open as `fd` (the same device and
 // file number), whatever path, link or case leads there. UNKNOWN when the

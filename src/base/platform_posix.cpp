@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,23 +19,13 @@
 #include <time.h>
 #include <unistd.h>
 
-bool stdout_is_terminal()
-{
-	static const bool terminal = isatty(STDOUT_FILENO) == 1;
-	return terminal;
-}
-
 bool terminal_is_utf8()
 {
-	static int utf8 = -1;
-
 	// The locale is read only here, when an inverted question mark is shown.
-	if (utf8 < 0) {
-		utf8 = stdout_is_terminal() && setlocale(LC_CTYPE, "") != nullptr &&
-		    strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-		setlocale(LC_CTYPE, "C");
-	}
-	return utf8 == 1;
+	bool utf8 = isatty(STDOUT_FILENO) == 1 && setlocale(LC_CTYPE, "") != nullptr &&
+	    strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+	setlocale(LC_CTYPE, "C");
+	return utf8;
 }
 
 int open_input(const char *name)
@@ -71,6 +62,20 @@ long long write_some(int fd, const void *buffer, size_t size)
 	return n;
 }
 
+long long write_some_at(int fd, const void *buffer, size_t size, long long offset)
+{
+	ssize_t n;
+	while ((n = pwrite(fd, buffer, size, static_cast<off_t>(offset))) < 0 && errno == EINTR)
+		continue;
+	return n;
+}
+
+bool is_regular_file(int fd)
+{
+	struct stat st;
+	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void kernel_copy(int in, int out)
 {
 #if defined(__linux__)
@@ -85,6 +90,25 @@ void kernel_copy(int in, int out)
 #else
 	(void)in;
 	(void)out;
+#endif
+}
+
+long long kernel_copy_at(int in, int out, long long offset)
+{
+#if defined(__linux__)
+	// With both offsets given, copy_file_range clones whole blocks where
+	// the file system can (XFS, btrfs), and copies inside the kernel
+	// elsewhere.
+	loff_t in_offset = offset, out_offset = offset;
+	ssize_t n;
+	while ((n = copy_file_range(in, &in_offset, out, &out_offset, 1 << 30, 0)) > 0 ||
+	    (n < 0 && errno == EINTR))
+		continue;
+	return in_offset;
+#else
+	(void)in;
+	(void)out;
+	return offset;
 #endif
 }
 
@@ -160,10 +184,14 @@ static bool open_in_place(const char *name, output_file *out)
 	struct stat open_one, named_one;
 	char resolved[PATH_MAX];
 
+	if (strlen(name) >= sizeof out->path) {
+		errno = ENAMETOOLONG;
+		return false;
+	}
 	out->fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 	if (out->fd < 0)
 		return false;
-	out->path = name;
+	strcpy(out->path, name);
 	if (fstat(out->fd, &open_one) != 0 || !S_ISREG(open_one.st_mode))
 		return true;
 	const bool found = realpath(name, resolved) != nullptr &&
@@ -174,20 +202,26 @@ static bool open_in_place(const char *name, output_file *out)
 
 // Creates a new file beside `target` with `mode` (less the umask), under a
 // name no other file has. False when it cannot, with errno set.
-static bool open_beside(const std::string &target, mode_t mode, output_file *out)
+static bool open_beside(const char *target, mode_t mode, output_file *out)
 {
 	struct timespec now;
 	clock_gettime(CLOCK_REALTIME, &now);
 	const unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
 	    (static_cast<unsigned long long>(now.tv_sec) << 30) ^
 	    (static_cast<unsigned long long>(getpid()) << 40);
+	if (strlen(target) >= sizeof out->final_path) {
+		errno = ENAMETOOLONG;
+		return false;
+	}
 	for (unsigned attempt = 0; attempt < 100; attempt++) {
-		std::string path = temporary_name(target, "/", seed + attempt);
-		out->fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+		if (!temporary_name(target, "/", seed + attempt, out->path, sizeof out->path)) {
+			errno = ENAMETOOLONG;
+			return false;
+		}
+		out->fd = open(out->path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 		if (out->fd >= 0) {
-			out->path = path;
-			out->final_path = target;
-			protect(path.c_str());
+			strcpy(out->final_path, target);
+			protect(out->path);
 			return true;
 		}
 		if (errno != EEXIST)
@@ -204,8 +238,8 @@ static bool folder_refuses_new_file(int error)
 }
 
 // Writes beside `target`, or in place where its folder takes no new file.
-static bool open_beside_or_in_place(const char *name, const std::string &target,
-    mode_t mode, output_file *out)
+static bool open_beside_or_in_place(const char *name, const char *target, mode_t mode,
+    output_file *out)
 {
 	return open_beside(target, mode, out) ||
 	    (folder_refuses_new_file(errno) && open_in_place(name, out));
@@ -220,9 +254,9 @@ bool create_output(const char *name, output_file *out)
 
 	// A symbolic link stays a link: the file it leads to is replaced. A
 	// link that leads nowhere yet is no replacement: its target is created.
-	std::string target = name;
+	char resolved[PATH_MAX];
+	const char *target = name;
 	if (S_ISLNK(named.st_mode)) {
-		char resolved[PATH_MAX];
 		if (stat(name, &named) != 0)
 			return errno == ENOENT && open_in_place(name, out);
 		if (realpath(name, resolved) == nullptr)
@@ -242,7 +276,7 @@ bool create_output(const char *name, output_file *out)
 
 	if (!open_beside_or_in_place(name, target, 0600, out))
 		return false;
-	if (out->final_path.empty())
+	if (out->final_path[0] == '\0')
 		return true;
 	out->replaces = true;
 	// The owner first: changing it clears the set-user-ID and set-group-ID

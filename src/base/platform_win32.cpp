@@ -14,15 +14,9 @@
 #include <fcntl.h>
 #include <io.h>
 
-bool stdout_is_terminal()
-{
-	static const bool terminal = _isatty(_fileno(stdout)) != 0;
-	return terminal;
-}
-
 bool terminal_is_utf8()
 {
-	return stdout_is_terminal() && GetConsoleOutputCP() == CP_UTF8;
+	return _isatty(1) != 0 && GetConsoleOutputCP() == CP_UTF8;
 }
 
 int open_input(const char *name)
@@ -46,6 +40,17 @@ static unsigned chunk_of(size_t size)
 	return size > (1u << 30) ? 1u << 30 : static_cast<unsigned>(size);
 }
 
+// Positions a file for one read or write at `offset`. Only a file on a
+// disk has positions; the C runtime would seek a pipe without complaint.
+static bool seek_to(int fd, long long offset)
+{
+	if (!is_regular_file(fd)) {
+		errno = ESPIPE;
+		return false;
+	}
+	return _lseeki64(fd, offset, SEEK_SET) >= 0;
+}
+
 long long read_some(int fd, void *buffer, size_t size)
 {
 	return _read(fd, buffer, chunk_of(size));
@@ -53,15 +58,7 @@ long long read_some(int fd, void *buffer, size_t size)
 
 long long read_some_at(int fd, void *buffer, size_t size, long long offset)
 {
-	// Only a file on a disk has positions; the C runtime would seek a pipe
-	// without complaint.
-	if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) {
-		errno = ESPIPE;
-		return -1;
-	}
-	if (_lseeki64(fd, offset, SEEK_SET) < 0)
-		return -1;
-	return _read(fd, buffer, chunk_of(size));
+	return seek_to(fd, offset) ? _read(fd, buffer, chunk_of(size)) : -1;
 }
 
 long long write_some(int fd, const void *buffer, size_t size)
@@ -69,10 +66,25 @@ long long write_some(int fd, const void *buffer, size_t size)
 	return _write(fd, buffer, chunk_of(size));
 }
 
+long long write_some_at(int fd, const void *buffer, size_t size, long long offset)
+{
+	return seek_to(fd, offset) ? _write(fd, buffer, chunk_of(size)) : -1;
+}
+
+bool is_regular_file(int fd)
+{
+	return GetFileType(handle_of(fd)) == FILE_TYPE_DISK;
+}
+
+// Windows has no file-to-file copy of open files: the caller's block loop
+// does it all.
 void kernel_copy(int, int)
 {
-	// Windows has no file-to-file copy of an open file's rest: the caller's
-	// block loop does it all.
+}
+
+long long kernel_copy_at(int, int, long long offset)
+{
+	return offset;
 }
 
 // The volume and file index that identify an open file.
@@ -146,10 +158,14 @@ static int open_for_writing(const char *path, DWORD disposition)
 // only a file on a disk is removed.
 static bool open_in_place(const char *name, output_file *out)
 {
+	if (strlen(name) >= sizeof out->path) {
+		SetLastError(ERROR_FILENAME_EXCED_RANGE);
+		return false;
+	}
 	out->fd = open_for_writing(name, CREATE_ALWAYS);
 	if (out->fd < 0)
 		return false;
-	out->path = name;
+	strcpy(out->path, name);
 	if (GetFileType(handle_of(out->fd)) == FILE_TYPE_DISK)
 		protect(name);
 	return true;
@@ -163,13 +179,19 @@ static bool open_beside(const char *target, output_file *out)
 	QueryPerformanceCounter(&counter);
 	const unsigned long long seed = static_cast<unsigned long long>(counter.QuadPart) ^
 	    (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
+	if (strlen(target) >= sizeof out->final_path) {
+		SetLastError(ERROR_FILENAME_EXCED_RANGE);
+		return false;
+	}
 	for (unsigned attempt = 0; attempt < 100; attempt++) {
-		std::string path = temporary_name(target, "\\/:", seed + attempt);
-		out->fd = open_for_writing(path.c_str(), CREATE_NEW);
+		if (!temporary_name(target, "\\/:", seed + attempt, out->path, sizeof out->path)) {
+			SetLastError(ERROR_FILENAME_EXCED_RANGE);
+			return false;
+		}
+		out->fd = open_for_writing(out->path, CREATE_NEW);
 		if (out->fd >= 0) {
-			out->path = path;
-			out->final_path = target;
-			protect(path.c_str());
+			strcpy(out->final_path, target);
+			protect(out->path);
 			return true;
 		}
 		if (GetLastError() != ERROR_FILE_EXISTS)
@@ -216,7 +238,7 @@ bool create_output(const char *name, output_file *out)
 		return open_in_place(name, out);
 	if (!open_beside_or_in_place(name, out))
 		return false;
-	out->replaces = !out->final_path.empty();
+	out->replaces = out->final_path[0] != '\0';
 	return true;
 }
 

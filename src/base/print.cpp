@@ -2,25 +2,41 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
-#include "base/platform.h"
+#include "base/files.h"
 
-void say(const char *format, ...)
+// Formats into a buffer on the stack, or one of the text's own size for a
+// long name, and writes it to `fd` with one call. The C library's streams
+// are not used: nothing is buffered, and nothing is to be flushed at the end.
+bool say_on(int fd, const char *format, va_list args)
 {
-	va_list args;
+	char small[1024];
+	va_list again;
 
-	va_start(args, format);
-	vprintf(format, args);
-	va_end(args);
-	if (stdout_is_terminal())
-		fflush(stdout);
+	va_copy(again, args);
+	int length = vsnprintf(small, sizeof small, format, args);
+	bool written = false;
+	if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
+		written = write_all(fd, small, static_cast<std::size_t>(length));
+	} else if (length >= 0) {
+		char *large = static_cast<char *>(malloc(static_cast<std::size_t>(length) + 1));
+		if (large != nullptr) {
+			vsnprintf(large, static_cast<std::size_t>(length) + 1, format, again);
+			written = write_all(fd, large, static_cast<std::size_t>(length));
+			free(large);
+		}
+	}
+	va_end(again);
+	return written;
 }
 
-void say_error(const char *format, ...)
+bool say(const char *format, ...)
 {
 	va_list args;
 
 	va_start(args, format);
-	vfprintf(stderr, format, args);
+	bool written = say_on(1, format, args);
 	va_end(args);
+	return written;
 }

@@ -1,6 +1,8 @@
-// The one way tevrin's messages are printed. Every message of tevrin goes to
-// standard output; tevrin-flags writes its errors to standard error.
+// The one way the programs print. Every message of tevrin goes to standard
+// output; tevrin-flags writes its errors to standard error.
 #pragma once
+
+#include <cstdarg>
 
 #if defined(__GNUC__)
 #define PRINTF_LIKE(format_index, first_arg) \
@@ -9,10 +11,12 @@
 #define PRINTF_LIKE(format_index, first_arg)
 #endif
 
-// Prints on standard output. The format is always a constant string; names
-// are arguments. Standard output is flushed after each print when it is a
-// terminal, so that every line is seen as it is printed.
-PRINTF_LIKE(1, 2) void say(const char *format, ...);
+// Prints on standard output, written at once, so that a terminal shows
+// each print as it is made. The format is always a constant string; names
+// are arguments. False when the text could not be written: a report that
+// is lost is no success.
+PRINTF_LIKE(1, 2) bool say(const char *format, ...);
 
-// Prints on standard error, which is never buffered.
-PRINTF_LIKE(1, 2) void say_error(const char *format, ...);
+// The same on the file `fd` (2 for standard error), for a print function
+// of its own.
+PRINTF_LIKE(2, 0) bool say_on(int fd, const char *format, va_list args);

@@ -7,7 +7,6 @@
 
 #include "base/print.h"
 
-static constexpr std::size_t MAX_NAME_LENGTH = 12;
 static constexpr char MODEL_EXTENSION[] = ".MDL";
 
 // Only the 26 ASCII letters have a case.

@@ -3,7 +3,7 @@
 // Every refusal has printed its message by the time it gives its status.
 #include "front/dispatch.h"
 
-#include <string>
+#include <cstring>
 
 #include "about/about.h"
 #include "base/platform.h"
@@ -47,12 +47,13 @@ exit_status tevrin_main(int argc, char **argv)
 	char *model = argv[check_mode ? 1 : 2];
 	if (!check_model_name(model))
 		return STATUS_REFUSED;
-	const std::string model_path = model;
+	char model_path[MAX_NAME_LENGTH + 1];
+	strcpy(model_path, model);
 	upcase_name(model);
 	const char *model_shown = model;
 
 	// In rewrite mode the input is opened and named exactly as typed.
-	const char *input_path = check_mode ? model_path.c_str() : argv[1];
+	const char *input_path = check_mode ? model_path : argv[1];
 	const char *input_shown = check_mode ? model_shown : argv[1];
 	int input = open_input(input_path);
 	if (input < 0) {
@@ -68,8 +69,8 @@ exit_status tevrin_main(int argc, char **argv)
 		return status;
 	}
 	const int16_t flag = parse_flag_value(argv[3]);
-	if (check_rewrite(flag, input, input_shown, model_shown, model_path.c_str()))
-		status = rewrite_flag(input, input_shown, model_shown, model_path.c_str(), flag);
+	if (check_rewrite(flag, input, input_shown, model_shown, model_path))
+		status = rewrite_flag(input, input_shown, model_shown, model_path, flag);
 	else
 		status = STATUS_REFUSED;
 	close_file(input);

@@ -42,17 +42,21 @@ exit_status report_flag(int input, const char *name)
 		say("\n   FILE: \"%s\" is too short to hold a Flag Value\n", name);
 		return STATUS_REFUSED;
 	}
-	say("\n   FILE: \"%s\" is set with a Flag Value of: %d\n", name, flag);
+	// A report that could not be written is no success.
+	if (!say("\n   FILE: \"%s\" is set with a Flag Value of: %d\n", name, flag))
+		return STATUS_REFUSED;
 	return STATUS_OK;
 }
 
 // How a copy ended.
 enum copy_result { COPIED, READ_FAILED, WRITE_FAILED };
 
+// The block of the copies done by reading and writing.
+static unsigned char block[128 * 1024];
+
 // Copies the input from where it stands to its end, block by block.
 static copy_result copy_blocks(int input, int output)
 {
-	static unsigned char block[128 * 1024];
 	long long n;
 
 	while ((n = read_some(input, block, sizeof block)) > 0)
@@ -61,24 +65,44 @@ static copy_result copy_blocks(int input, int output)
 	return n < 0 ? READ_FAILED : COPIED;
 }
 
-// Copies the input with `flag` in place of the flag byte. Only the header
-// can hold it, so no position is counted past the header, however long the
-// model: the header is read exactly, and the rest is moved in large blocks,
-// by the kernel where it can.
-static copy_result copy_with_flag(int input, int output, const char *output_name,
-    int16_t flag)
+// Copies the input from `offset` to its end at the same offsets, block by
+// block.
+static copy_result copy_blocks_at(int input, int output, long long offset)
 {
-	unsigned char header[FLAG_OFFSET + 1];
-	long long n = read_exactly(input, header, sizeof header);
-	if (n < 0)
-		return READ_FAILED;
-	if (n == sizeof header) {
-		say("\n  Writing \"%s\" with Flag: %d\n", output_name, flag);
-		header[FLAG_OFFSET] = static_cast<unsigned char>(flag);
+	long long n;
+
+	while ((n = read_at(input, block, sizeof block, offset)) > 0) {
+		if (!write_all_at(output, block, static_cast<std::size_t>(n), offset))
+			return WRITE_FAILED;
+		offset += n;
 	}
-	if (!write_all(output, header, static_cast<std::size_t>(n)))
+	return n < 0 ? READ_FAILED : COPIED;
+}
+
+// Between two files on a disk: the whole model is copied from its first
+// byte, inside the kernel as far as it can (where the file system shares
+// blocks between files, it shares them all), and then the new flag byte
+// is written in its place. The header, `size` bytes of it, has been read.
+static copy_result copy_positioned(int input, int output, const unsigned char *header,
+    long long size)
+{
+	copy_result copied = copy_blocks_at(input, output, kernel_copy_at(input, output, 0));
+	if (copied == COPIED && size > FLAG_OFFSET &&
+	    !write_all_at(output, header + FLAG_OFFSET, 1, FLAG_OFFSET))
 		return WRITE_FAILED;
-	if (n < static_cast<long long>(sizeof header))
+	return copied;
+}
+
+// From or to a pipe or a device: the header, `size` bytes of it, is
+// written with its new flag byte, and the rest follows as it is read, by
+// the kernel where it can. No position is counted past the header, however
+// long the model.
+static copy_result copy_sequential(int input, int output, const unsigned char *header,
+    long long size)
+{
+	if (!write_all(output, header, static_cast<std::size_t>(size)))
+		return WRITE_FAILED;
+	if (size <= FLAG_OFFSET)
 		return COPIED;
 	kernel_copy(input, output);
 	return copy_blocks(input, output);
@@ -92,7 +116,22 @@ exit_status rewrite_flag(int input, const char *input_name, const char *output_n
 		say("\nTevrin could NOT open \"%s\"\n", output_name);
 		return STATUS_REFUSED;
 	}
-	copy_result copied = copy_with_flag(input, output.fd, output_name, flag);
+
+	// Only the header can hold the flag byte: it is read exactly, and the
+	// writing line printed when it is there.
+	const bool positioned = is_regular_file(input) && is_regular_file(output.fd);
+	unsigned char header[FLAG_OFFSET + 1];
+	long long size = positioned ? read_at(input, header, sizeof header, 0) :
+	    read_exactly(input, header, sizeof header);
+	bool reported = true;
+	if (size == sizeof header) {
+		reported = say("\n  Writing \"%s\" with Flag: %d\n", output_name, flag);
+		header[FLAG_OFFSET] = static_cast<unsigned char>(flag);
+	}
+	copy_result copied = size < 0 ? READ_FAILED : positioned ?
+	    copy_positioned(input, output.fd, header, size) :
+	    copy_sequential(input, output.fd, header, size);
+
 	if (copied == READ_FAILED) {
 		discard_output(&output);
 		say("\nTevrin could NOT read \"%s\"\n", input_name);
@@ -107,5 +146,6 @@ exit_status rewrite_flag(int input, const char *input_name, const char *output_n
 		say("\nTevrin could NOT write \"%s\"\n", output_name);
 		return STATUS_NOT_WRITTEN;
 	}
-	return STATUS_OK;
+	// The model is complete; its line was lost, so success is not claimed.
+	return reported ? STATUS_OK : STATUS_REFUSED;
 }

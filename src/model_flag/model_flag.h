@@ -6,17 +6,19 @@
 #include "base/exit_status.h"
 
 // Check mode: prints the flag byte of the model open as `input` under
-// `name`, and gives the exit status: STATUS_OK, or STATUS_REFUSED (after
-// its message) when the model is too short to hold a flag byte or cannot be
-// read. The caller closes `input`.
+// `name`, and gives the exit status: STATUS_OK, or STATUS_REFUSED when the
+// model is too short to hold a flag byte or cannot be read (after its
+// message), or when the report itself could not be written. The caller
+// closes `input`.
 exit_status report_flag(int input, const char *name);
 
 // Rewrite mode: creates the output model `output_path` and copies the model
 // open as `input` into it with the low byte of `flag` in place of the flag
 // byte. Gives the exit status, having printed why when it is not STATUS_OK:
 // STATUS_REFUSED when the output cannot be created or the input cannot be
-// read, STATUS_NOT_WRITTEN when the output cannot be written. A failed copy
-// removes the incomplete output. `input_name` and `output_name` are the
+// read, or when the model is complete but its line could not be written;
+// STATUS_NOT_WRITTEN when the output cannot be written. A failed copy
+// leaves the output name as it was. `input_name` and `output_name` are the
 // names shown in messages. The caller closes `input`.
 exit_status rewrite_flag(int input, const char *input_name, const char *output_name,
     const char *output_path, int16_t flag);

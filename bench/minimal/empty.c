@@ -1,0 +1,5 @@
+/* The floor: a static program that starts and ends. */
+int main(void)
+{
+	return 0;
+}

@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""Measures tevrin side by side with what else does the same job, in one run.
+
+Every comparison runs its commands in turn, round after round (bench/alternate.c),
+so that whatever else the machine does falls on all of them alike, and is shown
+as a ratio of medians:
+
+  floor      tevrin against minimal static C programs that do only the job
+             (bench/minimal/), and an empty static program, on real models
+  rewrite    tevrin IN OUT.MDL 8 against cp IN OUT.MDL and the one-liner
+             cp IN OUT.MDL && printf '\\010' | dd of=OUT.MDL bs=1 seek=76 conv=notrunc
+  replace    onto an existing model, which tevrin flushes to the disk before it
+             renames the new one over it, against cp onto it and sync of that file
+  check      tevrin BIG.MDL (1 GiB) against tevrin SMALL.MDL (1 KiB) and od
+  memory     the peak resident size of a 1 GiB rewrite, against the minimal one
+  reflink    as root, where a loop mount is allowed: a 1 GiB rewrite on XFS with
+             reflink=1 against cp --reflink=always, in time and in new disk space
+
+Results and the chart go into build/bench/. Options:
+  --quick        small files and few rounds (what CI runs); no timing is asserted,
+                 but the reflink row checks its output and the space it took
+  --update-docs  also write the tables and the chart into docs/
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RESULTS = os.path.join(TOP, "build", "bench")
+MIB = 1 << 20
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, **options)
+
+
+def output(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def build(work):
+    """The release build of tevrin, and the minimal programs and the timer."""
+    run("cmake", "--preset", "release", cwd=TOP, stdout=subprocess.DEVNULL)
+    run("cmake", "--build", "--preset", "release", cwd=TOP, stdout=subprocess.DEVNULL)
+    tools = {"tevrin": os.path.join(TOP, "build", "release", "tevrin")}
+    flags_path = os.path.join(TOP, "build", "release", "tevrin-flags")
+    if os.path.exists(flags_path):
+        tools["tevrin-flags"] = flags_path
+    for name in ("check", "rewrite", "empty"):
+        tools[name] = os.path.join(work, "minimal-" + name)
+        run("cc", "-O2", "-static", "-o", tools[name],
+            os.path.join(TOP, "bench", "minimal", name + ".c"))
+    tools["alternate"] = os.path.join(work, "alternate")
+    run("cc", "-O2", "-o", tools["alternate"], os.path.join(TOP, "bench", "alternate.c"))
+    return tools
+
+
+def alternate(tools, rounds, *commands):
+    """Medians in microseconds of (name, prepare, command) triples run in turn."""
+    args = [tools["alternate"], str(rounds)]
+    for name, prepare, command in commands:
+        args += [name, prepare or "-", command]
+    return {r["name"]: r["median"] for r in map(json.loads, output(*args).splitlines())}
+
+
+def peak_kib(command):
+    """The peak resident size of a run, from GNU time, the median of five."""
+    sizes = []
+    for _ in range(5):
+        result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, check=True,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        sizes.append(int(result.stderr.split()[-1]))
+    return sorted(sizes)[2]
+
+
+def free_bytes(folder):
+    os.sync()
+    st = os.statvfs(folder)
+    return st.f_bavail * st.f_frsize
+
+
+def random_file(path, size):
+    with open(path, "wb") as f:
+        left = size
+        while left > 0:
+            f.write(os.urandom(min(left, 4 * MIB)))
+            left -= min(left, 4 * MIB)
+
+
+def expected_model(path):
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    if len(data) > 76:
+        data[76] = 8
+    return bytes(data)
+
+
+def reflink_row(tools, quick):
+    """A rewrite on a loop-mounted XFS image with reflink=1, against cp."""
+    if os.geteuid() != 0:
+        return {"skipped": "not run as root, so no loop mount"}
+    if shutil.which("mkfs.xfs") is None:
+        return {"skipped": "mkfs.xfs is not installed (Debian package xfsprogs)"}
+    size = 64 * MIB if quick else 1024 * MIB
+    image_folder = tempfile.mkdtemp(prefix="tevrin-bench-xfs-")
+    image, mount = os.path.join(image_folder, "xfs.img"), os.path.join(image_folder, "mnt")
+    os.mkdir(mount)
+    try:
+        with open(image, "wb") as f:
+            f.truncate(3 * size + 512 * MIB)
+        run("mkfs.xfs", "-q", "-m", "reflink=1", image)
+        if subprocess.run(["mount", "-o", "loop", image, mount],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            return {"skipped": "this machine does not allow a loop mount"}
+        try:
+            model = os.path.join(mount, "big.bin")
+            random_file(model, size)
+            os.sync()
+            row = {"bytes": size}
+            for name, command in (("tevrin", [tools["tevrin"], "big.bin", "OUT.MDL", "8"]),
+                                  ("cp", ["cp", "--reflink=always", "big.bin", "OUT.MDL"])):
+                before = free_bytes(mount)
+                run(*command, cwd=mount, stdout=subprocess.DEVNULL)
+                row[name + " new KiB"] = (before - free_bytes(mount)) // 1024
+                if name == "tevrin":
+                    with open(os.path.join(mount, "OUT.MDL"), "rb") as f:
+                        row["output correct"] = f.read() == expected_model(model)
+                os.unlink(os.path.join(mount, "OUT.MDL"))
+            rm = "/bin/rm -f " + os.path.join(mount, "OUT.MDL")
+            times = alternate(tools, 3 if quick else 10,
+                              ("tevrin", rm, f"sh -c cd {mount} && {tools['tevrin']} big.bin OUT.MDL 8"),
+                              ("cp", rm, f"sh -c cd {mount} && cp --reflink=always big.bin OUT.MDL"))
+            row.update({"tevrin us": times["tevrin"], "cp us": times["cp"]})
+            return row
+        finally:
+            run("umount", mount)
+    finally:
+        shutil.rmtree(image_folder, ignore_errors=True)
+
+
+def pak_archive(path, models):
+    """A PAK archive holding `models` (name, bytes) under progs/."""
+    header_size, entries, body = 12, [], b""
+    for name, data in models:
+        entries.append((("progs/" + name).encode(), header_size + len(body), len(data)))
+        body += data
+    directory = b"".join(name.ljust(56, b"\0") + offset.to_bytes(4, "little") +
+                         length.to_bytes(4, "little") for name, offset, length in entries)
+    with open(path, "wb") as f:
+        f.write(b"PACK" + (header_size + len(body)).to_bytes(4, "little") +
+                len(directory).to_bytes(4, "little") + body + directory)
+
+
+def measure(tools, quick):
+    r = {"quick": quick}
+    sizes = [1] if quick else [1, 64, 1024]
+    for mib in sizes:
+        random_file(f"gen{mib}.bin", mib * MIB)
+    models = sorted(f for f in os.listdir(os.path.join(TOP, "tests", "data")) if f.endswith(".mdl"))
+    for model in models:
+        shutil.copy(os.path.join(TOP, "tests", "data", model), model)
+    random_file("SMALL.MDL", 1024)
+    tevrin = tools["tevrin"]
+    small_rounds = 100 if quick else 2000
+
+    big = f"gen{sizes[-1]}.bin"
+    os.symlink(big, "BIG.MDL")
+
+    # The rows of short runs come first, each after a sync, so that the
+    # writing back of the large copies falls on none of them.
+    os.sync()
+    r["check"] = alternate(tools, small_rounds, ("big", None, f"{tevrin} BIG.MDL"),
+                           ("small", None, f"{tevrin} SMALL.MDL"),
+                           ("od", None, "/usr/bin/od -An -tu1 -j76 -N1 BIG.MDL"))
+    r["check"]["bytes"] = os.path.getsize(big)
+
+    # The floor: the least a program can do for the same job.
+    r["floor"] = []
+    for model in ("player.mdl", "bolt.mdl"):
+        check = alternate(tools, small_rounds, ("tevrin", None, f"{tevrin} {model}"),
+                          ("minimal", None, f"{tools['check']} {model}"),
+                          ("empty", None, tools["empty"]))
+        rewrite = alternate(tools, small_rounds,
+                            ("tevrin", "/bin/rm -f OUT.MDL", f"{tevrin} {model} OUT.MDL 8"),
+                            ("minimal", "/bin/rm -f OUT.MDL", f"{tools['rewrite']} {model} OUT.MDL 8"))
+        r["floor"].append({"model": model, "check": check, "rewrite": rewrite})
+
+    if "tevrin-flags" in tools:
+        os.sync()
+        r["flags"] = flags_row(tools, quick)
+
+    # Each rewrite makes a new output: OUT.MDL is removed before every run.
+    r["rewrite"] = []
+    inputs = [f"gen{mib}.bin" for mib in sizes] + models
+    oneliner = "cp {0} OUT.MDL && printf '\\010' | dd of=OUT.MDL bs=1 seek=76 conv=notrunc status=none"
+    for name in inputs:
+        os.sync()
+        size = os.path.getsize(name)
+        rounds = 3 if quick else 10 if size > 512 * MIB else 30 if size > 16 * MIB else 500
+        times = alternate(tools, rounds,
+                          ("tevrin", "/bin/rm -f OUT.MDL", f"{tevrin} {name} OUT.MDL 8"),
+                          ("cp", "/bin/rm -f OUT.MDL", f"/bin/cp {name} OUT.MDL"),
+                          ("one-liner", "/bin/rm -f OUT.MDL", "sh -c " + oneliner.format(name)))
+        r["rewrite"].append({"input": name, "bytes": size, **times})
+
+    r["replace"] = []
+    for name in ("player.mdl", f"gen{sizes[-1]}.bin"):
+        shutil.copy(name, "EXISTING.MDL")
+        rounds = 3 if quick else 10 if os.path.getsize(name) > 512 * MIB else 100
+        times = alternate(tools, rounds, ("tevrin", None, f"{tevrin} {name} EXISTING.MDL 8"),
+                          ("cp+sync", None, f"sh -c cp {name} EXISTING.MDL && sync EXISTING.MDL"))
+        r["replace"].append({"input": name, "bytes": os.path.getsize(name), **times})
+
+    r["memory"] = {"bytes": os.path.getsize(big),
+                   "tevrin KiB": peak_kib([tevrin, big, "OUT.MDL", "8"]),
+                   "minimal KiB": peak_kib([tools["rewrite"], big, "OUT.MDL", "8"])}
+
+    r["reflink"] = reflink_row(tools, quick)
+    r["file system"] = output("findmnt", "-n", "-o", "FSTYPE", "-T", ".").strip()
+    return r
+
+
+def flags_row(tools, quick):
+    """tevrin-flags on an archive and a folder of models, against a shell loop of tevrin."""
+    count = 100 if quick else 1000
+    sources = ["bolt.mdl", "missile.mdl", "backpack.mdl", "k_spike.mdl", "v_spike.mdl"]
+    members = []
+    os.mkdir("progs")
+    for i in range(count):
+        with open(sources[i % len(sources)], "rb") as f:
+            data = f.read()
+        name = f"m{i:04d}.mdl"
+        members.append((name, data))
+        with open(os.path.join("progs", name), "wb") as f:
+            f.write(data)
+    pak_archive("pak0.pak", members)
+    loop = f"sh -c cd progs && for m in *.mdl; do {tools['tevrin']} \"$m\"; done; true"
+    times = alternate(tools, 3 if quick else 10, ("archive", None, f"{tools['tevrin-flags']} pak0.pak"),
+                      ("folder", None, f"{tools['tevrin-flags']} -r progs"),
+                      ("loop", None, loop))
+    return {"models": count, **times}
+
+
+def ratio(a, b):
+    return a / b if b else float("nan")
+
+
+def report(r):
+    """The tables, as Markdown, and the targets with whether each holds."""
+    lines, targets = [], []
+
+    def target(text, value, holds):
+        targets.append((text, value, holds))
+
+    lines += ["| floor: against the minimal static program | tevrin µs | minimal µs | ratio |",
+              "|---|---:|---:|---:|"]
+    for row in r["floor"]:
+        for job in ("check", "rewrite"):
+            t = row[job]
+            lines.append(f"| {job} {row['model']} | {t['tevrin']:.0f} | {t['minimal']:.0f} | "
+                         f"{ratio(t['tevrin'], t['minimal']):.3f} |")
+            target(f"{job} of {row['model']} at most 1.15 x the minimal program",
+                   ratio(t["tevrin"], t["minimal"]), ratio(t["tevrin"], t["minimal"]) <= 1.15)
+        lines.append(f"| an empty static program, beside the check of {row['model']} | | "
+                     f"{row['check']['empty']:.0f} | {ratio(row['check']['empty'], row['check']['minimal']):.3f} |")
+
+    lines += ["", "| rewrite of | bytes | tevrin ms | cp ms | one-liner ms | tevrin / cp | tevrin / one-liner |",
+              "|---|---:|---:|---:|---:|---:|---:|"]
+    for row in r["rewrite"]:
+        lines.append(f"| {row['input']} | {row['bytes']} | {row['tevrin']/1e3:.2f} | {row['cp']/1e3:.2f} | "
+                     f"{row['one-liner']/1e3:.2f} | {ratio(row['tevrin'], row['cp']):.3f} | "
+                     f"{ratio(row['tevrin'], row['one-liner']):.3f} |")
+        if row["bytes"] == 1024 * MIB:
+            target(f"1 GiB rewrite on {r['file system']} at most 1.05 x cp",
+                   ratio(row["tevrin"], row["cp"]), ratio(row["tevrin"], row["cp"]) <= 1.05)
+        if row["input"].endswith(".mdl"):
+            target(f"{row['input']} faster than the one-liner", ratio(row["tevrin"], row["one-liner"]),
+                   row["tevrin"] < row["one-liner"])
+
+    lines += ["", "| replacing an existing model | bytes | tevrin ms | cp + sync ms | ratio |",
+              "|---|---:|---:|---:|---:|"]
+    for row in r["replace"]:
+        lines.append(f"| {row['input']} | {row['bytes']} | {row['tevrin']/1e3:.2f} | "
+                     f"{row['cp+sync']/1e3:.2f} | {ratio(row['tevrin'], row['cp+sync']):.3f} |")
+
+    c = r["check"]
+    lines += ["", "| check mode | µs | ratio |", "|---|---:|---:|",
+              f"| a model of {c['bytes']} bytes | {c['big']:.0f} | |",
+              f"| a model of 1 KiB | {c['small']:.0f} | large / small: {ratio(c['big'], c['small']):.3f} |",
+              f"| `od -An -tu1 -j76 -N1` on the large one | {c['od']:.0f} | tevrin / od: {ratio(c['big'], c['od']):.3f} |"]
+    target("check mode on the large model within 1.2 x a 1 KiB model", ratio(c["big"], c["small"]),
+           c["big"] <= 1.2 * c["small"])
+    target("check mode faster than od", ratio(c["big"], c["od"]), c["big"] < c["od"])
+
+    m = r["memory"]
+    lines += ["", "| peak memory of a rewrite of | tevrin KiB | minimal KiB | ratio |", "|---|---:|---:|---:|",
+              f"| {m['bytes']} bytes | {m['tevrin KiB']} | {m['minimal KiB']} | "
+              f"{ratio(m['tevrin KiB'], m['minimal KiB']):.3f} |"]
+    if m["bytes"] == 1024 * MIB:
+        target("peak memory of a 1 GiB rewrite at most 1.25 x the minimal rewrite's",
+               ratio(m["tevrin KiB"], m["minimal KiB"]), m["tevrin KiB"] <= 1.25 * m["minimal KiB"])
+
+    if "flags" in r:
+        f = r["flags"]
+        lines += ["", f"| reporting {f['models']} models | ms | against the shell loop |", "|---|---:|---:|",
+                  f"| `tevrin-flags pak0.pak` (one archive) | {f['archive']/1e3:.2f} | {ratio(f['archive'], f['loop']):.4f} |",
+                  f"| `tevrin-flags -r progs` (a folder) | {f['folder']/1e3:.2f} | {ratio(f['folder'], f['loop']):.4f} |",
+                  f"| `for m in progs/*.mdl; do tevrin \"$m\"; done` | {f['loop']/1e3:.2f} | |"]
+        if f["models"] == 1000:
+            for what in ("archive", "folder"):
+                target(f"tevrin-flags on an {what} of 1000 models within 5 % of the shell loop",
+                       ratio(f[what], f["loop"]), f[what] <= 0.05 * f["loop"])
+
+    x = r["reflink"]
+    lines.append("")
+    if "skipped" in x:
+        lines.append(f"Reflink row skipped: {x['skipped']}.")
+    else:
+        lines += ["| rewrite on XFS, reflink=1 | bytes | ms | new disk space KiB |", "|---|---:|---:|---:|",
+                  f"| tevrin | {x['bytes']} | {x['tevrin us']/1e3:.2f} | {x['tevrin new KiB']} |",
+                  f"| cp --reflink=always | {x['bytes']} | {x['cp us']/1e3:.2f} | {x['cp new KiB']} |",
+                  "", f"tevrin / cp: {ratio(x['tevrin us'], x['cp us']):.3f}; "
+                  f"output {'byte-identical to the expected model' if x['output correct'] else 'WRONG'}."]
+        if x["bytes"] == 1024 * MIB:
+            target("1 GiB rewrite on XFS with reflink at most 2 x cp --reflink=always",
+                   ratio(x["tevrin us"], x["cp us"]), x["tevrin us"] <= 2 * x["cp us"])
+        target("rewrite on XFS with reflink takes at most 1 MiB of new disk space",
+               x["tevrin new KiB"], x["tevrin new KiB"] <= 1024)
+
+    lines += ["", "| target | measured | |", "|---|---:|---|"]
+    for text, value, holds in targets:
+        lines.append(f"| {text} | {value:.3f} | {'holds' if holds else 'MISSED'} |")
+    return "\n".join(lines) + "\n", targets
+
+
+def chart(r, path):
+    """Rewrite time against model size, for tevrin, cp and the one-liner."""
+    if shutil.which("gnuplot") is None:
+        return False
+    with open("chart.dat", "w") as f:
+        for row in sorted(r["rewrite"], key=lambda row: row["bytes"]):
+            f.write(f"{row['bytes']} {row['tevrin']/1e3} {row['cp']/1e3} {row['one-liner']/1e3}\n")
+    script = f"""
+set terminal png size 800,500
+set output '{path}'
+set title 'Rewrite of one model: time against size'
+set logscale xy
+set xlabel 'model size (bytes)'
+set ylabel 'median time (ms)'
+set key top left
+set grid
+plot 'chart.dat' using 1:2 with linespoints title 'tevrin IN OUT 8', \\
+     '' using 1:3 with linespoints title 'cp IN OUT', \\
+     '' using 1:4 with linespoints title 'cp + dd one-liner'
+"""
+    run("gnuplot", input=script, text=True)
+    return True
+
+
+def update_docs(tables, machine):
+    """Puts the tables between the markers of docs/performance.md."""
+    path = os.path.join(TOP, "docs", "performance.md")
+    with open(path) as f:
+        text = f.read()
+    start, end = "<!-- results: written by bench/run.py --update-docs -->", "<!-- end of results -->"
+    head, rest = text.split(start)
+    _, tail = rest.split(end)
+    with open(path, "w") as f:
+        f.write(head + start + "\n\n" + machine + "\n\n" + tables + "\n" + end + tail)
+
+
+def main():
+    quick = "--quick" in sys.argv[1:]
+    docs = "--update-docs" in sys.argv[1:]
+    unknown = [a for a in sys.argv[1:] if a not in ("--quick", "--update-docs")]
+    if unknown:
+        sys.exit("usage: bench/run.sh [--quick] [--update-docs]")
+    for tool in ("cmake", "cc", "/usr/bin/time"):
+        if shutil.which(tool) is None:
+            sys.exit(f"bench: {tool} is needed")
+    os.makedirs(RESULTS, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="tevrin-bench-")
+    try:
+        tools = build(work)
+        os.chdir(work)
+        r = measure(tools, quick)
+        tables, targets = report(r)
+        drawn = chart(r, os.path.join(RESULTS, "performance.png")) and not quick
+    finally:
+        os.chdir(TOP)
+        shutil.rmtree(work, ignore_errors=True)
+    with open(os.path.join(RESULTS, "results.json"), "w") as f:
+        json.dump(r, f, indent=1)
+    with open(os.path.join(RESULTS, "results.md"), "w") as f:
+        f.write(tables)
+    print(tables)
+    print(f"results in {RESULTS}")
+    x = r["reflink"]
+    if "skipped" not in x and (not x["output correct"] or x["tevrin new KiB"] > 1024):
+        sys.exit("bench: the rewrite on XFS was wrong or took too much space")
+    if docs and not quick:
+        machine = (f"Measured with `bench/run.sh --update-docs` on {output('date', '+%Y-%m-%d').strip()}: "
+                   f"{os.cpu_count()} cores, Linux {os.uname().release}, work folder on "
+                   f"{r['file system']}; medians of commands run in turn.")
+        update_docs(tables, machine)
+        if drawn:
+            shutil.copy(os.path.join(RESULTS, "performance.png"), os.path.join(TOP, "docs", "performance.png"))
+        print("docs/performance.md and docs/performance.png updated")
+    if not all(holds for _, _, holds in targets):
+        print("some targets were missed")
+
+
+if __name__ == "__main__":
+    main()
