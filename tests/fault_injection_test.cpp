@@ -114,7 +114,7 @@ protected:
 	{
 		std::vector<std::string> args = { "-f", "-qq" };
 		args.insert(args.end(), options.begin(), options.end());
-		args.push_back(getenv("TEVRIN"));
+		args.push_back(program);
 		args.insert(args.end(), s.args.begin(), s.args.end());
 		Running running = start_run(args, "", "strace");
 		return finish(running);

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -19,6 +22,14 @@ bool for_windows()
 	const char *program = getenv("TEVRIN");
 	std::string name = program != nullptr ? program : "";
 	return name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
+}
+
+std::string tevrin_flags_path()
+{
+	const char *tevrin = getenv("TEVRIN");
+	const std::filesystem::path beside = std::filesystem::path(tevrin != nullptr ? tevrin : "")
+	    .parent_path() / (for_windows() ? "tevrin-flags.exe" : "tevrin-flags");
+	return beside.string();
 }
 
 std::string why_not_under_strace()
@@ -108,10 +119,43 @@ void InTempDir::SetUp()
 	char name[] = "/tmp/tevrin-test-XXXXXX";
 	ASSERT_NE(mkdtemp(name), nullptr);
 	dir = name;
+	const char *tevrin = getenv("TEVRIN");
+	ASSERT_NE(tevrin, nullptr) << "TEVRIN names no program";
+	program = tevrin;
+}
+
+// Sets or clears the immutable attribute; false where the file system has
+// none.
+static bool set_immutable(const std::string &file, bool on)
+{
+	int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	int flags = 0;
+	bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+	flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+	done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+	close(fd);
+	return done;
+}
+
+bool InTempDir::make_unwritable(const std::string &name)
+{
+	struct stat st;
+	if (stat(path(name).c_str(), &st) != 0)
+		return false;
+	if (geteuid() != 0)
+		return chmod(path(name).c_str(), S_ISDIR(st.st_mode) ? 0555 : 0444) == 0;
+	if (!set_immutable(path(name), true))
+		return false;
+	immutable.push_back(name);
+	return true;
 }
 
 void InTempDir::TearDown()
 {
+	for (const auto &name : immutable)
+		set_immutable(path(name), false);
 	std::error_code ignored;
 	std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
 	    std::filesystem::perm_options::add, ignored);
@@ -130,12 +174,7 @@ std::vector<std::string> InTempDir::listing() const
 Outcome InTempDir::run_after(const std::string &commands,
     const std::vector<std::string> &args)
 {
-	const char *tevrin = getenv("TEVRIN");
-	if (tevrin == nullptr) {
-		ADD_FAILURE() << "TEVRIN names no program";
-		return {};
-	}
-	std::vector<std::string> shell_args = { "-c", commands + "; exec \"$0\" \"$@\"", tevrin };
+	std::vector<std::string> shell_args = { "-c", commands + "; exec \"$0\" \"$@\"", program };
 	shell_args.insert(shell_args.end(), args.begin(), args.end());
 	Running running = start_run(shell_args, "", "/bin/sh");
 	return finish(running);
@@ -190,11 +229,7 @@ Running InTempDir::start_run(const std::vector<std::string> &args,
 	if (program == nullptr && runner == nullptr && for_windows())
 		runner = "wine";
 	if (program == nullptr)
-		program = getenv("TEVRIN");
-	if (program == nullptr) {
-		ADD_FAILURE() << "TEVRIN names no program";
-		return running;
-	}
+		program = this->program.c_str();
 	std::vector<std::string> command;
 	if (runner != nullptr && *runner != '\0') {
 		std::istringstream words(runner);
@@ -255,12 +290,13 @@ Outcome InTempDir::finish(Running &running)
 	else if (WIFSIGNALED(wstatus))
 		outcome.signal = WTERMSIG(wstatus);
 	if (for_windows()) {
-		std::string lf;
-		for (size_t i = 0; i < outcome.out.size(); i++)
-			if (!(outcome.out[i] == '\r' && i + 1 < outcome.out.size() &&
-			    outcome.out[i + 1] == '\n'))
-				lf += outcome.out[i];
-		outcome.out = lf;
+		for (std::string *text : { &outcome.out, &outcome.err }) {
+			std::string lf;
+			for (size_t i = 0; i < text->size(); i++)
+				if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n'))
+					lf += (*text)[i];
+			*text = lf;
+		}
 	}
 	return outcome;
 }

@@ -38,6 +38,9 @@ struct Case {
 	std::optional<int> windows_status = std::nullopt;
 };
 
+// The path of tevrin-flags, beside the tevrin that TEVRIN names.
+std::string tevrin_flags_path();
+
 // True when the program under test, named by TEVRIN, is the Windows build
 // (a .exe), which runs under Wine. Its line breaks are CR LF, as on every
 // Windows console; the outcome's text is given with LF alone, so that the
@@ -79,8 +82,8 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	// Runs tevrin with `args` in the folder, standard input empty. With
-	// `stdout_path`, standard output goes to that file instead.
+	// Runs the program under test with `args` in the folder, standard input
+	// empty. With `stdout_path`, standard output goes to that file instead.
 	Outcome run(const std::vector<std::string> &args,
 	    const std::string &stdout_path = "") {
 		Running running = start_run(args, stdout_path);
@@ -92,8 +95,9 @@ protected:
 	    const std::string &stdout_path = "", const char *program = nullptr);
 	Outcome finish(Running &running);
 
-	// Runs tevrin with `args` from a shell that first runs `commands` (such
-	// as "ulimit -f 10" or "umask 077"), as a user's shell would.
+	// Runs the program under test with `args` from a shell that first runs
+	// `commands` (such as "ulimit -f 10" or "umask 077"), as a user's shell
+	// would.
 	Outcome run_after(const std::string &commands, const std::vector<std::string> &args);
 
 	// Runs the case and checks what it printed, that standard error stayed
@@ -111,5 +115,15 @@ protected:
 	// The names in the folder, sorted.
 	std::vector<std::string> listing() const;
 
+	// Makes `name` refuse to be written, or a folder refuse a new file: for
+	// a user by its permission bits, for root, whom they do not stop, by the
+	// immutable attribute (cleared again when the test ends). False where
+	// neither can be done.
+	bool make_unwritable(const std::string &name);
+
 	std::string dir;
+	// The program under test: tevrin, named by TEVRIN, unless a test
+	// chooses tevrin-flags, found beside it.
+	std::string program;
+	std::vector<std::string> immutable;
 };

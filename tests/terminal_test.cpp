@@ -69,7 +69,7 @@ protected:
 		    "echo $? > status.tmp && mv status.tmp status\n"
 		    "exec sleep 600\n");
 		tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-		    std::to_string(rows) + " -c " + dir + " -e TEVRIN=" + getenv("TEVRIN") +
+		    std::to_string(rows) + " -c " + dir + " -e TEVRIN=" + program +
 		    " 'sh run.sh'");
 		// Everything the program sends to the terminal is kept in "raw".
 		tmux("pipe-pane -o 'cat > " + path("raw") + "'");

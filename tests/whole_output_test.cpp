@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/fs.h>
 #include <sstream>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -26,44 +24,6 @@ protected:
 		write("in.mdl", model);
 	}
 
-	void TearDown() override
-	{
-		for (const auto &name : immutable)
-			set_immutable(path(name), false);
-		InTempDir::TearDown();
-	}
-
-	// Sets or clears the immutable attribute; false where the file system
-	// has none.
-	static bool set_immutable(const std::string &file, bool on)
-	{
-		int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-		if (fd < 0)
-			return false;
-		int flags = 0;
-		bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-		flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-		done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-		close(fd);
-		return done;
-	}
-
-	// Makes `name` refuse to be written, or a folder to take a new file:
-	// for a user by its permission bits, for root, whom they do not stop,
-	// by the immutable attribute. False where neither can be done.
-	bool make_unwritable(const std::string &name)
-	{
-		struct stat st;
-		if (stat(path(name).c_str(), &st) != 0)
-			return false;
-		if (geteuid() != 0)
-			return chmod(path(name).c_str(), S_ISDIR(st.st_mode) ? 0555 : 0444) == 0;
-		if (!set_immutable(path(name), true))
-			return false;
-		immutable.push_back(name);
-		return true;
-	}
-
 	mode_t mode_of(const std::string &name) const
 	{
 		struct stat st;
@@ -71,7 +31,6 @@ protected:
 	}
 
 	std::string model, old;
-	std::vector<std::string> immutable;
 };
 
 TEST_F(WholeOutput, ReplacedModelKeepsItsModeAndNothingIsLeftBeside)
@@ -201,7 +160,7 @@ TEST_F(WholeOutput, ReplacedModelIsOnTheDiskBeforeItsNameIs)
 		if (existing)
 			write("out.mdl", old);
 		Running running = start_run({ "-qq", "-o", path("calls"), "-e",
-		    "trace=fdatasync,fsync,rename,renameat,renameat2", getenv("TEVRIN"),
+		    "trace=fdatasync,fsync,rename,renameat,renameat2", program,
 		    "in.mdl", "out.mdl", "8" }, "", "strace");
 		EXPECT_EQ(finish(running).status, 0);
 		std::istringstream calls(read("calls"));

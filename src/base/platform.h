@@ -8,13 +8,21 @@
 
 #include <cstddef>
 
+// True when the file `fd` is a terminal.
+bool is_terminal(int fd);
+
 // True when standard output is a terminal whose character set is UTF-8,
 // so that the inverted question mark of the about switch is shown as UTF-8
 // rather than byte 0xA8.
 bool terminal_is_utf8();
 
-// Opens an existing file for reading, in binary.
+// Opens an existing file for reading, or for reading and writing in place,
+// in binary.
 int open_input(const char *name);
+int open_for_update(const char *name);
+
+// The size of the file on a disk open as `fd`, or -1.
+long long file_size(int fd);
 
 // Closes `fd`; false when the close failed.
 bool close_file(int fd);

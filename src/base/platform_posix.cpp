@@ -19,10 +19,15 @@
 #include <time.h>
 #include <unistd.h>
 
+bool is_terminal(int fd)
+{
+	return isatty(fd) == 1;
+}
+
 bool terminal_is_utf8()
 {
 	// The locale is read only here, when an inverted question mark is shown.
-	bool utf8 = isatty(STDOUT_FILENO) == 1 && setlocale(LC_CTYPE, "") != nullptr &&
+	bool utf8 = is_terminal(STDOUT_FILENO) && setlocale(LC_CTYPE, "") != nullptr &&
 	    strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 	setlocale(LC_CTYPE, "C");
 	return utf8;
@@ -31,6 +36,17 @@ bool terminal_is_utf8()
 int open_input(const char *name)
 {
 	return open(name, O_RDONLY | O_CLOEXEC);
+}
+
+int open_for_update(const char *name)
+{
+	return open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+long long file_size(int fd)
+{
+	struct stat st;
+	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
 }
 
 bool close_file(int fd)

@@ -14,14 +14,24 @@
 #include <fcntl.h>
 #include <io.h>
 
+bool is_terminal(int fd)
+{
+	return _isatty(fd) != 0;
+}
+
 bool terminal_is_utf8()
 {
-	return _isatty(1) != 0 && GetConsoleOutputCP() == CP_UTF8;
+	return is_terminal(1) && GetConsoleOutputCP() == CP_UTF8;
 }
 
 int open_input(const char *name)
 {
 	return _open(name, _O_RDONLY | _O_BINARY);
+}
+
+int open_for_update(const char *name)
+{
+	return _open(name, _O_RDWR | _O_BINARY);
 }
 
 bool close_file(int fd)
@@ -74,6 +84,12 @@ long long write_some_at(int fd, const void *buffer, size_t size, long long offse
 bool is_regular_file(int fd)
 {
 	return GetFileType(handle_of(fd)) == FILE_TYPE_DISK;
+}
+
+long long file_size(int fd)
+{
+	LARGE_INTEGER size;
+	return is_regular_file(fd) && GetFileSizeEx(handle_of(fd), &size) ? size.QuadPart : -1;
 }
 
 // Windows has no file-to-file copy of open files: the caller's block loop

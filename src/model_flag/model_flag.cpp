@@ -1,8 +1,7 @@
-// A Quake model (.MDL) starts with its header: the identifier "IDPO", the
-// version, the scale and origin, and so on up to the 32-bit little-endian
-// flags field at offset 76. Its low byte, the flag byte, selects the trail
-// or rotation the game draws with the moving model. Nothing else of the file
-// is looked at: the rest is copied as it stands.
+// The flag byte, the low byte of the header's flags field at offset 76
+// (mdl_header.h), selects the trail or rotation the game draws with the
+// moving model. Nothing else of the file is looked at: the rest is copied
+// as it stands.
 #include "model_flag/model_flag.h"
 
 #include <cerrno>
@@ -11,8 +10,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "base/print.h"
-
-static constexpr long long FLAG_OFFSET = 76;
+#include "model_flag/mdl_header.h"
 
 // Reads the flag byte: one positioned read of one byte, however large the
 // model. A file that cannot seek, such as a pipe, is read forward to it.

@@ -1,0 +1,34 @@
+// The effects the bits of a model's flags field select, in Quake and in
+// Hexen II: the names the engines give them, and what each does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class game { QUAKE, HEXEN2 };
+
+struct effect {
+	int bit;		// 0 to 31
+	const char *name;
+	bool quake, hexen2;	// the games that know it
+	const char *note;	// what it does, in one line
+};
+
+// Every named effect, in the order of the bits.
+const std::vector<effect> &effects();
+
+// The name of bit `bit` (0 to 31) in `g`, or nullptr when it has none.
+const char *effect_name(game g, int bit);
+
+// The bit named `name` in `g`, its case aside; -1 when `g` has no such
+// effect.
+int effect_bit(game g, std::string_view name);
+
+// The names of the bits set in `flags`, lowest first; a bit without a name
+// in `g` is "bitN".
+std::vector<std::string> effect_names(game g, uint32_t flags);
+
+// The game's name as the messages give it.
+const char *game_name(game g);

@@ -1,0 +1,110 @@
+#include "flags/options.h"
+
+#include <cstring>
+
+namespace {
+
+// A long option: a switch sets its member; the others take a value.
+struct long_option {
+	const char *name;
+	bool flags_options::*on;
+	bool takes_value;
+};
+
+const long_option LONG_OPTIONS[] = {
+	{ "game", nullptr, true }, { "json", &flags_options::json, false },
+	{ "recursive", &flags_options::recursive, false }, { "set", nullptr, true },
+	{ "help", &flags_options::help, false }, { "version", &flags_options::version, false },
+};
+
+// Takes in the long option `found`, with its value.
+bool apply(const long_option &found, const std::string &value, flags_options *options,
+    std::string *error)
+{
+	if (found.on != nullptr) {
+		options->*found.on = true;
+	} else if (strcmp(found.name, "game") == 0) {
+		if (value != "quake" && value != "hexen2") {
+			*error = "invalid game '" + value + "': quake or hexen2";
+			return false;
+		}
+		options->chosen_game = value == "quake" ? game::QUAKE : game::HEXEN2;
+	} else {
+		if (options->set) {
+			*error = "option '--set' may be given once";
+			return false;
+		}
+		options->set = true;
+		options->expression = value;
+	}
+	return true;
+}
+
+// The long option that `name` names, exactly or by an unambiguous
+// beginning; nullptr, with why, for none.
+const long_option *find_long(const std::string &name, std::string *error)
+{
+	const long_option *found = nullptr;
+	for (const auto &candidate : LONG_OPTIONS) {
+		if (name == candidate.name)
+			return &candidate;
+		if (strncmp(candidate.name, name.c_str(), name.size()) != 0)
+			continue;
+		if (found != nullptr) {
+			*error = "option '--" + name + "' is ambiguous";
+			return nullptr;
+		}
+		found = &candidate;
+	}
+	if (found == nullptr)
+		*error = "unrecognized option '--" + name + "'";
+	return found;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char **argv, flags_options *options, std::string *error)
+{
+	bool files_only = false;
+	for (int i = 1; i < argc; i++) {
+		const std::string arg = argv[i];
+		if (files_only || arg == "-" || arg[0] != '-') {
+			options->files.push_back(arg);
+		} else if (arg == "--") {
+			files_only = true;
+		} else if (arg[1] == '-') {
+			const std::size_t equals = arg.find('=');
+			const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos :
+			    equals - 2);
+			const long_option *found = find_long(name, error);
+			if (found == nullptr)
+				return false;
+			std::string value;
+			if (!found->takes_value && equals != std::string::npos) {
+				*error = "option '--" + std::string(found->name) + "' doesn't allow an argument";
+				return false;
+			}
+			if (found->takes_value && equals != std::string::npos) {
+				value = arg.substr(equals + 1);
+			} else if (found->takes_value) {
+				if (i + 1 == argc) {
+					*error = "option '--" + std::string(found->name) + "' requires an argument";
+					return false;
+				}
+				value = argv[++i];
+			}
+			if (!apply(*found, value, options, error))
+				return false;
+		} else {
+			// Short options, which may stand together: -r is the only one.
+			for (std::size_t j = 1; j < arg.size(); j++) {
+				if (arg[j] != 'r') {
+					*error = std::string("invalid option -- '") + arg[j] + "'";
+					return false;
+				}
+				options->recursive = true;
+			}
+		}
+	}
+	return true;
+}

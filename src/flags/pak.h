@@ -1,0 +1,37 @@
+// A PAK archive, Quake's container of game files: the identifier "PACK",
+// then the offset and the length of its directory (little-endian 32-bit).
+// The directory holds one 64-byte entry a member: a name of 56 bytes ending
+// in NUL, then the member's offset and length in the archive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr std::size_t PAK_HEADER_SIZE = 12;
+
+// The longest directory read: far more entries than any game reads.
+inline constexpr uint32_t PAK_DIRECTORY_LIMIT = 64u << 20;
+
+struct pak_member {
+	std::string name;
+	uint32_t offset, length;
+};
+
+// True when `bytes` (`size` of them, from the start of a file) start as a
+// PAK archive does.
+bool looks_like_pak(const unsigned char *bytes, std::size_t size);
+
+// The place of the directory, from the archive's first `size` bytes,
+// checked against the archive's `file_size`. False, with what is wrong in
+// `error`, when the directory lies outside the file or its length is no
+// whole number of entries.
+bool read_pak_header(const unsigned char *bytes, std::size_t size, long long file_size,
+    uint32_t *directory_offset, uint32_t *directory_length, std::string *error);
+
+// The members the directory of `size` bytes lists, each checked against
+// the archive's `file_size`. False, with what is wrong in `error`, for a
+// name without its NUL or a member outside the file.
+bool read_pak_directory(const unsigned char *directory, std::size_t size, long long file_size,
+    std::vector<pak_member> *members, std::string *error);

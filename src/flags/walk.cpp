@@ -1,0 +1,41 @@
+#include "flags/walk.h"
+
+#include <algorithm>
+
+#include "flags/folder.h"
+
+// True when `name` ends in ".mdl" or ".pak", in any case.
+static bool is_model_or_archive(const std::string &name)
+{
+	if (name.size() < 4)
+		return false;
+	std::string ending = name.substr(name.size() - 4);
+	for (char &c : ending)
+		c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+	return ending == ".mdl" || ending == ".pak";
+}
+
+std::vector<std::string> walk_folder(const std::string &root,
+    const std::function<void(const std::string &path, const std::string &what)> &fail)
+{
+	std::vector<std::string> found, folders = { root };
+	std::vector<folder_entry> entries;
+	std::string error;
+	while (!folders.empty()) {
+		const std::string folder = folders.back();
+		folders.pop_back();
+		if (!read_folder(folder, &entries, &error)) {
+			fail(folder, error);
+			continue;
+		}
+		for (const auto &entry : entries) {
+			const std::string path = path_in(folder, entry.name);
+			if (entry.kind == entry_kind::FOLDER)
+				folders.push_back(path);
+			else if (entry.kind != entry_kind::LINKED_FOLDER && is_model_or_archive(entry.name))
+				found.push_back(path);
+		}
+	}
+	std::sort(found.begin(), found.end());
+	return found;
+}

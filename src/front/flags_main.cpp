@@ -1,0 +1,95 @@
+// tevrin-flags: reports, and changes in place, the whole flags field of
+// Quake and Hexen II models, in files, folders and PAK archives.
+#include <cstdio>
+#include <string>
+
+#include "base/exit_status.h"
+#include "base/platform.h"
+#include "base/print.h"
+#include "flags/change.h"
+#include "flags/effects.h"
+#include "flags/folder.h"
+#include "flags/inspect.h"
+#include "flags/options.h"
+#include "flags/report.h"
+#include "settings.h"
+
+static const char USAGE[] =
+    "usage: tevrin-flags [--game quake|hexen2] [--json] [-r] FILE...\n"
+    "       tevrin-flags --set EXPR [--game quake|hexen2] [--json] FILE...\n"
+    "       tevrin-flags --help | --version\n";
+
+static exit_status usage_error(const std::string &what)
+{
+	fprintf(stderr, "tevrin-flags: %s\n%s", what.c_str(), USAGE);
+	return STATUS_USAGE;
+}
+
+static bool show_help()
+{
+	bool shown = say("%s", USAGE) && say("%s",
+	    "\n"
+	    "Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
+	    "field at offset 76 of the header, in hexadecimal, with the effects its\n"
+	    "bits select. A FILE is a model, or a PAK archive whose models are\n"
+	    "reported as ARCHIVE:MEMBER, as its first bytes say, whatever its name.\n"
+	    "\n"
+	    "  --game quake|hexen2  name the effects as this game does (quake); a\n"
+	    "                       RAPO model is always named as in Hexen II\n"
+	    "  --json               one JSON object a model, a line each\n"
+	    "  -r, --recursive      every .mdl and .pak file below a folder FILE\n"
+	    "  --set EXPR           change the flags of each model FILE in place\n"
+	    "  --help, --version    this help; the version\n"
+	    "\n"
+	    "EXPR is a list of terms, separated by commas: an effect's name, bitN, or\n"
+	    "a number (decimal, or hexadecimal after 0x), each with an optional +\n"
+	    "(set these bits) or - (clear them). Terms without a sign give the new\n"
+	    "value; the signed ones then change it, or the model's own value when\n"
+	    "every term has a sign:\n"
+	    "  --set rotate            the flags become 8 (0x00000008)\n"
+	    "  --set +holey            bit 14 is set, and the rest kept\n"
+	    "  --set -rotate,+tracer   bit 3 is cleared and bit 4 set\n"
+	    "\n"
+	    "The effects (* Hexen II only):\n");
+	for (const effect &e : effects())
+		shown = shown && say("  %2d %c %-13s %s\n", e.bit, e.quake ? ' ' : '*', e.name, e.note);
+	return shown && say("%s",
+	    "Any other bit N is named bitN.\n"
+	    "\n"
+	    "Exit status: 0 when every FILE was reported or changed, 1 when any\n"
+	    "failed, 2 for a usage error.\n");
+}
+
+int main(int argc, char **argv)
+{
+	flags_options options;
+	flags_change change;
+	std::string error;
+
+	if (!parse_options(argc, argv, &options, &error))
+		return usage_error(error);
+	if (options.help)
+		return show_help() ? STATUS_OK : STATUS_REFUSED;
+	if (options.version)
+		return say("tevrin-flags %s\n", TEVRIN_VERSION) ? STATUS_OK : STATUS_REFUSED;
+	if (options.files.empty())
+		return usage_error("no FILE given");
+	if (options.set && options.recursive)
+		return usage_error("-r cannot be used with --set");
+	if (options.set && !parse_change(options.expression, options.chosen_game, &change, &error))
+		return usage_error("--set: " + error);
+
+	row_printer printer;
+	printer.json = options.json;
+	printer.on_terminal = !options.json && is_terminal(1);
+	bool all_good = true;
+	for (const auto &file : options.files)
+		all_good = (options.set ? change_path(file, options.chosen_game, change, &printer) :
+		    report_path(file, options.chosen_game, options.recursive, &printer)) && all_good;
+	finish_rows(&printer);
+	if (printer.lost) {
+		complain("standard output", system_message());
+		all_good = false;
+	}
+	return all_good ? STATUS_OK : STATUS_REFUSED;
+}
