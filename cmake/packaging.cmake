@@ -1,0 +1,88 @@
+# Installing, and the packages: a Debian package from a dynamic build, a
+# .tar.gz of the static programs for any other Linux system, a .zip for
+# Windows. "cpack" in a build folder makes the one its build is for.
+include(GNUInstallDirs)
+
+set(TEVRIN_MAINTAINER "The Tevrin developers <${TEVRIN_EMAIL}>"
+  CACHE STRING "Maintainer of the packages, as Name <address>")
+if(NOT TEVRIN_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "TEVRIN_MAINTAINER must read Name <address>")
+endif()
+
+set(CPACK_PACKAGE_NAME tevrin)
+set(CPACK_PACKAGE_VERSION ${TEVRIN_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tevrin developers")
+set(CPACK_PACKAGE_CONTACT "${TEVRIN_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "report or change the effect flags of Quake models")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The programs, and README.txt and LICENSE.txt with the CR LF line ends
+  # of Windows, in one folder.
+  install(TARGETS tevrin tevrin-flags RUNTIME DESTINATION .)
+  foreach(document README.md:README.txt LICENSE:LICENSE.txt)
+    string(REPLACE ":" ";" names "${document}")
+    list(GET names 0 source)
+    list(GET names 1 target)
+    file(READ "${PROJECT_SOURCE_DIR}/${source}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE "${PROJECT_BINARY_DIR}/${target}" "${text}")
+    install(FILES "${PROJECT_BINARY_DIR}/${target}" DESTINATION .)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+  endforeach()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "tevrin-${TEVRIN_VERSION}-win64")
+  include(CPack)
+  return()
+endif()
+
+install(TARGETS tevrin tevrin-flags RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Man pages, and the Debian changelog, compressed as Debian wants them:
+# the most, and without the name and time that would make each build differ.
+configure_file(packaging/changelog.in changelog @ONLY)
+set(compressed)
+foreach(file tevrin.1 tevrin-flags.1 changelog)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND gzip -9n -k -f ${file}
+    DEPENDS ${PROJECT_BINARY_DIR}/${file}
+    COMMENT "Compressing ${file}")
+  list(APPEND compressed ${file}.gz)
+endforeach()
+add_custom_target(compressed_documents ALL DEPENDS ${compressed})
+install(FILES ${PROJECT_BINARY_DIR}/tevrin.1.gz ${PROJECT_BINARY_DIR}/tevrin-flags.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+if(TEVRIN_STATIC)
+  # For any Linux system: the static programs, the man pages, the README
+  # and the licence.
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_FILE_NAME "tevrin-${TEVRIN_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+else()
+  # For Debian: the licence is in the copyright file, as Debian's policy
+  # wants it, with the changelog beside it; the dependencies are read from
+  # the programs themselves.
+  install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TEVRIN_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The synopsis comes from the summary; this is the rest.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The header of a Quake model holds a flags field whose bits select the
+effects the game draws with the model: trails of smoke, blood or spikes,
+and rotation. tevrin prints a model's flag byte, or writes a copy of a
+model with a new one, with the interface of a DOS tool. tevrin-flags
+reports the whole field, named for Quake or Hexen II, in model files,
+folders and PAK archives, as text or JSON, and changes it in place.")
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME tevrin)
+endif()
+include(CPack)
