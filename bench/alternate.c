@@ -1,5 +1,7 @@
-/* Times commands side by side: round after round, each command runs once in
- * turn, so that whatever else the machine does falls on all of them alike.
+/* Times commands side by side: round after round, each command runs once,
+ * so that whatever else the machine does falls on all of them alike; the
+ * order is drawn anew each round, so that no command always follows the
+ * same one (a run is slower after a program that loads many libraries).
  * Before each run of a command, its "prepare" command runs untimed.
  *
  *   alternate ROUNDS NAME PREPARE COMMAND [NAME PREPARE COMMAND ...]
@@ -80,8 +82,20 @@ int main(int argc, char **argv)
 		prepare[c] = strcmp(argv[3 + 3 * c], "-") == 0 ? NULL : words(argv[3 + 3 * c]);
 		command[c] = words(argv[4 + 3 * c]);
 	}
+	int *order = calloc((size_t)count, sizeof *order);
+	unsigned long long state = 0x2545F4914F6CDD1Dull;
 	for (int r = -rounds / 10; r < rounds; r++) {	/* the first tenth warms up */
-		for (int c = 0; c < count; c++) {
+		for (int c = 0; c < count; c++)
+			order[c] = c;
+		for (int c = count - 1; c > 0; c--) {
+			/* xorshift64: the same orders in every run of the benchmark */
+			state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+			int other = (int)(state % (unsigned long long)(c + 1)), kept = order[c];
+			order[c] = order[other];
+			order[other] = kept;
+		}
+		for (int i = 0; i < count; i++) {
+			int c = order[i];
 			if (prepare[c] != NULL)
 				run(prepare[c]);
 			double t = run(command[c]);

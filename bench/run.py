@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Measures tevrin side by side with what else does the same job, in one run.
 
-Every comparison runs its commands in turn, round after round (bench/alternate.c),
-so that whatever else the machine does falls on all of them alike, and is shown
-as a ratio of medians:
+Every comparison runs its commands round after round, each once a round in an
+order drawn anew (bench/alternate.c), so that whatever else the machine does falls
+on all of them alike, and is shown as a ratio of medians:
 
   floor      tevrin against minimal static C programs that do only the job
              (bench/minimal/), and an empty static program, on real models
@@ -59,7 +59,7 @@ def build(work):
 
 
 def alternate(tools, rounds, *commands):
-    """Medians in microseconds of (name, prepare, command) triples run in turn."""
+    """Medians in microseconds of (name, prepare, command) triples, run side by side."""
     args = [tools["alternate"], str(rounds)]
     for name, prepare, command in commands:
         args += [name, prepare or "-", command]
@@ -310,8 +310,8 @@ def report(r):
                   f"| `tevrin-flags -r progs` (a folder) | {f['folder']/1e3:.2f} | {ratio(f['folder'], f['loop']):.4f} |",
                   f"| `for m in progs/*.mdl; do tevrin \"$m\"; done` | {f['loop']/1e3:.2f} | |"]
         if f["models"] == 1000:
-            for what in ("archive", "folder"):
-                target(f"tevrin-flags on an {what} of 1000 models within 5 % of the shell loop",
+            for what, shown in (("archive", "an archive"), ("folder", "a folder")):
+                target(f"tevrin-flags on {shown} of 1000 models within 5 % of the shell loop",
                        ratio(f[what], f["loop"]), f[what] <= 0.05 * f["loop"])
 
     x = r["reflink"]
@@ -404,7 +404,7 @@ def main():
     if docs and not quick:
         machine = (f"Measured with `bench/run.sh --update-docs` on {output('date', '+%Y-%m-%d').strip()}: "
                    f"{os.cpu_count()} cores, Linux {os.uname().release}, work folder on "
-                   f"{r['file system']}; medians of commands run in turn.")
+                   f"{r['file system']}; medians of commands run side by side, in a new order each round.")
         update_docs(tables, machine)
         if drawn:
             shutil.copy(os.path.join(RESULTS, "performance.png"), os.path.join(TOP, "docs", "performance.png"))

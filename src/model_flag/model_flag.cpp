@@ -49,12 +49,13 @@ exit_status report_flag(int input, const char *name)
 // How a copy ended.
 enum copy_result { COPIED, READ_FAILED, WRITE_FAILED };
 
-// The block of the copies done by reading and writing.
-static unsigned char block[128 * 1024];
+// The copies done by reading and writing move blocks of this size.
+static constexpr std::size_t BLOCK_SIZE = 128 * 1024;
 
 // Copies the input from where it stands to its end, block by block.
 static copy_result copy_blocks(int input, int output)
 {
+	unsigned char block[BLOCK_SIZE];
 	long long n;
 
 	while ((n = read_some(input, block, sizeof block)) > 0)
@@ -67,6 +68,7 @@ static copy_result copy_blocks(int input, int output)
 // block.
 static copy_result copy_blocks_at(int input, int output, long long offset)
 {
+	unsigned char block[BLOCK_SIZE];
 	long long n;
 
 	while ((n = read_at(input, block, sizeof block, offset)) > 0) {
