@@ -9,7 +9,7 @@
 #include "flags/change.h"
 #include "flags/effects.h"
 #include "flags/folder.h"
-#include "flags/inspect.h"
+#include "flags/models.h"
 #include "flags/options.h"
 #include "flags/report.h"
 #include "settings.h"

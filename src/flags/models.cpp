@@ -1,4 +1,4 @@
-#include "flags/inspect.h"
+#include "flags/models.h"
 
 #include <algorithm>
 #include <vector>
