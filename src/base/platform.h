@@ -40,11 +40,6 @@ long long write_some_at(int fd, const void *buffer, std::size_t size, long long 
 // True for a file on a disk, which has positions: no pipe, no device.
 bool is_regular_file(int fd);
 
-// Copies as much of the rest of `in` to `out` as the kernel can copy by
-// itself, file to file, from where each stands. The caller then copies
-// whatever remains by reading and writing, which also reports any error.
-void kernel_copy(int in, int out);
-
 // Copies `in` from `offset` to its end into `out` at the same offsets, as
 // far as the kernel can by itself (on a file system that shares blocks
 // between files, by sharing them), and gives the offset it reached. The

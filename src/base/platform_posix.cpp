@@ -92,23 +92,6 @@ bool is_regular_file(int fd)
 	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void kernel_copy(int in, int out)
-{
-#if defined(__linux__)
-	// copy_file_range moves the data inside the kernel and advances both
-	// file offsets. It stops at the end of the input, where it cannot (a
-	// pipe, a device) and where it fails; the caller's own loop then copies
-	// what remains and reports a real error on the side where it lies.
-	ssize_t n;
-	while ((n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0)) > 0 ||
-	    (n < 0 && errno == EINTR))
-		continue;
-#else
-	(void)in;
-	(void)out;
-#endif
-}
-
 long long kernel_copy_at(int in, int out, long long offset)
 {
 #if defined(__linux__)

@@ -94,10 +94,6 @@ long long file_size(int fd)
 
 // Windows has no file-to-file copy of open files: the caller's block loop
 // does it all.
-void kernel_copy(int, int)
-{
-}
-
 long long kernel_copy_at(int, int, long long offset)
 {
 	return offset;

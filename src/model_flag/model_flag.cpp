@@ -94,9 +94,8 @@ static copy_result copy_positioned(int input, int output, const unsigned char *h
 }
 
 // From or to a pipe or a device: the header, `size` bytes of it, is
-// written with its new flag byte, and the rest follows as it is read, by
-// the kernel where it can. No position is counted past the header, however
-// long the model.
+// written with its new flag byte, and the rest follows as it is read. No
+// position is counted past the header, however long the model.
 static copy_result copy_sequential(int input, int output, const unsigned char *header,
     long long size)
 {
@@ -104,7 +103,6 @@ static copy_result copy_sequential(int input, int output, const unsigned char *h
 		return WRITE_FAILED;
 	if (size <= FLAG_OFFSET)
 		return COPIED;
-	kernel_copy(input, output);
 	return copy_blocks(input, output);
 }
 
