@@ -87,18 +87,21 @@ protected:
 		return system(("locale -a 2>/dev/null | tr A-Z a-z | grep -qx '" + name + "'").c_str()) == 0;
 	}
 
-	// Ends this test's terminal, for another to start.
+	// Ends this test's terminal, for another to start on a server of its
+	// own: a server that is still going away cannot take the new one.
 	void restart()
 	{
 		tmux("kill-server");
 		for (const char *name : { "status", "go", "raw" })
 			unlink(path(name).c_str());
+		socket += "+";
 	}
 
-	// Waits for the program to end and gives its exit status.
+	// Waits for the program to end and gives its exit status; on a machine
+	// busy with other tests, a terminal can take seconds to start.
 	int wait_for_status()
 	{
-		for (int i = 0; i < 1000; i++) {
+		for (int i = 0; i < 3000; i++) {
 			std::string status = read("status");
 			if (!status.empty())
 				return std::stoi(status);
