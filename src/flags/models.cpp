@@ -42,17 +42,6 @@ model_row row_of(const std::string &file, const std::string *member, const mdl_h
 	return row;
 }
 
-// True when the name of an archive's member ends in ".mdl", in any case.
-bool names_a_model(const std::string &name)
-{
-	if (name.size() < 4)
-		return false;
-	std::string ending = name.substr(name.size() - 4);
-	std::transform(ending.begin(), ending.end(), ending.begin(),
-	    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-	return ending == ".mdl";
-}
-
 // Reports every model of the archive open as `fd`, whose first `size`
 // bytes are in `start`: one positioned read of the directory, and one of
 // the header of each model.
@@ -61,7 +50,8 @@ bool report_archive(const std::string &path, int fd, const unsigned char *start,
 {
 	std::string error;
 	uint32_t offset, length;
-	if (!read_pak_header(start, size, file_size(fd), &offset, &length, &error)) {
+	const long long archive_size = file_size(fd);
+	if (!read_pak_header(start, size, archive_size, &offset, &length, &error)) {
 		complain(path, error);
 		return false;
 	}
@@ -71,13 +61,13 @@ bool report_archive(const std::string &path, int fd, const unsigned char *start,
 		return false;
 	}
 	std::vector<pak_member> members;
-	if (!read_pak_directory(directory.data(), length, file_size(fd), &members, &error)) {
+	if (!read_pak_directory(directory.data(), length, archive_size, &members, &error)) {
 		complain(path, error);
 		return false;
 	}
 	bool all_good = true;
 	for (const auto &member : members) {
-		if (!names_a_model(member.name))
+		if (!has_extension(member.name, ".mdl"))
 			continue;
 		const std::string shown = path + ":" + member.name;
 		unsigned char header_bytes[MDL_HEADER_SIZE];

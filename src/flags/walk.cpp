@@ -1,18 +1,21 @@
 #include "flags/walk.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "flags/folder.h"
 
-// True when `name` ends in ".mdl" or ".pak", in any case.
-static bool is_model_or_archive(const std::string &name)
+bool has_extension(const std::string &name, const char *extension)
 {
-	if (name.size() < 4)
+	const std::size_t length = strlen(extension);
+	if (name.size() < length)
 		return false;
-	std::string ending = name.substr(name.size() - 4);
-	for (char &c : ending)
-		c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-	return ending == ".mdl" || ending == ".pak";
+	for (std::size_t i = 0; i < length; i++) {
+		char c = name[name.size() - length + i];
+		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != extension[i])
+			return false;
+	}
+	return true;
 }
 
 std::vector<std::string> walk_folder(const std::string &root,
@@ -32,7 +35,7 @@ std::vector<std::string> walk_folder(const std::string &root,
 			const std::string path = path_in(folder, entry.name);
 			if (entry.kind == entry_kind::FOLDER)
 				folders.push_back(path);
-			else if (entry.kind != entry_kind::LINKED_FOLDER && is_model_or_archive(entry.name))
+			else if (entry.kind != entry_kind::LINKED_FOLDER && (has_extension(entry.name, ".mdl") || has_extension(entry.name, ".pak")))
 				found.push_back(path);
 		}
 	}
