@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flags/pak.h"
+#include "format/pak.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

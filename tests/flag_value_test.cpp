@@ -28,20 +28,20 @@ TEST(ParseFlagValue, TakesTheLeadingDecimalNumberModulo65536)
 		EXPECT_EQ(parse_flag_value(text), value) << '"' << text << '"';
 }
 
-TEST(IsValidFlag, AcceptsZeroAndEachSingleBit)
+TEST(CheckFlagValue, AcceptsZeroAndEachSingleBit)
 {
 	for (int flag : { 0, 1, 2, 4, 8, 16, 32, 64, 128 }) {
 		testing::internal::CaptureStdout();
-		EXPECT_TRUE(is_valid_flag(static_cast<int16_t>(flag))) << flag;
+		EXPECT_TRUE(check_flag_value(static_cast<int16_t>(flag))) << flag;
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << flag;
 	}
 }
 
-TEST(IsValidFlag, RefusesEveryOtherValueWithTheTable)
+TEST(CheckFlagValue, RefusesEveryOtherValueWithTheTable)
 {
 	for (int flag : { 3, 5, 9, 24, 255, 256, 264, 512, -1, -8, -128, -32768, 32767 }) {
 		testing::internal::CaptureStdout();
-		EXPECT_FALSE(is_valid_flag(static_cast<int16_t>(flag))) << flag;
+		EXPECT_FALSE(check_flag_value(static_cast<int16_t>(flag))) << flag;
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), INVALID_FLAG) << flag;
 	}
 }

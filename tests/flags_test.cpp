@@ -30,41 +30,6 @@ std::string hex(uint32_t flags)
 	return text;
 }
 
-std::string little_endian(uint32_t value)
-{
-	std::string bytes;
-	for (int i = 0; i < 4; i++)
-		bytes += static_cast<char>(value >> (8 * i));
-	return bytes;
-}
-
-// A model of `size` bytes with the identifier, version and flags given.
-std::string model(const std::string &identifier, uint32_t version, uint32_t flags, size_t size = 200)
-{
-	std::string bytes = fake_model(size, 0);
-	bytes.replace(0, 4, identifier);
-	bytes.replace(4, 4, little_endian(version));
-	if (size >= 80)
-		bytes.replace(76, 4, little_endian(flags));
-	return bytes;
-}
-
-// A PAK archive of the members given: the header, the members, then the
-// directory.
-std::string pak(const std::vector<std::pair<std::string, std::string>> &members)
-{
-	std::string body, directory;
-	for (const auto &[name, bytes] : members) {
-		std::string entry = name;
-		entry.resize(56, '\0');
-		directory += entry + little_endian(static_cast<uint32_t>(12 + body.size())) +
-		    little_endian(static_cast<uint32_t>(bytes.size()));
-		body += bytes;
-	}
-	return "PACK" + little_endian(static_cast<uint32_t>(12 + body.size())) +
-	    little_endian(static_cast<uint32_t>(directory.size())) + body + directory;
-}
-
 // The shipped models with the effects their flags select, named here.
 const std::tuple<std::string, std::string> SHIPPED[] = {
 	{ "backpack.mdl", "rotate" }, { "bolt.mdl", "-" }, { "k_spike.mdl", "tracer2" },

@@ -11,9 +11,10 @@
 #include "flags/effects.h"
 #include "flags/json.h"
 #include "flags/options.h"
-#include "flags/pak.h"
+#include "format/pak.h"
 #include "flags/report.h"
-#include "model_flag/mdl_header.h"
+#include "format/mdl_header.h"
+#include "test_bytes.h"
 
 namespace {
 
@@ -110,26 +111,6 @@ TEST(ParseChange, EveryFormOfTerm)
 	EXPECT_EQ(changed("ice,+holey", 0, game::HEXEN2), "16896");
 }
 
-// A PAK directory entry: the name in 56 bytes, then offset and length.
-std::string entry(const std::string &name, uint32_t offset, uint32_t length, bool nul = true)
-{
-	std::string bytes = name;
-	bytes.resize(56, nul ? '\0' : 'x');
-	for (uint32_t value : { offset, length })
-		for (int i = 0; i < 4; i++)
-			bytes += static_cast<char>(value >> (8 * i));
-	return bytes;
-}
-
-std::string pak_header(uint32_t offset, uint32_t length)
-{
-	std::string bytes = "PACK";
-	for (uint32_t value : { offset, length })
-		for (int i = 0; i < 4; i++)
-			bytes += static_cast<char>(value >> (8 * i));
-	return bytes;
-}
-
 std::string header_error(const std::string &header, long long file_size)
 {
 	uint32_t offset, length;
@@ -150,6 +131,9 @@ TEST(PakHeader, TheDirectoryMustLieInsideTheArchive)
 	EXPECT_EQ(header_error(pak_header(12, 100), 1000),
 	    "bad PAK directory: its length, 100, is not a whole number of 64-byte entries");
 	EXPECT_EQ(header_error(pak_header(12, 0), 12), "empty PAK archive");
+	// Far more entries than any game reads, in an archive that holds them.
+	EXPECT_EQ(header_error(pak_header(12, PAK_DIRECTORY_LIMIT + 64), 12 + PAK_DIRECTORY_LIMIT + 64),
+	    "bad PAK directory: it is too long");
 	EXPECT_EQ(header_error("PACK\x0c\0\0", 7), "too short to be a PAK archive");
 }
 
@@ -161,22 +145,22 @@ TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
 		return read_pak_directory(reinterpret_cast<const unsigned char *>(directory.data()),
 		    directory.size(), file_size, &members, &error);
 	};
-	ASSERT_TRUE(read(entry("progs/player.mdl", 12, 100) + entry("sound/a.wav", 112, 0), 1000));
+	ASSERT_TRUE(read(pak_entry("progs/player.mdl", 12, 100) + pak_entry("sound/a.wav", 112, 0), 1000));
 	ASSERT_EQ(members.size(), 2u);
 	EXPECT_EQ(members[0].name, "progs/player.mdl");
 	EXPECT_EQ(members[0].offset, 12u);
 	EXPECT_EQ(members[0].length, 100u);
 	EXPECT_EQ(members[1].name, "sound/a.wav");
 	// A name of 55 bytes still has its end.
-	EXPECT_TRUE(read(entry(std::string(55, 'n'), 12, 1), 1000));
+	EXPECT_TRUE(read(pak_entry(std::string(55, 'n'), 12, 1), 1000));
 	EXPECT_EQ(members[0].name, std::string(55, 'n'));
 
 	const std::pair<std::string, std::string> bad[] = {
-		{ entry("a.mdl", 12, 1) + entry(std::string(56, 'n'), 12, 1, false),
+		{ pak_entry("a.mdl", 12, 1) + pak_entry(std::string(56, 'n'), 12, 1, false),
 		    "bad PAK directory: the name of entry 2 has no end" },
-		{ entry("a.mdl", 900, 101), "bad PAK directory: entry 1 lies outside the archive" },
-		{ entry("a.mdl", 0xFFFFFFFF, 2), "bad PAK directory: entry 1 lies outside the archive" },
-		{ entry("a.mdl", 1, 0xFFFFFFFF), "bad PAK directory: entry 1 lies outside the archive" },
+		{ pak_entry("a.mdl", 900, 101), "bad PAK directory: entry 1 lies outside the archive" },
+		{ pak_entry("a.mdl", 0xFFFFFFFF, 2), "bad PAK directory: entry 1 lies outside the archive" },
+		{ pak_entry("a.mdl", 1, 0xFFFFFFFF), "bad PAK directory: entry 1 lies outside the archive" },
 	};
 	for (const auto &[directory, message] : bad) {
 		EXPECT_FALSE(read(directory, 1000));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checks/model_name.h"
+#include "format/names.h"
 #include "messages.h"
 
 namespace {

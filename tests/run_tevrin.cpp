@@ -63,22 +63,6 @@ void write_file(const std::string &path, const std::string &bytes)
 	out << bytes;
 }
 
-std::string fake_model(size_t size, unsigned char flag)
-{
-	std::string bytes(size, '\0');
-	for (size_t i = 0; i < size; i++)
-		bytes[i] = static_cast<char>(i * 7 + 3);
-	if (size > 76)
-		bytes[76] = static_cast<char>(flag);
-	return bytes;
-}
-
-std::string with_flag(std::string bytes, unsigned char flag)
-{
-	bytes.at(76) = static_cast<char>(flag);
-	return bytes;
-}
-
 std::string shown(const std::vector<std::string> &args)
 {
 	std::string text;

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "test_bytes.h"
+
 struct Outcome {
 	std::string out;	// standard output, byte for byte
 	std::string err;	// standard error
@@ -65,13 +67,6 @@ std::string data_file(const std::string &name);
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
-
-// A model-like file of `size` bytes whose byte i is i * 7 + 3 mod 256, with
-// `flag` at offset 76 when it is long enough.
-std::string fake_model(size_t size, unsigned char flag);
-
-// `bytes` with `flag` at offset 76.
-std::string with_flag(std::string bytes, unsigned char flag);
 
 // The arguments of a run, bracketed, for messages.
 std::string shown(const std::vector<std::string> &args);

@@ -13,7 +13,7 @@ static constexpr int BANNER_ROW = 5;
 static constexpr int CREDIT_ROW = BANNER_ROW + 1;
 
 // DOS cursor-shape words: no cursor, and an underline on scan line 7.
-static constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+static constexpr uint16_t CURSOR_HIDDEN = CURSOR_OFF_BIT;
 static constexpr uint16_t CURSOR_NORMAL = 0x0707;
 
 // About 20 ms a frame: a 48-character line slides in within a second.

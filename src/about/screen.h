@@ -29,6 +29,7 @@ void place_cursor(const screen &s, int row, int column);
 // first scan line (bits 0-4) and the cursor-off bit (bit 5), the low byte
 // the last scan line.
 void set_cursor_shape(const screen &s, uint16_t shape);
+inline constexpr uint16_t CURSOR_OFF_BIT = 0x2000;
 
 // Waits about `milliseconds`, without keeping the processor busy.
 void sleep_milliseconds(int milliseconds);

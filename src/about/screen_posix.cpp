@@ -70,7 +70,7 @@ void place_cursor(const screen &s, int row, int column)
 
 void set_cursor_shape(const screen &s, uint16_t shape)
 {
-	if (shape & 0x2000) {
+	if (shape & CURSOR_OFF_BIT) {
 		send(s, "\033[?25l");
 		return;
 	}

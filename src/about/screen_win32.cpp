@@ -96,7 +96,7 @@ void set_cursor_shape(const screen &s, uint16_t shape)
 	if (s.handle == -1)
 		return;
 	int first = (shape >> 8) & 0x1F, last = shape & 0x1F;
-	bool hidden = (shape & 0x2000) != 0;
+	bool hidden = (shape & CURSOR_OFF_BIT) != 0;
 	if (s.sequences) {
 		send(s, hidden ? "\033[?25l" : first < 4 ? "\033[1 q\033[?25h" : "\033[3 q\033[?25h");
 		return;

@@ -1,7 +1,5 @@
 #include "base/files.h"
 
-#include <cstring>
-
 #include "base/platform.h"
 
 // Reads until `size` bytes are in or the file ends: from `offset` on, or
@@ -56,37 +54,4 @@ bool write_all(int fd, const void *buffer, std::size_t size)
 bool write_all_at(int fd, const void *buffer, std::size_t size, long long offset)
 {
 	return write_fully(fd, buffer, size, offset);
-}
-
-bool temporary_name(const char *path, const char *separators, unsigned long long seed,
-    char *name, std::size_t size)
-{
-	static const char LETTERS[] =
-	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-	static constexpr std::size_t RANDOM_LETTERS = 6;
-
-	// One step of splitmix64, so that seeds close together give names
-	// unlike each other.
-	seed += 0x9E3779B97F4A7C15ull;
-	seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ull;
-	seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBull;
-	seed ^= seed >> 31;
-
-	const std::size_t length = strlen(path);
-	std::size_t folder_end = length;
-	while (folder_end > 0 && strchr(separators, path[folder_end - 1]) == nullptr)
-		folder_end--;
-	// The folder, a dot, the last part, a dot, the letters, the end.
-	if (length + 2 + RANDOM_LETTERS + 1 > size)
-		return false;
-	memcpy(name, path, folder_end);
-	char *at = name + folder_end;
-	*at++ = '.';
-	memcpy(at, path + folder_end, length - folder_end);
-	at += length - folder_end;
-	*at++ = '.';
-	for (std::size_t i = 0; i < RANDOM_LETTERS; i++, seed /= sizeof LETTERS - 1)
-		*at++ = LETTERS[seed % (sizeof LETTERS - 1)];
-	*at = '\0';
-	return true;
 }

@@ -1,5 +1,4 @@
-// Reading and writing whole runs of bytes, on the system's single calls,
-// and the names of temporary files.
+// Reading and writing whole runs of bytes, on the system's single calls.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +16,3 @@ long long read_exactly(int fd, void *buffer, std::size_t size);
 // false on failure.
 bool write_all(int fd, const void *buffer, std::size_t size);
 bool write_all_at(int fd, const void *buffer, std::size_t size, long long offset);
-
-// Writes into `name` (of `size` bytes) the name of a temporary file beside
-// `path`, in its folder as `path` names it (each of `separators` ends a
-// folder name): a dot, the last part of `path`, a dot and six letters and
-// digits drawn from `seed`. A file left by a power cut is easy to
-// recognise: ".OUT.MDL.x7Gq2k". False when the name does not fit.
-bool temporary_name(const char *path, const char *separators, unsigned long long seed,
-    char *name, std::size_t size);

@@ -9,13 +9,12 @@
 
 #include <cstddef>
 
-// The longest path of an output or its temporary file, its end included.
-inline constexpr std::size_t OUTPUT_PATH_SIZE = 4096;
+#include "base/platform.h"
 
 struct output_file {
 	int fd = -1;			// open for writing
-	char path[OUTPUT_PATH_SIZE] = {};	// the file being written
-	char final_path[OUTPUT_PATH_SIZE] = {};	// what a temporary file becomes; empty in place
+	char path[PATH_SIZE] = {};	// the file being written
+	char final_path[PATH_SIZE] = {};	// what a temporary file becomes; empty in place
 	bool replaces = false;		// the temporary file replaces a model
 };
 
@@ -26,8 +25,7 @@ struct output_file {
 // place, only a regular file), and a file-size limit makes a write fail
 // rather than end the program. False, with nothing created or changed, when
 // the output cannot be opened: an existing output that may not be written
-// is refused, as fopen would refuse it. One file per platform implements
-// it.
+// is refused, as fopen would refuse it.
 bool create_output(const char *name, output_file *out);
 
 // The output model is complete: flushes it to the disk when it replaces a
@@ -38,3 +36,11 @@ bool commit_output(output_file *out);
 
 // Closes the incomplete output model and removes it.
 void discard_output(output_file *out);
+
+// Writes into `name` (of `size` bytes) the name of a temporary file beside
+// `path`, in its folder as `path` names it (each of `separators` ends a
+// folder name): a dot, the last part of `path`, a dot and six letters and
+// digits drawn from `seed`. A file left by a power cut is easy to
+// recognise: ".OUT.MDL.x7Gq2k". False when the name does not fit.
+bool temporary_name(const char *path, const char *separators, unsigned long long seed,
+    char *name, std::size_t size);

@@ -8,6 +8,10 @@
 
 #include <cstddef>
 
+// The longest path the programs handle, its end included: the longest any
+// system call takes on Linux.
+inline constexpr std::size_t PATH_SIZE = 4096;
+
 // True when the file `fd` is a terminal.
 bool is_terminal(int fd);
 
@@ -53,13 +57,3 @@ long long kernel_copy_at(int in, int out, long long offset);
 // DIFFERENT.
 enum class file_identity { DIFFERENT, SAME, UNKNOWN };
 file_identity compare_files(int fd, const char *name);
-
-// The platform's part of an output model (output.h): creating it,
-// flushing it to the disk, renaming it over the model it replaces, and
-// ending the removal of what is being written if the program is
-// interrupted, with that removal done first when `remove` is true.
-struct output_file;
-bool create_output(const char *name, output_file *out);
-bool flush_to_disk(int fd);
-bool rename_over(const char *from, const char *to);
-void stop_protecting(bool remove);

@@ -1,10 +1,10 @@
-// POSIX services: terminals, files, file identity, removal of an incomplete
-// output model on failure or on a signal, and the kernel's file copy on
-// Linux.
+// POSIX services: terminals, files, file identity, the output model's
+// creation and its removal on failure or on a signal, and the kernel's file
+// copy on Linux.
 #include "base/platform.h"
 
-#include "base/files.h"
 #include "base/output.h"
+#include "base/output_platform.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+static_assert(PATH_SIZE >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
 
 bool is_terminal(int fd)
 {
@@ -92,6 +94,9 @@ bool is_regular_file(int fd)
 	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The most the kernel is asked to copy in one call.
+static constexpr size_t COPY_CHUNK = size_t{ 1 } << 30;
+
 long long kernel_copy_at(int in, int out, long long offset)
 {
 #if defined(__linux__)
@@ -100,7 +105,7 @@ long long kernel_copy_at(int in, int out, long long offset)
 	// elsewhere.
 	loff_t in_offset = offset, out_offset = offset;
 	ssize_t n;
-	while ((n = copy_file_range(in, &in_offset, out, &out_offset, 1 << 30, 0)) > 0 ||
+	while ((n = copy_file_range(in, &in_offset, out, &out_offset, COPY_CHUNK, 0)) > 0 ||
 	    (n < 0 && errno == EINTR))
 		continue;
 	return in_offset;
@@ -130,7 +135,7 @@ file_identity compare_files(int fd, const char *name)
 
 // What a signal handler needs to remove the incomplete output: its path,
 // ready to unlink, and whether it is still incomplete.
-static char incomplete_path[PATH_MAX];
+static char incomplete_path[PATH_SIZE];
 static volatile sig_atomic_t incomplete_armed;
 
 // The signals that end the program while the output is incomplete, and what
@@ -140,7 +145,7 @@ static volatile sig_atomic_t incomplete_armed;
 static const int FATAL_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE };
 static constexpr int SIGNAL_COUNT = sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0];
 static struct sigaction previous[SIGNAL_COUNT + 1];
-static bool caught;
+static bool handlers_installed;
 
 static void remove_and_die(int sig)
 {
@@ -150,9 +155,7 @@ static void remove_and_die(int sig)
 	raise(sig);
 }
 
-// Remembers `path` as the incomplete output, for a signal to remove; a
-// null `path` when there is nothing to remove.
-static void protect(const char *path)
+void protect(const char *path)
 {
 	if (path != nullptr && strlen(path) < sizeof incomplete_path) {
 		strcpy(incomplete_path, path);
@@ -172,17 +175,32 @@ static void protect(const char *path)
 	struct sigaction ignore = {};
 	ignore.sa_handler = SIG_IGN;
 	sigaction(SIGXFSZ, &ignore, &previous[SIGNAL_COUNT]);
-	caught = true;
+	handlers_installed = true;
 }
 
-// Writes in place: creates the output, or empties it, as fopen's "wb"
-// does. If the copy fails, only a regular file is removed, and only the one
-// the name leads to now; a device or a pipe is left alone.
-static bool open_in_place(const char *name, output_file *out)
+void stop_protecting(bool remove)
+{
+	if (remove && incomplete_armed)
+		unlink(incomplete_path);
+	incomplete_armed = 0;
+	if (!handlers_installed)
+		return;
+	for (int i = 0; i < SIGNAL_COUNT; i++)
+		sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
+	sigaction(SIGXFSZ, &previous[SIGNAL_COUNT], nullptr);
+	handlers_installed = false;
+}
+
+const char PATH_SEPARATORS[] = "/";
+
+bool open_in_place(const char *name, output_file *out)
 {
 	struct stat open_one, named_one;
-	char resolved[PATH_MAX];
+	char resolved[PATH_SIZE];
 
+	// Creates the output, or empties it, as fopen's "wb" does. If the copy
+	// fails, only a regular file is removed, and only the one the name
+	// leads to now; a device or a pipe is left alone.
 	if (strlen(name) >= sizeof out->path) {
 		errno = ENAMETOOLONG;
 		return false;
@@ -199,99 +217,85 @@ static bool open_in_place(const char *name, output_file *out)
 	return true;
 }
 
-// Creates a new file beside `target` with `mode` (less the umask), under a
-// name no other file has. False when it cannot, with errno set.
-static bool open_beside(const char *target, mode_t mode, output_file *out)
+unsigned long long name_seed()
 {
 	struct timespec now;
 	clock_gettime(CLOCK_REALTIME, &now);
-	const unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+	return static_cast<unsigned long long>(now.tv_nsec) ^
 	    (static_cast<unsigned long long>(now.tv_sec) << 30) ^
 	    (static_cast<unsigned long long>(getpid()) << 40);
-	if (strlen(target) >= sizeof out->final_path) {
-		errno = ENAMETOOLONG;
-		return false;
-	}
-	for (unsigned attempt = 0; attempt < 100; attempt++) {
-		if (!temporary_name(target, "/", seed + attempt, out->path, sizeof out->path)) {
-			errno = ENAMETOOLONG;
-			return false;
-		}
-		out->fd = open(out->path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-		if (out->fd >= 0) {
-			strcpy(out->final_path, target);
-			protect(out->path);
-			return true;
-		}
-		if (errno != EEXIST)
-			return false;
-	}
-	return false;
 }
 
-// The folder does not let a new file be created there, or not under the
-// temporary name: the output may still be written in place.
-static bool folder_refuses_new_file(int error)
+new_file create_new_file(const char *path, bool replaces, int *fd)
 {
-	return error == EACCES || error == EPERM || error == ENAMETOOLONG;
+	// A replacement is the user's alone until it has the old model's mode.
+	*fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+	if (*fd >= 0)
+		return new_file::CREATED;
+	if (errno == EEXIST)
+		return new_file::EXISTS;
+	return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG ? new_file::REFUSED :
+	    new_file::FAILED;
 }
 
-// Writes beside `target`, or in place where its folder takes no new file.
-static bool open_beside_or_in_place(const char *name, const char *target, mode_t mode,
-    output_file *out)
+output_plan plan_output(const char *name)
 {
-	return open_beside(target, mode, out) ||
-	    (folder_refuses_new_file(errno) && open_in_place(name, out));
-}
-
-bool create_output(const char *name, output_file *out)
-{
+	output_plan plan;
 	struct stat named;
 
-	if (lstat(name, &named) != 0)
-		return errno == ENOENT && open_beside_or_in_place(name, name, 0666, out);
-
+	if (lstat(name, &named) != 0) {
+		if (errno == ENOENT && strlen(name) < sizeof plan.target) {
+			strcpy(plan.target, name);
+			plan.way = output_plan::NEW;
+		}
+		return plan;
+	}
 	// A symbolic link stays a link: the file it leads to is replaced. A
 	// link that leads nowhere yet is no replacement: its target is created.
-	char resolved[PATH_MAX];
-	const char *target = name;
 	if (S_ISLNK(named.st_mode)) {
-		if (stat(name, &named) != 0)
-			return errno == ENOENT && open_in_place(name, out);
-		if (realpath(name, resolved) == nullptr)
-			return false;
-		target = resolved;
+		if (stat(name, &named) != 0) {
+			if (errno == ENOENT)
+				plan.way = output_plan::IN_PLACE;
+			return plan;
+		}
+		if (realpath(name, plan.target) == nullptr)
+			return plan;
+	} else if (strlen(name) < sizeof plan.target) {
+		strcpy(plan.target, name);
+	} else {
+		return plan;
 	}
 	// A device, a pipe, or a file that other names share is written in
 	// place, so that it stays what it is.
-	if (!S_ISREG(named.st_mode) || named.st_nlink > 1)
-		return open_in_place(name, out);
-
+	if (!S_ISREG(named.st_mode) || named.st_nlink > 1) {
+		plan.way = output_plan::IN_PLACE;
+		return plan;
+	}
 	// A model that may not be written is not replaced either.
 	int probe = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
 	if (probe < 0)
-		return false;
+		return plan;
 	close(probe);
+	plan.way = output_plan::REPLACE;
+	plan.mode = named.st_mode & 07777;
+	plan.owner = named.st_uid;
+	plan.group = named.st_gid;
+	return plan;
+}
 
-	if (!open_beside_or_in_place(name, target, 0600, out))
-		return false;
-	if (out->final_path[0] == '\0')
-		return true;
-	out->replaces = true;
+bool keep_attributes(int fd, const output_plan &plan)
+{
 	// The owner first: changing it clears the set-user-ID and set-group-ID
 	// bits, which the mode then sets again. Where the process may not give
-	// the owner, it keeps the group if it may.
-	if ((named.st_uid != getuid() || named.st_gid != getgid()) &&
-	    fchown(out->fd, named.st_uid, named.st_gid) != 0 &&
-	    fchown(out->fd, static_cast<uid_t>(-1), named.st_gid) != 0) {
-		// Owned by the user and the user's group, as any new file.
+	// the owner, it keeps the group if it may; otherwise the file is the
+	// user's and the user's group's, as any new file.
+	const uid_t owner = static_cast<uid_t>(plan.owner);
+	const gid_t group = static_cast<gid_t>(plan.group);
+	if ((owner != getuid() || group != getgid()) && fchown(fd, owner, group) != 0 &&
+	    fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+		// Kept as it is.
 	}
-	if (fchmod(out->fd, named.st_mode & 07777) != 0) {
-		close(out->fd);
-		stop_protecting(true);
-		return false;
-	}
-	return true;
+	return fchmod(fd, static_cast<mode_t>(plan.mode)) == 0;
 }
 
 bool flush_to_disk(int fd)
@@ -302,17 +306,4 @@ bool flush_to_disk(int fd)
 bool rename_over(const char *from, const char *to)
 {
 	return rename(from, to) == 0;
-}
-
-void stop_protecting(bool remove)
-{
-	if (remove && incomplete_armed)
-		unlink(incomplete_path);
-	incomplete_armed = 0;
-	if (!caught)
-		return;
-	for (int i = 0; i < SIGNAL_COUNT; i++)
-		sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
-	sigaction(SIGXFSZ, &previous[SIGNAL_COUNT], nullptr);
-	caught = false;
 }

@@ -1,10 +1,10 @@
-// Windows services: the console, files, file identity, removal of an
-// incomplete output model on failure or on Ctrl-C, Ctrl-Break or a console
+// Windows services: the console, files, file identity, the output model's
+// creation and its removal on failure or on Ctrl-C, Ctrl-Break or a console
 // close.
 #include "base/platform.h"
 
-#include "base/files.h"
 #include "base/output.h"
+#include "base/output_platform.h"
 
 #include <windows.h>
 
@@ -45,9 +45,11 @@ static HANDLE handle_of(int fd)
 }
 
 // The C runtime moves at most 2^31 - 1 bytes a call.
+static constexpr unsigned MOST_A_CALL = 1u << 30;
+
 static unsigned chunk_of(size_t size)
 {
-	return size > (1u << 30) ? 1u << 30 : static_cast<unsigned>(size);
+	return size > MOST_A_CALL ? MOST_A_CALL : static_cast<unsigned>(size);
 }
 
 // Positions a file for one read or write at `offset`. Only a file on a
@@ -130,7 +132,7 @@ file_identity compare_files(int fd, const char *name)
 }
 
 // What the console control handler needs to remove the incomplete output.
-static char incomplete_path[MAX_PATH];
+static char incomplete_path[PATH_SIZE];
 static volatile LONG incomplete_armed;
 
 // Runs on a thread of its own when the console is interrupted or closed;
@@ -142,15 +144,23 @@ static BOOL WINAPI remove_on_interrupt(DWORD)
 	return FALSE;
 }
 
-// Remembers `path` as the incomplete output, for Ctrl-C to remove.
-static void protect(const char *path)
+void protect(const char *path)
 {
-	if (strlen(path) >= sizeof incomplete_path)
+	if (path == nullptr || strlen(path) >= sizeof incomplete_path)
 		return;
 	strcpy(incomplete_path, path);
 	incomplete_armed = 1;
 	SetConsoleCtrlHandler(remove_on_interrupt, TRUE);
 }
+
+void stop_protecting(bool remove)
+{
+	if (InterlockedExchange(&incomplete_armed, 0) && remove)
+		DeleteFileA(incomplete_path);
+	SetConsoleCtrlHandler(remove_on_interrupt, FALSE);
+}
+
+const char PATH_SEPARATORS[] = "\\/:";
 
 // Opens `path` for writing, shared for deletion, so that an interrupted
 // copy can remove the file while it is still open.
@@ -166,10 +176,10 @@ static int open_for_writing(const char *path, DWORD disposition)
 	return fd;
 }
 
-// Writes in place: creates the output, or empties it. If the copy fails,
-// only a file on a disk is removed.
-static bool open_in_place(const char *name, output_file *out)
+bool open_in_place(const char *name, output_file *out)
 {
+	// Creates the output, or empties it. If the copy fails, only a file on
+	// a disk is removed.
 	if (strlen(name) >= sizeof out->path) {
 		SetLastError(ERROR_FILENAME_EXCED_RANGE);
 		return false;
@@ -183,74 +193,69 @@ static bool open_in_place(const char *name, output_file *out)
 	return true;
 }
 
-// Creates a new file beside `target`, under a name no other file has.
-// False when it cannot; GetLastError tells why.
-static bool open_beside(const char *target, output_file *out)
+unsigned long long name_seed()
 {
 	LARGE_INTEGER counter;
 	QueryPerformanceCounter(&counter);
-	const unsigned long long seed = static_cast<unsigned long long>(counter.QuadPart) ^
+	return static_cast<unsigned long long>(counter.QuadPart) ^
 	    (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
-	if (strlen(target) >= sizeof out->final_path) {
-		SetLastError(ERROR_FILENAME_EXCED_RANGE);
-		return false;
-	}
-	for (unsigned attempt = 0; attempt < 100; attempt++) {
-		if (!temporary_name(target, "\\/:", seed + attempt, out->path, sizeof out->path)) {
-			SetLastError(ERROR_FILENAME_EXCED_RANGE);
-			return false;
-		}
-		out->fd = open_for_writing(out->path, CREATE_NEW);
-		if (out->fd >= 0) {
-			strcpy(out->final_path, target);
-			protect(out->path);
-			return true;
-		}
-		if (GetLastError() != ERROR_FILE_EXISTS)
-			return false;
-	}
-	return false;
 }
 
-// Writes beside `name`, or in place where its folder takes no new file.
-static bool open_beside_or_in_place(const char *name, output_file *out)
+new_file create_new_file(const char *path, bool, int *fd)
 {
-	if (open_beside(name, out))
-		return true;
-	DWORD error = GetLastError();
-	return (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE) &&
-	    open_in_place(name, out);
+	*fd = open_for_writing(path, CREATE_NEW);
+	if (*fd >= 0)
+		return new_file::CREATED;
+	const DWORD error = GetLastError();
+	if (error == ERROR_FILE_EXISTS)
+		return new_file::EXISTS;
+	return error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE ?
+	    new_file::REFUSED : new_file::FAILED;
 }
 
-bool create_output(const char *name, output_file *out)
+output_plan plan_output(const char *name)
 {
+	output_plan plan;
 	DWORD attributes = GetFileAttributesA(name);
 	if (attributes == INVALID_FILE_ATTRIBUTES) {
 		DWORD error = GetLastError();
-		if (error == ERROR_FILE_NOT_FOUND)
-			return open_beside_or_in_place(name, out);
-		return error == ERROR_PATH_NOT_FOUND && open_in_place(name, out);
+		if (error == ERROR_FILE_NOT_FOUND && strlen(name) < sizeof plan.target) {
+			strcpy(plan.target, name);
+			plan.way = output_plan::NEW;
+		} else if (error == ERROR_PATH_NOT_FOUND) {
+			plan.way = output_plan::IN_PLACE;
+		}
+		return plan;
 	}
 	// A folder cannot be written; a link stays a link, written in place.
-	if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-		return open_in_place(name, out);
-
+	if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+		plan.way = output_plan::IN_PLACE;
+		return plan;
+	}
 	// A model that may not be written is not replaced either; a device, or
 	// a file that other names share, is written in place.
 	HANDLE probe = CreateFileA(name, GENERIC_WRITE,
 	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
 	    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (probe == INVALID_HANDLE_VALUE)
-		return false;
+		return plan;
 	BY_HANDLE_FILE_INFORMATION info;
 	bool shared = GetFileType(probe) != FILE_TYPE_DISK || !identify(probe, &info) ||
 	    info.nNumberOfLinks > 1;
 	CloseHandle(probe);
-	if (shared)
-		return open_in_place(name, out);
-	if (!open_beside_or_in_place(name, out))
-		return false;
-	out->replaces = out->final_path[0] != '\0';
+	if (shared || strlen(name) >= sizeof plan.target) {
+		plan.way = output_plan::IN_PLACE;
+		return plan;
+	}
+	strcpy(plan.target, name);
+	plan.way = output_plan::REPLACE;
+	return plan;
+}
+
+// A replaced model gets the permissions its folder gives a new file: there
+// is nothing more to keep.
+bool keep_attributes(int, const output_plan &)
+{
 	return true;
 }
 
@@ -262,22 +267,18 @@ bool flush_to_disk(int fd)
 // Another program (a virus scanner, a second rewrite) may hold the model
 // that is replaced open for a moment: the rename is tried again for a while
 // before it counts as failed.
+static constexpr int RENAME_ATTEMPTS = 50;
+static constexpr DWORD RENAME_PAUSE_MILLISECONDS = 20;
+
 bool rename_over(const char *from, const char *to)
 {
-	for (int attempt = 0; attempt < 50; attempt++) {
+	for (int attempt = 0; attempt < RENAME_ATTEMPTS; attempt++) {
 		if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
 			return true;
 		DWORD error = GetLastError();
 		if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
 			return false;
-		Sleep(20);
+		Sleep(RENAME_PAUSE_MILLISECONDS);
 	}
 	return false;
-}
-
-void stop_protecting(bool remove)
-{
-	if (InterlockedExchange(&incomplete_armed, 0) && remove)
-		DeleteFileA(incomplete_path);
-	SetConsoleCtrlHandler(remove_on_interrupt, FALSE);
 }

@@ -9,7 +9,7 @@
 // Formats into a buffer on the stack, or one of the text's own size for a
 // long name, and writes it to `fd` with one call. The C library's streams
 // are not used: nothing is buffered, and nothing is to be flushed at the end.
-bool say_on(int fd, const char *format, va_list args)
+PRINTF_LIKE(2, 0) static bool say_on(int fd, const char *format, va_list args)
 {
 	char small[1024];
 	va_list again;
@@ -37,6 +37,16 @@ bool say(const char *format, ...)
 
 	va_start(args, format);
 	bool written = say_on(1, format, args);
+	va_end(args);
+	return written;
+}
+
+bool say_error(const char *format, ...)
+{
+	va_list args;
+
+	va_start(args, format);
+	bool written = say_on(2, format, args);
 	va_end(args);
 	return written;
 }

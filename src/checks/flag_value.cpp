@@ -38,7 +38,7 @@ int16_t parse_flag_value(const char *text)
 	return static_cast<int16_t>(static_cast<uint16_t>(number));
 }
 
-bool is_valid_flag(int16_t flag)
+bool check_flag_value(int16_t flag)
 {
 	for (const auto &valid : FLAG_VALUES)
 		if (flag == valid.value)

@@ -11,7 +11,7 @@ int16_t parse_flag_value(const char *text);
 
 // True for 0 and each single bit of the flag byte. Otherwise prints
 // "Not a Valid Flag Value" and the flag table, and gives false.
-bool is_valid_flag(int16_t flag);
+bool check_flag_value(int16_t flag);
 
 // Prints the table of valid flag values and their effects.
 void show_flag_values();

@@ -2,25 +2,13 @@
 // and directories included, is at most 12 bytes and ends in ".MDL".
 #include "checks/model_name.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "base/print.h"
+#include "format/names.h"
 
 static constexpr char MODEL_EXTENSION[] = ".MDL";
-
-// Only the 26 ASCII letters have a case.
-static char fold(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_case(const char *a, const char *b)
-{
-	while (*a != '\0' && fold(*a) == fold(*b))
-		a++, b++;
-	return *a == '\0' && *b == '\0';
-}
+static constexpr std::size_t EXTENSION_LENGTH = sizeof MODEL_EXTENSION - 1;
 
 bool check_model_name(const char *name)
 {
@@ -31,10 +19,10 @@ bool check_model_name(const char *name)
 		say("      Filename Format should be \"88888888.333\"\n");
 		return false;
 	}
-	// A name shorter than the extension is its own suffix, and cannot match.
-	const char *suffix = name + (length >= 4 ? length - 4 : 0);
-	if (length >= 4 && equal_ignoring_case(suffix, MODEL_EXTENSION))
+	if (ends_with_ignoring_case(name, MODEL_EXTENSION))
 		return true;
+	// A name shorter than the extension is its own suffix.
+	const char *suffix = name + (length >= EXTENSION_LENGTH ? length - EXTENSION_LENGTH : 0);
 	say("\n   Invalid Filename Extension: \"%s\"\n", suffix);
 	say("\n   This Utility is only usefull with Quake Models\n");
 	say("      The Filename extension MUST be \".MDL\"\n\n");
@@ -44,6 +32,5 @@ bool check_model_name(const char *name)
 void upcase_name(char *name)
 {
 	for (; *name != '\0'; name++)
-		if (*name >= 'a' && *name <= 'z')
-			*name = static_cast<char>(*name - 'a' + 'A');
+		*name = upper_ascii(*name);
 }

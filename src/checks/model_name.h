@@ -6,13 +6,9 @@
 // The longest model name that passes, in bytes: the DOS 8.3 form.
 inline constexpr std::size_t MAX_NAME_LENGTH = 12;
 
-// True for a name of at most MAX_NAME_LENGTH bytes whose last four bytes are ".MDL" in
-// any case. Otherwise prints why, and gives false.
+// True for a name of at most MAX_NAME_LENGTH bytes whose last four bytes
+// are ".MDL" in any case. Otherwise prints why, and gives false.
 bool check_model_name(const char *name);
 
 // Upper-cases a to z in place; every other byte stays as it is.
 void upcase_name(char *name);
-
-// True when both texts are equal, the letters A to Z counting as a to z and
-// every other byte, 0x80 to 0xFF included, matching exactly.
-bool equal_ignoring_case(const char *a, const char *b);

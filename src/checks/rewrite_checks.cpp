@@ -2,28 +2,17 @@
 // value must be valid.
 #include "checks/rewrite_checks.h"
 
-#include "base/platform.h"
 #include "base/print.h"
 #include "checks/flag_value.h"
-#include "checks/model_name.h"
+#include "format/names.h"
 
-bool check_rewrite(int16_t flag, int input, const char *input_name,
-    const char *output_name, const char *output_path)
+bool check_rewrite(int16_t flag, bool same_file, const char *input_name, const char *output_name)
 {
 	// A rewrite written in place empties its output, so one file under two
-	// names (a path, a link) must be caught here, before the input is lost;
-	// and where it cannot be told whether the two are one, nothing is
-	// written.
-	const file_identity identity = compare_files(input, output_path);
-	if (equal_ignoring_case(input_name, output_name) || identity == file_identity::SAME) {
+	// names (a path, a link) must be caught here, before the input is lost.
+	if (same_file || equal_ignoring_case(input_name, output_name)) {
 		say("\nFilename1 and Filename2 CONNOT be the same\n");
 		return false;
 	}
-	if (!is_valid_flag(flag))
-		return false;
-	if (identity == file_identity::UNKNOWN) {
-		say("\nTevrin could NOT open \"%s\"\n", output_name);
-		return false;
-	}
-	return true;
+	return check_flag_value(flag);
 }

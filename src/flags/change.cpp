@@ -1,5 +1,7 @@
 #include "flags/change.h"
 
+#include "format/names.h"
+
 // The bits a number gives: decimal digits, or hexadecimal ones after "0x",
 // at most 32 bits. False when `text` is no such number.
 static bool read_number(std::string_view text, uint32_t *bits)
@@ -34,8 +36,7 @@ static bool read_number(std::string_view text, uint32_t *bits)
 // the term is none.
 static int bit_number(std::string_view term)
 {
-	if (term.size() < 4 || term.size() > 5 || (term[0] | 0x20) != 'b' || (term[1] | 0x20) != 'i' ||
-	    (term[2] | 0x20) != 't')
+	if (term.size() < 4 || term.size() > 5 || !equal_ignoring_case(term.substr(0, 3), "bit"))
 		return -1;
 	std::string_view digits = term.substr(3);
 	if (digits.find_first_not_of("0123456789") != std::string_view::npos ||

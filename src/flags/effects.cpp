@@ -3,6 +3,8 @@
 // Source ports of Quake read bit 14 as Hexen II does.
 #include "flags/effects.h"
 
+#include "format/names.h"
+
 const std::vector<effect> &effects()
 {
 	static const std::vector<effect> EFFECTS = {
@@ -48,22 +50,10 @@ const char *effect_name(game g, int bit)
 	return nullptr;
 }
 
-// Only the ASCII letters have a case.
-static bool same_name(std::string_view a, std::string_view b)
-{
-	auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-	if (a.size() != b.size())
-		return false;
-	for (std::size_t i = 0; i < a.size(); i++)
-		if (lower(a[i]) != lower(b[i]))
-			return false;
-	return true;
-}
-
 int effect_bit(game g, std::string_view name)
 {
 	for (const effect &e : effects())
-		if (known_in(e, g) && same_name(name, e.name))
+		if (known_in(e, g) && equal_ignoring_case(name, e.name))
 			return e.bit;
 	return -1;
 }

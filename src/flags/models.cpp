@@ -6,8 +6,10 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "flags/folder.h"
-#include "flags/pak.h"
 #include "flags/walk.h"
+#include "format/byte_order.h"
+#include "format/names.h"
+#include "format/pak.h"
 
 namespace {
 
@@ -38,20 +40,50 @@ model_row row_of(const std::string &file, const std::string *member, const mdl_h
 	if (member != nullptr)
 		row.member = *member;
 	row.header = header;
-	row.names = std::string(header.format) == "RAPO" ? game::HEXEN2 : names;
+	row.names = header.known->hexen2 ? game::HEXEN2 : names;
 	return row;
 }
 
-// Reports every model of the archive open as `fd`, whose first `size`
-// bytes are in `start`: one positioned read of the directory, and one of
-// the header of each model.
-bool report_archive(const std::string &path, int fd, const unsigned char *start, std::size_t size,
-    game names, row_printer *printer)
+// The first bytes of a file, which say what it is: a model's header, or
+// the start of an archive.
+struct file_start {
+	unsigned char bytes[MDL_HEADER_SIZE];
+	std::size_t size;
+};
+
+// Reads the first bytes of the file `path`, open as `fd`. False after
+// saying why it cannot.
+bool read_start(const std::string &path, int fd, file_start *start)
+{
+	const long long size = read_at(fd, start->bytes, sizeof start->bytes, 0);
+	if (size < 0) {
+		complain(path, system_message());
+		return false;
+	}
+	start->size = static_cast<std::size_t>(size);
+	return true;
+}
+
+// The header of the model `shown`, from its first bytes. False after
+// saying why it is no model.
+bool read_model(const std::string &shown, const file_start &start, mdl_header *header)
+{
+	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
+	if (problem != header_problem::NONE)
+		complain(shown, problem_text(problem, *header));
+	return problem == header_problem::NONE;
+}
+
+// Reports every model of the archive `path` open as `fd`, whose first
+// bytes are `start`: one positioned read of the directory, and one of the
+// header of each model.
+bool report_archive(const std::string &path, int fd, const file_start &start, game names,
+    row_printer *printer)
 {
 	std::string error;
 	uint32_t offset, length;
 	const long long archive_size = file_size(fd);
-	if (!read_pak_header(start, size, archive_size, &offset, &length, &error)) {
+	if (!read_pak_header(start.bytes, start.size, archive_size, &offset, &length, &error)) {
 		complain(path, error);
 		return false;
 	}
@@ -67,24 +99,21 @@ bool report_archive(const std::string &path, int fd, const unsigned char *start,
 	}
 	bool all_good = true;
 	for (const auto &member : members) {
-		if (!has_extension(member.name, ".mdl"))
+		if (!ends_with_ignoring_case(member.name, ".mdl"))
 			continue;
 		const std::string shown = path + ":" + member.name;
-		unsigned char header_bytes[MDL_HEADER_SIZE];
-		const std::size_t wanted = std::min<std::size_t>(member.length, sizeof header_bytes);
-		if (read_at(fd, header_bytes, wanted, member.offset) != static_cast<long long>(wanted)) {
+		file_start member_start;
+		member_start.size = std::min<std::size_t>(member.length, sizeof member_start.bytes);
+		mdl_header header;
+		if (read_at(fd, member_start.bytes, member_start.size, member.offset) !=
+		    static_cast<long long>(member_start.size)) {
 			complain(shown, system_message());
 			all_good = false;
-			continue;
-		}
-		mdl_header header;
-		header_problem problem = read_mdl_header(header_bytes, wanted, &header);
-		if (problem != header_problem::NONE) {
-			complain(shown, problem_text(problem, header));
+		} else if (!read_model(shown, member_start, &header)) {
 			all_good = false;
-			continue;
+		} else {
+			print_row(printer, row_of(path, &member.name, header, names));
 		}
-		print_row(printer, row_of(path, &member.name, header, names));
 	}
 	return all_good;
 }
@@ -121,24 +150,37 @@ bool report_file(const std::string &path, game names, row_printer *printer)
 	int fd = open_file(path, false);
 	if (fd < 0)
 		return false;
-	unsigned char start[MDL_HEADER_SIZE];
-	long long size = read_at(fd, start, sizeof start, 0);
-	bool reported = false;
-	if (size < 0) {
-		complain(path, system_message());
-	} else if (looks_like_pak(start, static_cast<std::size_t>(size))) {
-		reported = report_archive(path, fd, start, static_cast<std::size_t>(size), names, printer);
-	} else {
-		mdl_header header;
-		header_problem problem = read_mdl_header(start, static_cast<std::size_t>(size), &header);
-		reported = problem == header_problem::NONE;
+	file_start start;
+	mdl_header header;
+	bool reported = read_start(path, fd, &start);
+	if (reported && looks_like_pak(start.bytes, start.size)) {
+		reported = report_archive(path, fd, start, names, printer);
+	} else if (reported) {
+		reported = read_model(path, start, &header);
 		if (reported)
 			print_row(printer, row_of(path, nullptr, header, names));
-		else
-			complain(path, problem_text(problem, header));
 	}
 	close_file(fd);
 	return reported;
+}
+
+// Writes the flags field of the model `path`, open as `fd`, as `change`
+// makes it, and gives `header` the new value. The four bytes of the field
+// lie in one sector: the write happens whole or not at all. A value that
+// stays is not written again. False after saying why it could not be
+// written.
+bool write_change(const std::string &path, int fd, const flags_change &change,
+    mdl_header *header)
+{
+	const uint32_t flags = apply_change(change, header->flags);
+	unsigned char field[FLAGS_FIELD_SIZE];
+	put_little_endian_32(field, flags);
+	if (flags != header->flags && !write_all_at(fd, field, sizeof field, FLAG_OFFSET)) {
+		complain(path, "cannot write: " + system_message());
+		return false;
+	}
+	header->flags = flags;
+	return true;
 }
 
 }  // namespace
@@ -164,30 +206,15 @@ bool change_path(const std::string &path, game names, const flags_change &change
 	int fd = open_file(path, true);
 	if (fd < 0)
 		return false;
-	unsigned char start[MDL_HEADER_SIZE];
-	long long size = read_at(fd, start, sizeof start, 0);
+	file_start start;
 	mdl_header header;
-	header_problem problem = header_problem::NONE;
-	bool changed = false;
-	if (size < 0) {
-		complain(path, system_message());
-	} else if (looks_like_pak(start, static_cast<std::size_t>(size))) {
+	bool changed = read_start(path, fd, &start);
+	if (changed && looks_like_pak(start.bytes, start.size)) {
 		complain(path, "is a PAK archive: --set changes model files only");
-	} else if ((problem = read_mdl_header(start, static_cast<std::size_t>(size), &header)) !=
-	    header_problem::NONE) {
-		complain(path, problem_text(problem, header));
-	} else {
-		// The four bytes of the field lie in one sector: the write happens
-		// whole or not at all. A value that stays is not written again.
-		const uint32_t flags = apply_change(change, header.flags);
-		const unsigned char field[4] = { static_cast<unsigned char>(flags),
-			static_cast<unsigned char>(flags >> 8), static_cast<unsigned char>(flags >> 16),
-			static_cast<unsigned char>(flags >> 24) };
-		changed = flags == header.flags || write_all_at(fd, field, sizeof field, FLAG_OFFSET);
-		if (!changed)
-			complain(path, "cannot write: " + system_message());
-		header.flags = flags;
+		changed = false;
 	}
+	changed = changed && read_model(path, start, &header) &&
+	    write_change(path, fd, change, &header);
 	if (!close_file(fd) && changed) {
 		complain(path, "cannot write: " + system_message());
 		changed = false;

@@ -97,5 +97,5 @@ void finish_rows(row_printer *printer)
 
 void complain(const std::string &name, const std::string &what)
 {
-	fprintf(stderr, "tevrin-flags: %s: %s\n", name.c_str(), what.c_str());
+	say_error("tevrin-flags: %s: %s\n", name.c_str(), what.c_str());
 }

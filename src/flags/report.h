@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flags/effects.h"
-#include "model_flag/mdl_header.h"
+#include "format/mdl_header.h"
 
 // One model: a model file, or a member of an archive.
 struct model_row {

@@ -1,22 +1,9 @@
 #include "flags/walk.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "flags/folder.h"
-
-bool has_extension(const std::string &name, const char *extension)
-{
-	const std::size_t length = strlen(extension);
-	if (name.size() < length)
-		return false;
-	for (std::size_t i = 0; i < length; i++) {
-		char c = name[name.size() - length + i];
-		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != extension[i])
-			return false;
-	}
-	return true;
-}
+#include "format/names.h"
 
 std::vector<std::string> walk_folder(const std::string &root,
     const std::function<void(const std::string &path, const std::string &what)> &fail)
@@ -35,7 +22,9 @@ std::vector<std::string> walk_folder(const std::string &root,
 			const std::string path = path_in(folder, entry.name);
 			if (entry.kind == entry_kind::FOLDER)
 				folders.push_back(path);
-			else if (entry.kind != entry_kind::LINKED_FOLDER && (has_extension(entry.name, ".mdl") || has_extension(entry.name, ".pak")))
+			else if (entry.kind != entry_kind::LINKED_FOLDER &&
+			    (ends_with_ignoring_case(entry.name, ".mdl") ||
+			    ends_with_ignoring_case(entry.name, ".pak")))
 				found.push_back(path);
 		}
 	}

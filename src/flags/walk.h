@@ -5,10 +5,6 @@
 #include <string>
 #include <vector>
 
-// True when `name` ends in `extension` (".mdl"), its ASCII letters in any
-// case.
-bool has_extension(const std::string &name, const char *extension);
-
 // The files below the folder `root`, at any depth, whose names end in
 // ".mdl" or ".pak" in any case, in the byte order of their paths. Links to
 // folders are not followed. A folder that cannot be read is given to

@@ -11,6 +11,7 @@
 #include "checks/flag_value.h"
 #include "checks/model_name.h"
 #include "checks/rewrite_checks.h"
+#include "format/names.h"
 #include "front/help.h"
 #include "front/switches.h"
 #include "model_flag/model_flag.h"
@@ -55,11 +56,9 @@ exit_status tevrin_main(int argc, char **argv)
 	// In rewrite mode the input is opened and named exactly as typed.
 	const char *input_path = check_mode ? model_path : argv[1];
 	const char *input_shown = check_mode ? model_shown : argv[1];
-	int input = open_input(input_path);
-	if (input < 0) {
-		say("\nTevrin could NOT open \"%s\"\n", input_shown);
+	int input = open_model(input_path, input_shown);
+	if (input < 0)
 		return STATUS_REFUSED;
-	}
 
 	exit_status status;
 	if (check_mode) {
@@ -69,8 +68,9 @@ exit_status tevrin_main(int argc, char **argv)
 		return status;
 	}
 	const int16_t flag = parse_flag_value(argv[3]);
-	if (check_rewrite(flag, input, input_shown, model_shown, model_path))
-		status = rewrite_flag(input, input_shown, model_shown, model_path, flag);
+	const file_identity identity = compare_files(input, model_path);
+	if (check_rewrite(flag, identity == file_identity::SAME, input_shown, model_shown))
+		status = rewrite_flag(input, identity, input_shown, model_shown, model_path, flag);
 	else
 		status = STATUS_REFUSED;
 	close_file(input);

@@ -1,6 +1,5 @@
 // tevrin-flags: reports, and changes in place, the whole flags field of
 // Quake and Hexen II models, in files, folders and PAK archives.
-#include <cstdio>
 #include <string>
 
 #include "base/exit_status.h"
@@ -21,7 +20,7 @@ static const char USAGE[] =
 
 static exit_status usage_error(const std::string &what)
 {
-	fprintf(stderr, "tevrin-flags: %s\n%s", what.c_str(), USAGE);
+	say_error("tevrin-flags: %s\n%s", what.c_str(), USAGE);
 	return STATUS_USAGE;
 }
 

@@ -1,7 +1,7 @@
 // The flag byte, the low byte of the header's flags field at offset 76
-// (mdl_header.h), selects the trail or rotation the game draws with the
-// moving model. Nothing else of the file is looked at: the rest is copied
-// as it stands.
+// (format/mdl_header.h), selects the trail or rotation the game draws with
+// the moving model. Nothing else of the file is looked at: the rest is
+// copied as it stands.
 #include "model_flag/model_flag.h"
 
 #include <cerrno>
@@ -10,7 +10,22 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "base/print.h"
-#include "model_flag/mdl_header.h"
+#include "format/mdl_header.h"
+
+// Every failure to open, read or write a file is told in one shape: what
+// could not be done, and the name as the user sees it.
+static void say_could_not(const char *what, const char *name)
+{
+	say("\nTevrin could NOT %s \"%s\"\n", what, name);
+}
+
+int open_model(const char *path, const char *shown)
+{
+	int input = open_input(path);
+	if (input < 0)
+		say_could_not("open", shown);
+	return input;
+}
 
 // Reads the flag byte: one positioned read of one byte, however large the
 // model. A file that cannot seek, such as a pipe, is read forward to it.
@@ -33,7 +48,7 @@ exit_status report_flag(int input, const char *name)
 	unsigned char flag;
 	long long n = read_flag_byte(input, &flag);
 	if (n < 0) {
-		say("\nTevrin could NOT read \"%s\"\n", name);
+		say_could_not("read", name);
 		return STATUS_REFUSED;
 	}
 	if (n == 0) {
@@ -106,12 +121,14 @@ static copy_result copy_sequential(int input, int output, const unsigned char *h
 	return copy_blocks(input, output);
 }
 
-exit_status rewrite_flag(int input, const char *input_name, const char *output_name,
-    const char *output_path, int16_t flag)
+exit_status rewrite_flag(int input, file_identity identity, const char *input_name,
+    const char *output_name, const char *output_path, int16_t flag)
 {
+	// Where it cannot be told whether the output is the input under another
+	// name, nothing is written.
 	output_file output;
-	if (!create_output(output_path, &output)) {
-		say("\nTevrin could NOT open \"%s\"\n", output_name);
+	if (identity == file_identity::UNKNOWN || !create_output(output_path, &output)) {
+		say_could_not("open", output_name);
 		return STATUS_REFUSED;
 	}
 
@@ -130,18 +147,14 @@ exit_status rewrite_flag(int input, const char *input_name, const char *output_n
 	    copy_positioned(input, output.fd, header, size) :
 	    copy_sequential(input, output.fd, header, size);
 
-	if (copied == READ_FAILED) {
+	if (copied != COPIED)
 		discard_output(&output);
-		say("\nTevrin could NOT read \"%s\"\n", input_name);
+	if (copied == READ_FAILED) {
+		say_could_not("read", input_name);
 		return STATUS_REFUSED;
 	}
-	if (copied == WRITE_FAILED) {
-		discard_output(&output);
-		say("\nTevrin could NOT write \"%s\"\n", output_name);
-		return STATUS_NOT_WRITTEN;
-	}
-	if (!commit_output(&output)) {
-		say("\nTevrin could NOT write \"%s\"\n", output_name);
+	if (copied == WRITE_FAILED || !commit_output(&output)) {
+		say_could_not("write", output_name);
 		return STATUS_NOT_WRITTEN;
 	}
 	// The model is complete; its line was lost, so success is not claimed.

@@ -4,6 +4,11 @@
 #include <cstdint>
 
 #include "base/exit_status.h"
+#include "base/platform.h"
+
+// Opens the model `path` for reading, as the input of either mode. Gives
+// the file, or -1 after saying that `shown` could not be opened.
+int open_model(const char *path, const char *shown);
 
 // Check mode: prints the flag byte of the model open as `input` under
 // `name`, and gives the exit status: STATUS_OK, or STATUS_REFUSED when the
@@ -18,7 +23,9 @@ exit_status report_flag(int input, const char *name);
 // STATUS_REFUSED when the output cannot be created or the input cannot be
 // read, or when the model is complete but its line could not be written;
 // STATUS_NOT_WRITTEN when the output cannot be written. A failed copy
-// leaves the output name as it was. `input_name` and `output_name` are the
-// names shown in messages. The caller closes `input`.
-exit_status rewrite_flag(int input, const char *input_name, const char *output_name,
-    const char *output_path, int16_t flag);
+// leaves the output name as it was. `identity` tells whether the output is
+// known to be another file than the input: when it is UNKNOWN, the output
+// counts as one that cannot be opened. `input_name` and `output_name` are
+// the names shown in messages. The caller closes `input`.
+exit_status rewrite_flag(int input, file_identity identity, const char *input_name,
+    const char *output_name, const char *output_path, int16_t flag);

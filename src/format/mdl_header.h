@@ -12,22 +12,28 @@
 #include <cstdint>
 
 inline constexpr long long FLAG_OFFSET = 76;
+inline constexpr std::size_t FLAGS_FIELD_SIZE = 4;
 inline constexpr std::size_t MDL_HEADER_SIZE = 84;
+
+// A kind of model that the header's identifier and version announce.
+struct model_format {
+	char identifier[5];	// "IDPO"
+	int32_t version;
+	bool hexen2;		// its effects are Hexen II's, whatever game is asked for
+};
 
 // What the header says, once it has been read.
 struct mdl_header {
-	char format[5];		// "IDPO" or "RAPO"
+	char format[5];		// the identifier, as read
 	int32_t version;
 	uint32_t flags;
+	const model_format *known = nullptr;	// the format it is; none for a wrong version
 };
 
 // Why a file is no model.
 enum class header_problem { NONE, NOT_A_MODEL, WRONG_VERSION, TOO_SHORT };
 
 // Reads the header from the first `size` bytes of a file (the start of a
-// model holds at least MDL_HEADER_SIZE of them). The version is given
-// even when it is the wrong one.
+// model holds at least MDL_HEADER_SIZE of them). The identifier and the
+// version are given even when the version is the wrong one.
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header);
-
-// The little-endian 32-bit integer at `bytes`.
-uint32_t little_endian_32(const unsigned char *bytes);

@@ -1,8 +1,8 @@
-#include "flags/pak.h"
+#include "format/pak.h"
 
 #include <cstring>
 
-#include "model_flag/mdl_header.h"
+#include "format/byte_order.h"
 
 static constexpr std::size_t ENTRY_SIZE = 64;
 static constexpr std::size_t NAME_SIZE = 56;

@@ -1,0 +1,30 @@
+// The byte order of the files: every integer of a model's header and of a
+// PAK directory is little-endian, its lowest byte first.
+#pragma once
+
+#include <cstdint>
+
+// The 16- and 32-bit integers at `bytes`.
+inline uint16_t little_endian_16(const unsigned char *bytes)
+{
+	return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+inline uint32_t little_endian_32(const unsigned char *bytes)
+{
+	return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+	    static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Writes `value` at `bytes`, as the functions above read it.
+inline void put_little_endian_16(unsigned char *bytes, uint16_t value)
+{
+	bytes[0] = static_cast<unsigned char>(value);
+	bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+inline void put_little_endian_32(unsigned char *bytes, uint32_t value)
+{
+	for (int i = 0; i < 4; i++)
+		bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}

@@ -1,0 +1,27 @@
+// The names in the files and on the command line are byte strings. Their
+// comparisons ignore case as DOS and the Quake engines do: only the 26
+// ASCII letters have a case, and every other byte, 0x80 to 0xFF included
+// (every byte of a multi-byte UTF-8 character), matches only itself.
+#pragma once
+
+#include <string_view>
+
+// The letter A to Z as a to z, and a to z as A to Z; any other byte as it
+// is.
+inline char lower_ascii(char c)
+{
+	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline char upper_ascii(char c)
+{
+	return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when `a` and `b` are the same bytes but for the case of ASCII
+// letters.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+// True when `name` ends in `ending` (".mdl"), the case of ASCII letters
+// aside.
+bool ends_with_ignoring_case(std::string_view name, std::string_view ending);

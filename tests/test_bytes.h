@@ -1,0 +1,81 @@
+// The bytes of the files the tests make: little-endian fields, models and
+// PAK archives, written here on their own, so that a test does not build
+// its input with the code it tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// `value` as its four bytes, the lowest first.
+inline std::string little_endian(uint32_t value)
+{
+	std::string bytes;
+	for (int i = 0; i < 4; i++)
+		bytes += static_cast<char>(value >> (8 * i));
+	return bytes;
+}
+
+// A model-like file of `size` bytes whose byte i is i * 7 + 3 mod 256, with
+// `flag` at offset 76 when it is long enough.
+inline std::string fake_model(std::size_t size, unsigned char flag)
+{
+	std::string bytes(size, '\0');
+	for (std::size_t i = 0; i < size; i++)
+		bytes[i] = static_cast<char>(i * 7 + 3);
+	if (size > 76)
+		bytes[76] = static_cast<char>(flag);
+	return bytes;
+}
+
+// `bytes` with `flag` at offset 76.
+inline std::string with_flag(std::string bytes, unsigned char flag)
+{
+	bytes.at(76) = static_cast<char>(flag);
+	return bytes;
+}
+
+// A model of `size` bytes with the identifier, version and flags given.
+inline std::string model(const std::string &identifier, uint32_t version, uint32_t flags,
+    std::size_t size = 200)
+{
+	std::string bytes = fake_model(size, 0);
+	bytes.replace(0, 4, identifier);
+	bytes.replace(4, 4, little_endian(version));
+	if (size >= 80)
+		bytes.replace(76, 4, little_endian(flags));
+	return bytes;
+}
+
+// The 12 bytes that start a PAK archive: "PACK", then its directory's
+// offset and length.
+inline std::string pak_header(uint32_t offset, uint32_t length)
+{
+	return "PACK" + little_endian(offset) + little_endian(length);
+}
+
+// One 64-byte entry of a PAK directory: the name in 56 bytes (without its
+// NUL when `nul` is false), then the member's offset and length.
+inline std::string pak_entry(const std::string &name, uint32_t offset, uint32_t length,
+    bool nul = true)
+{
+	std::string bytes = name;
+	bytes.resize(56, nul ? '\0' : 'x');
+	return bytes + little_endian(offset) + little_endian(length);
+}
+
+// A PAK archive of the members given: the header, the members, then the
+// directory.
+inline std::string pak(const std::vector<std::pair<std::string, std::string>> &members)
+{
+	std::string body, directory;
+	for (const auto &[name, bytes] : members) {
+		directory += pak_entry(name, static_cast<uint32_t>(12 + body.size()),
+		    static_cast<uint32_t>(bytes.size()));
+		body += bytes;
+	}
+	return pak_header(static_cast<uint32_t>(12 + body.size()),
+	    static_cast<uint32_t>(directory.size())) + body + directory;
+}
