@@ -119,6 +119,20 @@ TEST_F(WholeOutput, FolderThatTakesNoNewFileIsWrittenInPlace)
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("ro")), {}), 1);
 }
 
+TEST_F(WholeOutput, NameTooLongForATemporaryNameBesideIsWrittenInPlace)
+{
+	// The link leads to a name of 250 bytes: the temporary name beside it
+	// would be 8 bytes longer than a folder takes.
+	POSIX_ONLY("a symbolic link");
+	const std::string target(250, 'm');
+	write(target, old);
+	ASSERT_EQ(symlink(target.c_str(), path("out.mdl").c_str()), 0);
+	check({ { "in.mdl", "out.mdl", "8" }, writing("OUT.MDL", 8), 0 });
+	EXPECT_EQ(read(target), with_flag(model, 8));
+	EXPECT_TRUE(std::filesystem::is_symlink(path("out.mdl")));
+	EXPECT_EQ(listing(), (std::vector<std::string>{ "in.mdl", target, "out.mdl" }));
+}
+
 TEST_F(WholeOutput, ModelThatMayNotBeWrittenIsNotReplaced)
 {
 	POSIX_ONLY("permission bits or the immutable attribute");
