@@ -31,22 +31,16 @@ PRINTF_LIKE(2, 0) static bool say_on(int fd, const char *format, va_list args)
 	return written;
 }
 
-bool say(const char *format, ...)
-{
-	va_list args;
+// say and say_error are one body, each on its own standard stream.
+#define DEFINE_SAY(function, fd) \
+	bool function(const char *format, ...) \
+	{ \
+		va_list args; \
+		va_start(args, format); \
+		const bool written = say_on(fd, format, args); \
+		va_end(args); \
+		return written; \
+	}
 
-	va_start(args, format);
-	bool written = say_on(1, format, args);
-	va_end(args);
-	return written;
-}
-
-bool say_error(const char *format, ...)
-{
-	va_list args;
-
-	va_start(args, format);
-	bool written = say_on(2, format, args);
-	va_end(args);
-	return written;
-}
+DEFINE_SAY(say, 1)
+DEFINE_SAY(say_error, 2)

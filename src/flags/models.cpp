@@ -1,6 +1,7 @@
 #include "flags/models.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "base/files.h"
@@ -50,19 +51,6 @@ struct file_start {
 	unsigned char bytes[MDL_HEADER_SIZE];
 	std::size_t size;
 };
-
-// Reads the first bytes of the file `path`, open as `fd`. False after
-// saying why it cannot.
-bool read_start(const std::string &path, int fd, file_start *start)
-{
-	const long long size = read_at(fd, start->bytes, sizeof start->bytes, 0);
-	if (size < 0) {
-		complain(path, system_message());
-		return false;
-	}
-	start->size = static_cast<std::size_t>(size);
-	return true;
-}
 
 // The header of the model `shown`, from its first bytes. False after
 // saying why it is no model.
@@ -144,24 +132,44 @@ int open_file(const std::string &path, bool for_update)
 	return fd;
 }
 
-// Reports the model or archive in the file `path`.
-bool report_file(const std::string &path, game names, row_printer *printer)
+// Opens the file `path` as open_file does, reads its first bytes and gives
+// them to `use`, then closes the file. Gives what `use` gives, or false
+// after saying why the file could not be opened or read, or, when it was
+// changed, closed.
+bool use_file(const std::string &path, bool for_update,
+    const std::function<bool(int fd, const file_start &start)> &use)
 {
-	int fd = open_file(path, false);
+	const int fd = open_file(path, for_update);
 	if (fd < 0)
 		return false;
 	file_start start;
-	mdl_header header;
-	bool reported = read_start(path, fd, &start);
-	if (reported && looks_like_pak(start.bytes, start.size)) {
-		reported = report_archive(path, fd, start, names, printer);
-	} else if (reported) {
-		reported = read_model(path, start, &header);
-		if (reported)
-			print_row(printer, row_of(path, nullptr, header, names));
+	const long long size = read_at(fd, start.bytes, sizeof start.bytes, 0);
+	bool done = false;
+	if (size < 0) {
+		complain(path, system_message());
+	} else {
+		start.size = static_cast<std::size_t>(size);
+		done = use(fd, start);
 	}
-	close_file(fd);
-	return reported;
+	if (!close_file(fd) && for_update && done) {
+		complain(path, "cannot write: " + system_message());
+		done = false;
+	}
+	return done;
+}
+
+// Reports the model or archive in the file `path`.
+bool report_file(const std::string &path, game names, row_printer *printer)
+{
+	return use_file(path, false, [&](int fd, const file_start &start) {
+		if (looks_like_pak(start.bytes, start.size))
+			return report_archive(path, fd, start, names, printer);
+		mdl_header header;
+		if (!read_model(path, start, &header))
+			return false;
+		print_row(printer, row_of(path, nullptr, header, names));
+		return true;
+	});
 }
 
 // Writes the flags field of the model `path`, open as `fd`, as `change`
@@ -203,22 +211,14 @@ bool report_path(const std::string &path, game names, bool recursive, row_printe
 bool change_path(const std::string &path, game names, const flags_change &change,
     row_printer *printer)
 {
-	int fd = open_file(path, true);
-	if (fd < 0)
-		return false;
-	file_start start;
 	mdl_header header;
-	bool changed = read_start(path, fd, &start);
-	if (changed && looks_like_pak(start.bytes, start.size)) {
-		complain(path, "is a PAK archive: --set changes model files only");
-		changed = false;
-	}
-	changed = changed && read_model(path, start, &header) &&
-	    write_change(path, fd, change, &header);
-	if (!close_file(fd) && changed) {
-		complain(path, "cannot write: " + system_message());
-		changed = false;
-	}
+	const bool changed = use_file(path, true, [&](int fd, const file_start &start) {
+		if (looks_like_pak(start.bytes, start.size)) {
+			complain(path, "is a PAK archive: --set changes model files only");
+			return false;
+		}
+		return read_model(path, start, &header) && write_change(path, fd, change, &header);
+	});
 	if (changed)
 		print_row(printer, row_of(path, nullptr, header, names));
 	return changed;
