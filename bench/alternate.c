@@ -84,7 +84,7 @@ int main(int argc, char **argv)
 	}
 	int *order = calloc((size_t)count, sizeof *order);
 	unsigned long long state = 0x2545F4914F6CDD1Dull;
-	for (int r = -rounds / 10; r < rounds; r++) {	/* the first tenth warms up */
+	for (int r = -rounds / 10; r < rounds; r++) { /* the first tenth warms up */
 		for (int c = 0; c < count; c++)
 			order[c] = c;
 		for (int c = count - 1; c > 0; c--) {

@@ -1,8 +1,8 @@
 // The --set expression on any text, against an independent reading of it:
 // terms split at commas and trimmed of blanks; a sign; a name, bitN or a
 // number. Where both accept it, the values agree for any current flags.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -18,7 +18,8 @@ static std::optional<uint32_t> model_bits(const std::string &term, game g)
 		bool hex = term.size() > 2 && term[0] == '0' && (term[1] == 'x' || term[1] == 'X');
 		std::string digits = hex ? term.substr(2) : term;
 		if (digits.empty() ||
-		    digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+		    digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+			std::string::npos)
 			return std::nullopt;
 		// Leading zeros count for nothing; what is left must fit 32 bits.
 		digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
@@ -56,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		size_t start = 0;
 		for (;;) {
 			size_t comma = text.find(',', start);
-			std::string term = text.substr(start, comma == std::string::npos ? std::string::npos :
-			    comma - start);
+			std::string term = text.substr(start,
+			    comma == std::string::npos ? std::string::npos : comma - start);
 			term.erase(0, term.find_first_not_of(' '));
 			term.erase(term.find_last_not_of(' ') + 1);
-			char sign = !term.empty() && (term[0] == '+' || term[0] == '-') ? term[0] : 0;
+			char sign = !term.empty() && (term[0] == '+' || term[0] == '-') ? term[0] :
+											  0;
 			auto bits = model_bits(sign != 0 ? term.substr(1) : term, g);
 			if (!bits) {
 				model_accepts = false;

@@ -34,8 +34,23 @@ static void write_all(const char *path, const std::string &bytes)
 
 // Names that lead to the folder's files, the switches, and others.
 static const char *const KNOWN[] = {
-	"A.MDL", "a.mdl", "./A.MDL", "LINK.MDL", "B.MDL", "b.mdl", "HARD.MDL",
-	"DIR.MDL", "NEW.MDL", "/?", "8", "0", "128", "3", "-8", "65544", "",
+	"A.MDL",
+	"a.mdl",
+	"./A.MDL",
+	"LINK.MDL",
+	"B.MDL",
+	"b.mdl",
+	"HARD.MDL",
+	"DIR.MDL",
+	"NEW.MDL",
+	"/?",
+	"8",
+	"0",
+	"128",
+	"3",
+	"-8",
+	"65544",
+	"",
 };
 
 // True when `name` leads to the folder's file `file`.
@@ -72,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	int count = fuzz.ConsumeIntegralInRange(0, 4);
 	for (int i = 0; i < count; i++) {
 		if (fuzz.ConsumeBool()) {
-			args.push_back(KNOWN[fuzz.ConsumeIntegralInRange<size_t>(
-			    0, sizeof KNOWN / sizeof KNOWN[0] - 1)]);
+			args.push_back(KNOWN[fuzz.ConsumeIntegralInRange<size_t>(0,
+			    sizeof KNOWN / sizeof KNOWN[0] - 1)]);
 			continue;
 		}
 		// An argument is a C string, and holds no path separator: nothing
@@ -112,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 	const bool rewrite = args.size() == 4;
 	for (const auto &[file, bytes] : { std::pair<std::string, std::string>{ "A.MDL", model },
-	    { "B.MDL", "an older output" } }) {
+		 { "B.MDL", "an older output" } }) {
 		if (rewrite && names(args[2], file) && !names(args[1], file))
 			continue;
 		if (read_all(file.c_str()) != bytes)
@@ -122,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	// output of a rewrite.
 	for (const auto &entry : std::filesystem::directory_iterator(".")) {
 		const std::string name = entry.path().filename().string();
-		if (name == "A.MDL" || name == "B.MDL" || name == "LINK.MDL" || name == "HARD.MDL" ||
-		    name == "DIR.MDL")
+		if (name == "A.MDL" || name == "B.MDL" || name == "LINK.MDL" ||
+		    name == "HARD.MDL" || name == "DIR.MDL")
 			continue;
 		if (!rewrite || name != typed[2])
 			abort();

@@ -15,7 +15,7 @@ static int model_of_parse(const std::string &text)
 	bool negative = false;
 	if (i < text.size() && (text[i] == '+' || text[i] == '-'))
 		negative = text[i++] == '-';
-	long value = 0;	// kept below 2^16 at every step
+	long value = 0;  // kept below 2^16 at every step
 	for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
 		value = (value * 10 + (text[i] - '0')) % 65536;
 	if (negative)

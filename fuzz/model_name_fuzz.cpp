@@ -13,8 +13,8 @@ static bool is_model_name(const std::string &name)
 		return false;
 	const std::string suffix = name.substr(name.size() - 4);
 	// Setting bit 5 folds exactly the two cases of an ASCII letter.
-	return suffix[0] == '.' && (suffix[1] | 0x20) == 'm' &&
-	    (suffix[2] | 0x20) == 'd' && (suffix[3] | 0x20) == 'l';
+	return suffix[0] == '.' && (suffix[1] | 0x20) == 'm' && (suffix[2] | 0x20) == 'd' &&
+	    (suffix[3] | 0x20) == 'l';
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (members.size() != length / 64)
 		abort();
 	for (const auto &member : members)
-		if (static_cast<long long>(member.offset) + member.length > file_size || member.name.size() > 55)
+		if (static_cast<long long>(member.offset) + member.length > file_size ||
+		    member.name.size() > 55)
 			abort();
 	return 0;
 }

@@ -12,9 +12,12 @@ using CheckMode = InTempDir;
 TEST_F(CheckMode, ReportsTheFlagByteOfRealModels)
 {
 	const std::tuple<std::string, std::string, int> models[] = {
-		{ "bolt.mdl", "BOLT.MDL", 0 }, { "missile.mdl", "MISSILE.MDL", 1 },
-		{ "backpack.mdl", "BACKPACK.MDL", 8 }, { "k_spike.mdl", "K_SPIKE.MDL", 64 },
-		{ "v_spike.mdl", "V_SPIKE.MDL", 136 }, { "player.mdl", "PLAYER.MDL", 0 },
+		{ "bolt.mdl", "BOLT.MDL", 0 },
+		{ "missile.mdl", "MISSILE.MDL", 1 },
+		{ "backpack.mdl", "BACKPACK.MDL", 8 },
+		{ "k_spike.mdl", "K_SPIKE.MDL", 64 },
+		{ "v_spike.mdl", "V_SPIKE.MDL", 136 },
+		{ "player.mdl", "PLAYER.MDL", 0 },
 	};
 	for (const auto &[model, upper, flag] : models) {
 		copy_model(model, model);
@@ -30,12 +33,10 @@ TEST_F(CheckMode, ReportsByte76AloneAsAnUnsignedNumber)
 	high_bits_set[78] = 2;
 	high_bits_set[79] = '\xFF';
 	const std::pair<std::string, int> models[] = {
-		{ fake_model(200, 8), 8 },
-		{ fake_model(200, 128), 128 },
-		{ fake_model(200, 255), 255 },
-		{ fake_model(200, 9), 9 },
-		{ fake_model(77, 16), 16 },	// byte 76 is the last one
-		{ high_bits_set, 8 },		// bytes 77 to 79 are not read
+		{ fake_model(200, 8), 8 }, { fake_model(200, 128), 128 },
+		{ fake_model(200, 255), 255 }, { fake_model(200, 9), 9 },
+		{ fake_model(77, 16), 16 },  // byte 76 is the last one
+		{ high_bits_set, 8 },  // bytes 77 to 79 are not read
 	};
 	for (const auto &[bytes, flag] : models) {
 		write("M.MDL", bytes);

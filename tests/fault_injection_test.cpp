@@ -44,11 +44,12 @@ std::vector<Call> calls_from(const std::string &log, const std::string &marker)
 		if (at == std::string::npos || paren == std::string::npos)
 			continue;
 		std::string name = line.substr(at, paren - at);
-		if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+		if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") !=
+		    std::string::npos)
 			continue;
 		int nth = ++seen[name];
-		started = started || (name != "execve" &&
-		    line.find("\"" + marker + "\"") != std::string::npos);
+		started = started ||
+		    (name != "execve" && line.find("\"" + marker + "\"") != std::string::npos);
 		// Ending the process cannot fail in a way the program could answer.
 		if (started && name != "exit_group" && name != "exit")
 			calls.push_back({ name, nth, line.substr(at) });
@@ -74,13 +75,13 @@ std::vector<std::string> errors_for(const std::string &name)
 struct Scenario {
 	std::vector<std::string> args;
 	std::function<void()> setup;
-	std::string output;	// the file the output name leads to; empty in check mode
-	std::string shown;	// the name the messages show
-	bool one_file = false;	// the output is the input under another name
+	std::string output;  // the file the output name leads to; empty in check mode
+	std::string shown;  // the name the messages show
+	bool one_file = false;  // the output is the input under another name
 };
 
 class InjectFaults : public InTempDir {
-protected:
+      protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
@@ -137,14 +138,18 @@ protected:
 			failures = { could_not_open("IN.MDL"), could_not_read("IN.MDL"),
 				o.status == 255 ? success : "" };
 		else if (s.one_file)
-			failures = { could_not_open("in.mdl"), SAME_NAMES, could_not_open(s.shown) };
+			failures = { could_not_open("in.mdl"), SAME_NAMES,
+				could_not_open(s.shown) };
 		else
-			failures = { could_not_open("in.mdl"), could_not_open(s.shown), could_not_read("in.mdl"),
+			failures = { could_not_open("in.mdl"), could_not_open(s.shown),
+				could_not_read("in.mdl"),
 				writing(s.shown, 8) + could_not_read("in.mdl"),
-				could_not_write(s.shown), writing(s.shown, 8) + could_not_write(s.shown) };
+				could_not_write(s.shown),
+				writing(s.shown, 8) + could_not_write(s.shown) };
 		// The report itself may be the call that failed, and the removal of
 		// an incomplete file.
-		const bool report_lost = failed.name == "write" && failed.line.rfind("write(1,", 0) == 0;
+		const bool report_lost = failed.name == "write" &&
+		    failed.line.rfind("write(1,", 0) == 0;
 		const bool removal_failed = failed.name == "unlink" || failed.name == "unlinkat";
 
 		if (o.signal != 0)
@@ -157,7 +162,8 @@ protected:
 			wrong.push_back("status " + std::to_string(o.status));
 		if (o.status > 0 && !report_lost &&
 		    std::find(failures.begin(), failures.end(), o.out) == failures.end())
-			wrong.push_back("status " + std::to_string(o.status) + " with no message of its own");
+			wrong.push_back(
+			    "status " + std::to_string(o.status) + " with no message of its own");
 		bool replaced = false;
 		if (!check_mode) {
 			struct stat st;
@@ -167,7 +173,8 @@ protected:
 			if (o.status == 0 && !replaced)
 				wrong.push_back("status 0 without the complete model");
 			if (!replaced && (exists != output_existed || now != before_output))
-				wrong.push_back("the output is neither as it was nor the new model");
+				wrong.push_back(
+				    "the output is neither as it was nor the new model");
 		}
 		std::vector<std::string> expected = before_listing;
 		if (replaced && !output_existed) {
@@ -199,9 +206,10 @@ protected:
 				const bool existed = !s.output.empty() &&
 				    lstat(path(s.output).c_str(), &st) == 0;
 				const std::string before = existed ? read(s.output) : "";
-				Outcome o = traced(s, { "-o", "/dev/null", "-e",
-				    "inject=" + call.name + ":error=" + error + ":when=" +
-				    std::to_string(call.nth) });
+				Outcome o = traced(s,
+				    { "-o", "/dev/null", "-e",
+					"inject=" + call.name + ":error=" + error +
+					    ":when=" + std::to_string(call.nth) });
 				runs++;
 				auto wrong = broken(s, o, call, before, existed, before_listing);
 				if (wrong.empty())
@@ -210,13 +218,15 @@ protected:
 				std::string reasons;
 				for (const auto &w : wrong)
 					reasons += "\n    " + w;
-				ADD_FAILURE() << title << ": " << call.line.substr(0, 100) << " failing with "
-				    << error << " (call " << call.nth << " of its name), status " << o.status
-				    << ", printed " << testing::PrintToString(o.out) << reasons;
+				ADD_FAILURE()
+				    << title << ": " << call.line.substr(0, 100) << " failing with "
+				    << error << " (call " << call.nth << " of its name), status "
+				    << o.status << ", printed " << testing::PrintToString(o.out)
+				    << reasons;
 			}
 		}
 		std::cout << title << ": " << calls.size() << " calls, " << runs
-		    << " injected runs, " << breaking << " broke an invariant\n";
+			  << " injected runs, " << breaking << " broke an invariant\n";
 	}
 
 	std::string input, other;
@@ -236,32 +246,35 @@ TEST_F(InjectFaults, RewriteToANewName)
 TEST_F(InjectFaults, RewriteOntoAnExistingModel)
 {
 	inject_every_fault("rewrite onto an existing model",
-	    { { "in.mdl", "out.mdl", "8" }, [this] { write("out.mdl", other); }, "out.mdl", "OUT.MDL" });
+	    { { "in.mdl", "out.mdl", "8" }, [this] { write("out.mdl", other); }, "out.mdl",
+		"OUT.MDL" });
 }
 
 TEST_F(InjectFaults, RewriteThroughALinkToAnotherModel)
 {
 	inject_every_fault("rewrite through a link to another model",
-	    { { "in.mdl", "out.mdl", "8" }, [this] {
-		    write("real.mdl", other);
-		    ASSERT_EQ(symlink("real.mdl", path("out.mdl").c_str()), 0);
-	    }, "real.mdl", "OUT.MDL" });
+	    { { "in.mdl", "out.mdl", "8" },
+		[this] {
+			write("real.mdl", other);
+			ASSERT_EQ(symlink("real.mdl", path("out.mdl").c_str()), 0);
+		},
+		"real.mdl", "OUT.MDL" });
 }
 
 TEST_F(InjectFaults, OutputIsAHardLinkToTheInput)
 {
 	inject_every_fault("output a hard link to the input",
-	    { { "in.mdl", "hard.mdl", "8" }, [this] {
-		    ASSERT_EQ(link(path("in.mdl").c_str(), path("hard.mdl").c_str()), 0);
-	    }, "hard.mdl", "HARD.MDL", true });
+	    { { "in.mdl", "hard.mdl", "8" },
+		[this] { ASSERT_EQ(link(path("in.mdl").c_str(), path("hard.mdl").c_str()), 0); },
+		"hard.mdl", "HARD.MDL", true });
 }
 
 TEST_F(InjectFaults, OutputIsASymbolicLinkToTheInput)
 {
 	inject_every_fault("output a symbolic link to the input",
-	    { { "in.mdl", "link.mdl", "8" }, [this] {
-		    ASSERT_EQ(symlink("in.mdl", path("link.mdl").c_str()), 0);
-	    }, "in.mdl", "LINK.MDL", true });
+	    { { "in.mdl", "link.mdl", "8" },
+		[this] { ASSERT_EQ(symlink("in.mdl", path("link.mdl").c_str()), 0); }, "in.mdl",
+		"LINK.MDL", true });
 }
 
 }  // namespace

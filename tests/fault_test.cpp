@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -20,7 +20,7 @@ namespace {
 struct Stalled {
 	Running running;
 	int feed = -1;
-	std::string input;	// what the whole input is to be
+	std::string input;  // what the whole input is to be
 
 	Stalled() = default;
 	Stalled(const Stalled &) = delete;
@@ -40,7 +40,7 @@ struct Stalled {
 };
 
 class Faults : public InTempDir {
-protected:
+      protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
@@ -52,7 +52,8 @@ protected:
 	// at least `size` bytes.
 	bool wait_for_temporary_file(const std::string &target, off_t size)
 	{
-		const std::filesystem::path folder = std::filesystem::path(path(target)).parent_path();
+		const std::filesystem::path folder =
+		    std::filesystem::path(path(target)).parent_path();
 		// (Built by appending: g++ 12 at -O3 warns wrongly of "." + name.)
 		std::string prefix = ".";
 		prefix.append(std::filesystem::path(target).filename().string()).append(".");
@@ -84,7 +85,8 @@ protected:
 		signal(SIGHUP, SIG_DFL);
 		stalled->feed = open(path("in.mdl").c_str(), O_WRONLY);
 		ASSERT_GE(stalled->feed, 0);
-		ASSERT_EQ(::write(stalled->feed, stalled->input.data(), fed), static_cast<ssize_t>(fed));
+		ASSERT_EQ(::write(stalled->feed, stalled->input.data(), fed),
+		    static_cast<ssize_t>(fed));
 		ASSERT_TRUE(wait_for_temporary_file(target, 77));
 	}
 };
@@ -106,8 +108,8 @@ TEST_F(Faults, InterruptedRewriteLeavesTheOutputAsItWas)
 			before.insert(before.begin(), "in.mdl");
 			{
 				Stalled stalled;
-				ASSERT_NO_FATAL_FAILURE(start_stalled_rewrite(&stalled, "out.mdl", "out.mdl",
-				    1000, 2000));
+				ASSERT_NO_FATAL_FAILURE(start_stalled_rewrite(&stalled, "out.mdl",
+				    "out.mdl", 1000, 2000));
 				kill(stalled.running.pid, sig);
 				Outcome o = finish(stalled.running);
 				EXPECT_EQ(o.signal, sig);
@@ -115,9 +117,10 @@ TEST_F(Faults, InterruptedRewriteLeavesTheOutputAsItWas)
 			}
 			std::vector<std::string> after = listing();
 			if (sig == SIGKILL && after.size() == before.size() + 1) {
-				auto left = std::find_if(after.begin(), after.end(), [](const std::string &n) {
-					return n.rfind(".out.mdl.", 0) == 0;
-				});
+				auto left = std::find_if(after.begin(), after.end(),
+				    [](const std::string &n) {
+					    return n.rfind(".out.mdl.", 0) == 0;
+				    });
 				ASSERT_NE(left, after.end());
 				unlink(path(*left).c_str());
 				after.erase(left);
@@ -139,8 +142,8 @@ TEST_F(Faults, InterruptedRewriteThroughALinkKeepsTheModelBehindIt)
 	write("models/real.mdl", "old");
 	ASSERT_EQ(symlink("models/real.mdl", path("out.mdl").c_str()), 0);
 	Stalled stalled;
-	ASSERT_NO_FATAL_FAILURE(start_stalled_rewrite(&stalled, "out.mdl", "models/real.mdl",
-	    500, 1000));
+	ASSERT_NO_FATAL_FAILURE(
+	    start_stalled_rewrite(&stalled, "out.mdl", "models/real.mdl", 500, 1000));
 	kill(stalled.running.pid, SIGTERM);
 	EXPECT_EQ(finish(stalled.running).signal, SIGTERM);
 	EXPECT_EQ(read("models/real.mdl"), "old");
@@ -155,7 +158,8 @@ TEST_F(Faults, ASignalIgnoredByTheCallerStaysIgnored)
 	// rewrite must not be ended by them.
 	POSIX_ONLY("signals and FIFOs");
 	Stalled stalled;
-	ASSERT_NO_FATAL_FAILURE(start_stalled_rewrite(&stalled, "out.mdl", "out.mdl", 100, 300, true));
+	ASSERT_NO_FATAL_FAILURE(
+	    start_stalled_rewrite(&stalled, "out.mdl", "out.mdl", 100, 300, true));
 	kill(stalled.running.pid, SIGHUP);
 	ASSERT_NO_FATAL_FAILURE(stalled.feed_rest(100));
 	Outcome o = finish(stalled.running);
@@ -185,11 +189,12 @@ TEST_F(Faults, FullDiskForOutputsOfEverySize)
 	POSIX_ONLY("/dev/full");
 	ASSERT_EQ(symlink("/dev/full", path("full.mdl").c_str()), 0);
 	const std::string player = read_file(data_file("player.mdl"));
-	for (const std::string &input : { fake_model(10, 1), fake_model(77, 1),
-	    fake_model(5000, 1), player }) {
+	for (const std::string &input :
+	    { fake_model(10, 1), fake_model(77, 1), fake_model(5000, 1), player }) {
 		write("in.mdl", input);
 		check({ { "in.mdl", "full.mdl", "8" },
-		    (input.size() > 76 ? writing("FULL.MDL", 8) : "") + could_not_write("FULL.MDL"), 255 });
+		    (input.size() > 76 ? writing("FULL.MDL", 8) : "") + could_not_write("FULL.MDL"),
+		    255 });
 		EXPECT_EQ(read("in.mdl"), input);
 		struct stat st;
 		EXPECT_EQ(lstat(path("full.mdl").c_str(), &st), 0);

@@ -19,7 +19,8 @@ uint32_t flags_of(const std::string &bytes)
 {
 	uint32_t flags = 0;
 	for (int i = 3; i >= 0; i--)
-		flags = flags << 8 | static_cast<unsigned char>(bytes.at(76 + static_cast<size_t>(i)));
+		flags = flags << 8 |
+		    static_cast<unsigned char>(bytes.at(76 + static_cast<size_t>(i)));
 	return flags;
 }
 
@@ -32,14 +33,18 @@ std::string hex(uint32_t flags)
 
 // The shipped models with the effects their flags select, named here.
 const std::tuple<std::string, std::string> SHIPPED[] = {
-	{ "backpack.mdl", "rotate" }, { "bolt.mdl", "-" }, { "k_spike.mdl", "tracer2" },
-	{ "missile.mdl", "rocket" }, { "player.mdl", "-" }, { "v_spike.mdl", "rotate,tracer3" },
+	{ "backpack.mdl", "rotate" },
+	{ "bolt.mdl", "-" },
+	{ "k_spike.mdl", "tracer2" },
+	{ "missile.mdl", "rocket" },
+	{ "player.mdl", "-" },
+	{ "v_spike.mdl", "rotate,tracer3" },
 };
 
 const std::string USAGE_LINE = "usage: tevrin-flags [--game quake|hexen2] [--json] [-r] FILE...\n";
 
 class Flags : public InTempDir {
-protected:
+      protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
@@ -47,7 +52,8 @@ protected:
 	}
 
 	// The line of a model file or member, as a script reads it.
-	std::string line(const std::string &name, const std::string &bytes, const std::string &effects)
+	std::string line(const std::string &name, const std::string &bytes,
+	    const std::string &effects)
 	{
 		return name + "\t" + hex(flags_of(bytes)) + "\t" + effects + "\n";
 	}
@@ -86,12 +92,16 @@ TEST_F(Flags, ReportsAnArchiveMemberByMember)
 
 TEST_F(Flags, AMemberThatIsNoModelFailsAloneAndTheOthersAreReported)
 {
-	write("pak1.pak", pak({ { "progs/a.mdl", model("IDPO", 6, 1) },
-	    { "progs/notes.mdl", "just some text that is long enough to hold a header, and more........" },
-	    { "progs/short.mdl", "IDPO" }, { "progs/b.mdl", model("IDPO", 6, 8) } }));
+	write("pak1.pak",
+	    pak({ { "progs/a.mdl", model("IDPO", 6, 1) },
+		{ "progs/notes.mdl",
+		    "just some text that is long enough to hold a header, and more........" },
+		{ "progs/short.mdl", "IDPO" }, { "progs/b.mdl", model("IDPO", 6, 8) } }));
 	Outcome o = run({ "pak1.pak" });
-	EXPECT_EQ(o.out, "pak1.pak:progs/a.mdl\t0x00000001\trocket\npak1.pak:progs/b.mdl\t0x00000008\trotate\n");
-	EXPECT_EQ(o.err, "tevrin-flags: pak1.pak:progs/notes.mdl: not a Quake model\n"
+	EXPECT_EQ(o.out,
+	    "pak1.pak:progs/a.mdl\t0x00000001\trocket\npak1.pak:progs/b.mdl\t0x00000008\trotate\n");
+	EXPECT_EQ(o.err,
+	    "tevrin-flags: pak1.pak:progs/notes.mdl: not a Quake model\n"
 	    "tevrin-flags: pak1.pak:progs/short.mdl: too short to be a model\n");
 	EXPECT_EQ(o.status, 1);
 }
@@ -102,11 +112,15 @@ TEST_F(Flags, HexenIIModelsAndTheirEffects)
 	// an original one as the game given.
 	write("rapo.mdl", model("RAPO", 50, 0x4208, 300));
 	write("orig.mdl", model("IDPO", 6, 0x0300));
-	check({ { "rapo.mdl", "orig.mdl" }, "rapo.mdl\t0x00004208\trotate,ice,holey\n"
-	    "orig.mdl\t0x00000300\tbit8,bit9\n", 0 });
+	check({ { "rapo.mdl", "orig.mdl" },
+	    "rapo.mdl\t0x00004208\trotate,ice,holey\n"
+	    "orig.mdl\t0x00000300\tbit8,bit9\n",
+	    0 });
 	check({ { "--game", "hexen2", "orig.mdl" }, "orig.mdl\t0x00000300\tfireball,ice\n", 0 });
-	check({ { "--json", "rapo.mdl" }, "{\"file\":\"rapo.mdl\",\"member\":null,\"format\":\"RAPO\","
-	    "\"version\":50,\"flags\":16904,\"effects\":[\"rotate\",\"ice\",\"holey\"]}\n", 0 });
+	check({ { "--json", "rapo.mdl" },
+	    "{\"file\":\"rapo.mdl\",\"member\":null,\"format\":\"RAPO\","
+	    "\"version\":50,\"flags\":16904,\"effects\":[\"rotate\",\"ice\",\"holey\"]}\n",
+	    0 });
 }
 
 TEST_F(Flags, JsonLinesForAnyName)
@@ -121,14 +135,15 @@ TEST_F(Flags, JsonLinesForAnyName)
 	    "{\"file\":\"caf\\u00e9 \\\"1\\\".mdl\",\"member\":null,\"format\":\"IDPO\",\"version\":6,"
 	    "\"flags\":0,\"effects\":[]}\n"
 	    "{\"file\":\"pak0.pak\",\"member\":\"progs/a b.mdl\",\"format\":\"IDPO\",\"version\":6,"
-	    "\"flags\":2147483649,\"effects\":[\"rocket\",\"bit31\"]}\n", 0 });
+	    "\"flags\":2147483649,\"effects\":[\"rocket\",\"bit31\"]}\n",
+	    0 });
 }
 
 TEST_F(Flags, BadInputIsAnErrorForThatFileAlone)
 {
 	const std::string good = model("IDPO", 6, 8);
-	const std::string entry_outside = "progs/a.mdl" + std::string(45, '\0') + little_endian(12) +
-	    little_endian(1000);
+	const std::string entry_outside = "progs/a.mdl" + std::string(45, '\0') +
+	    little_endian(12) + little_endian(1000);
 	const std::string no_nul = std::string(56, 'n') + little_endian(12) + little_endian(0);
 	const std::pair<std::string, std::string> cases[] = {
 		{ model("IDPO", 6, 8, 83), "too short to be a model" },
@@ -141,7 +156,8 @@ TEST_F(Flags, BadInputIsAnErrorForThatFileAlone)
 		{ "PACK\x0c", "too short to be a PAK archive" },
 		{ "PACK" + little_endian(12) + little_endian(100) + std::string(100, '\0'),
 		    "bad PAK directory: its length, 100, is not a whole number of 64-byte entries" },
-		{ "PACK" + little_endian(12) + little_endian(64), "bad PAK directory: it lies outside the archive" },
+		{ "PACK" + little_endian(12) + little_endian(64),
+		    "bad PAK directory: it lies outside the archive" },
 		{ "PACK" + little_endian(0xFFFFFFC0) + little_endian(64) + std::string(64, '\0'),
 		    "bad PAK directory: it lies outside the archive" },
 		{ "PACK" + little_endian(4) + little_endian(64) + std::string(64, '\0'),
@@ -169,7 +185,8 @@ TEST_F(Flags, FilesThatCannotBeOpenedAndFolders)
 	ASSERT_EQ(mkfifo(path("pipe.mdl").c_str(), 0644), 0);
 	Outcome o = run({ "missing.mdl", "models", "pipe.mdl" });
 	EXPECT_EQ(o.out, "");
-	EXPECT_EQ(o.err, "tevrin-flags: missing.mdl: No such file or directory\n"
+	EXPECT_EQ(o.err,
+	    "tevrin-flags: missing.mdl: No such file or directory\n"
 	    "tevrin-flags: models: is a folder (-r reports the models below it)\n"
 	    "tevrin-flags: pipe.mdl: is not a regular file\n");
 	EXPECT_EQ(o.status, 1);
@@ -191,7 +208,8 @@ TEST_F(Flags, FoldersWalkedInTheByteOrderOfTheirPaths)
 	    "id1/progs.mdl\t0x00000008\trotate\n"
 	    "id1/progs/A.MDL\t0x00000001\trocket\n"
 	    "id1/progs/b.mdl\t0x00000002\tgrenade\n"
-	    "id1/progs/sub/c.mdl\t0x00000004\tgib\n", 0,
+	    "id1/progs/sub/c.mdl\t0x00000004\tgib\n",
+	    0,
 	    "id1\\pak0.PAK:progs/d.mdl\t0x00000010\ttracer\n"
 	    "id1\\progs.mdl\t0x00000008\trotate\n"
 	    "id1\\progs\\A.MDL\t0x00000001\trocket\n"
@@ -225,8 +243,10 @@ TEST_F(Flags, ColumnsAlignedOnATerminal)
 	write("a.mdl", model("IDPO", 6, 8));
 	write("longer name.mdl", model("IDPO", 6, 0x4001));
 	// The shell's $0 is the program under test.
-	Outcome o = run_after("exec script -qec \"\\\"$0\\\" a.mdl 'longer name.mdl'\" /dev/null", {});
-	EXPECT_EQ(o.out, "a.mdl            0x00000008  rotate\r\n"
+	Outcome o = run_after("exec script -qec \"\\\"$0\\\" a.mdl 'longer name.mdl'\" /dev/null",
+	    {});
+	EXPECT_EQ(o.out,
+	    "a.mdl            0x00000008  rotate\r\n"
 	    "longer name.mdl  0x00004001  rocket,holey\r\n");
 	EXPECT_EQ(o.status, 0);
 }
@@ -246,7 +266,8 @@ TEST_F(Flags, SetChangesTheFlagsFieldAloneInPlace)
 	};
 	for (const auto &[expression, flags, effects] : steps) {
 		SCOPED_TRACE(expression);
-		check({ { "--set", expression, "m.mdl" }, "m.mdl\t" + hex(flags) + "\t" + effects + "\n", 0 });
+		check({ { "--set", expression, "m.mdl" },
+		    "m.mdl\t" + hex(flags) + "\t" + effects + "\n", 0 });
 		const std::string now = read("m.mdl");
 		EXPECT_EQ(flags_of(now), flags);
 		// Only bytes 76 to 79 change.
@@ -254,8 +275,10 @@ TEST_F(Flags, SetChangesTheFlagsFieldAloneInPlace)
 		EXPECT_EQ(now.substr(0, 76), original.substr(0, 76));
 		EXPECT_EQ(now.substr(80), original.substr(80));
 	}
-	check({ { "--json", "--set=+holey", "m.mdl" }, "{\"file\":\"m.mdl\",\"member\":null,\"format\":\"IDPO\","
-	    "\"version\":6,\"flags\":16384,\"effects\":[\"holey\"]}\n", 0 });
+	check({ { "--json", "--set=+holey", "m.mdl" },
+	    "{\"file\":\"m.mdl\",\"member\":null,\"format\":\"IDPO\","
+	    "\"version\":6,\"flags\":16384,\"effects\":[\"holey\"]}\n",
+	    0 });
 }
 
 TEST_F(Flags, SetKeepsTheFileItselfItsModeAndItsLinks)
@@ -288,8 +311,8 @@ TEST_F(Flags, SetWritesNothingItNeedNot)
 	for (const char *name : { "m.mdl", "n.mdl" })
 		ASSERT_EQ(utimensat(AT_FDCWD, path(name).c_str(), old, 0), 0);
 	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-	    { "--set", "rotate,spin", "m.mdl", "n.mdl" }, { "--set", "", "m.mdl" },
-	    { "--set", "ice", "m.mdl" }, { "--set", "+holey", "-r", "m.mdl" } }) {
+		 { "--set", "rotate,spin", "m.mdl", "n.mdl" }, { "--set", "", "m.mdl" },
+		 { "--set", "ice", "m.mdl" }, { "--set", "+holey", "-r", "m.mdl" } }) {
 		Outcome o = run(args);
 		EXPECT_EQ(o.status, 2) << shown(args);
 		EXPECT_EQ(o.out, "");
@@ -314,7 +337,8 @@ TEST_F(Flags, SetRefusesArchivesFoldersAndWhatMayNotBeWritten)
 	write("m.mdl", model("IDPO", 6, 0));
 	Outcome o = run({ "--set", "rotate", "pak0.pak", "progs", "text.mdl", "m.mdl" });
 	EXPECT_EQ(o.out, "m.mdl\t0x00000008\trotate\n");
-	EXPECT_EQ(o.err, "tevrin-flags: pak0.pak: is a PAK archive: --set changes model files only\n"
+	EXPECT_EQ(o.err,
+	    "tevrin-flags: pak0.pak: is a PAK archive: --set changes model files only\n"
 	    "tevrin-flags: progs: is a folder: --set changes model files only\n"
 	    "tevrin-flags: text.mdl: not a Quake model\n");
 	EXPECT_EQ(o.status, 1);
@@ -325,8 +349,9 @@ TEST_F(Flags, SetRefusesArchivesFoldersAndWhatMayNotBeWritten)
 		GTEST_SKIP() << "this file system cannot refuse root a write";
 	o = run({ "--set", "rotate", "ro.mdl" });
 	EXPECT_EQ(o.out, "");
-	EXPECT_EQ(o.err, std::string("tevrin-flags: ro.mdl: ") +
-	    strerror(geteuid() == 0 ? EPERM : EACCES) + "\n");
+	EXPECT_EQ(o.err,
+	    std::string("tevrin-flags: ro.mdl: ") + strerror(geteuid() == 0 ? EPERM : EACCES) +
+		"\n");
 	EXPECT_EQ(o.status, 1);
 	EXPECT_EQ(flags_of(read("ro.mdl")), 0u);
 }
@@ -349,7 +374,8 @@ TEST_F(Flags, HelpVersionAndUsageErrors)
 	for (const auto &[args, message] : errors) {
 		o = run(args);
 		EXPECT_EQ(o.out, "");
-		EXPECT_EQ(o.err.rfind("tevrin-flags: " + message + "\n" + USAGE_LINE, 0), 0u) << o.err;
+		EXPECT_EQ(o.err.rfind("tevrin-flags: " + message + "\n" + USAGE_LINE, 0), 0u)
+		    << o.err;
 		EXPECT_EQ(o.status, 2);
 	}
 	// After "--" every argument is a file.

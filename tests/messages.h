@@ -29,15 +29,16 @@ inline const std::string HELP =
     "To Check out the Flag value of an existing Model\n"
     "   tevrin \\path1\\filename1\n"
     "\nFor this Help Message\n"
-    "   tevrin /? or /\xA8\n" + FLAG_TABLE;
+    "   tevrin /? or /\xA8\n" +
+    FLAG_TABLE;
 
 inline const std::string SAME_NAMES = "\nFilename1 and Filename2 CONNOT be the same\n";
 inline const std::string INVALID_FLAG = "\nNot a Valid Flag Value\n" + FLAG_TABLE;
 
 inline std::string report(const std::string &name, int flag)
 {
-	return "\n   FILE: \"" + name + "\" is set with a Flag Value of: " +
-	    std::to_string(flag) + "\n";
+	return "\n   FILE: \"" + name + "\" is set with a Flag Value of: " + std::to_string(flag) +
+	    "\n";
 }
 
 inline std::string too_short(const std::string &name)
@@ -54,19 +55,30 @@ inline std::string could_not(const std::string &what, const std::string &name)
 {
 	return "\nTevrin could NOT " + what + " \"" + name + "\"\n";
 }
-inline std::string could_not_open(const std::string &name) { return could_not("open", name); }
-inline std::string could_not_read(const std::string &name) { return could_not("read", name); }
-inline std::string could_not_write(const std::string &name) { return could_not("write", name); }
+inline std::string could_not_open(const std::string &name)
+{
+	return could_not("open", name);
+}
+inline std::string could_not_read(const std::string &name)
+{
+	return could_not("read", name);
+}
+inline std::string could_not_write(const std::string &name)
+{
+	return could_not("write", name);
+}
 
 inline std::string too_long(const std::string &name)
 {
-	return "\n   Invalid Filename Format \"" + name + "\"\n"
+	return "\n   Invalid Filename Format \"" + name +
+	    "\"\n"
 	    "      Filename Format should be \"88888888.333\"\n";
 }
 
 inline std::string bad_extension(const std::string &suffix)
 {
-	return "\n   Invalid Filename Extension: \"" + suffix + "\"\n"
+	return "\n   Invalid Filename Extension: \"" + suffix +
+	    "\"\n"
 	    "\n   This Utility is only usefull with Quake Models\n"
 	    "      The Filename extension MUST be \".MDL\"\n\n";
 }

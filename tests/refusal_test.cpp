@@ -13,7 +13,7 @@
 namespace {
 
 class Refusals : public InTempDir {
-protected:
+      protected:
 	// Every file below the folder with its size and a digest of its bytes;
 	// folders and links marked.
 	std::map<std::string, std::string> snapshot() const
@@ -22,7 +22,8 @@ protected:
 		for (const auto &entry : std::filesystem::recursive_directory_iterator(dir)) {
 			std::string name = entry.path().string().substr(dir.size());
 			if (entry.is_symlink())
-				files[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+				files[name] = "link to " +
+				    std::filesystem::read_symlink(entry.path()).string();
 			else if (entry.is_directory())
 				files[name] = "folder";
 			else {
@@ -60,14 +61,14 @@ protected:
 TEST_F(Refusals, ArgumentCountsAndTheHelp)
 {
 	check_refusals({
-		{ {}, USAGE, 1 },
-		{ { "in.mdl", "out.mdl" }, USAGE, 1 },
-		{ { "/?", "out.mdl" }, USAGE, 1 },
-		{ { "in.mdl", "out.mdl", "8", "8" }, USAGE, 1 },
-		{ { "in.mdl", "out.mdl", "8", "extra", "more" }, USAGE, 1 },
-		{ { "/?" }, HELP, 1 },
-		// A switch with two more arguments is the input name.
-		{ { "/?", "out.mdl", "8" }, could_not_open("/?"), 1 },
+	    { {}, USAGE, 1 },
+	    { { "in.mdl", "out.mdl" }, USAGE, 1 },
+	    { { "/?", "out.mdl" }, USAGE, 1 },
+	    { { "in.mdl", "out.mdl", "8", "8" }, USAGE, 1 },
+	    { { "in.mdl", "out.mdl", "8", "extra", "more" }, USAGE, 1 },
+	    { { "/?" }, HELP, 1 },
+	    // A switch with two more arguments is the input name.
+	    { { "/?", "out.mdl", "8" }, could_not_open("/?"), 1 },
 	});
 }
 
@@ -76,13 +77,13 @@ TEST_F(Refusals, NameRulesComeBeforeAnyOpen)
 	// Files of the refused names exist, and are not opened; in rewrite mode
 	// a missing input and an invalid flag go unreported.
 	check_refusals({
-		{ { "ABCDEFGHI.MDL" }, too_long("ABCDEFGHI.MDL"), 1 },
-		{ { "PLAYER.MDX" }, bad_extension(".MDX"), 1 },
-		{ { "" }, bad_extension(""), 1 },
-		{ { "%x%x%x%x%x%x" }, bad_extension("%x%x"), 1 },
-		{ { "missing.mdl", "OUT.TXT", "3" }, bad_extension(".TXT"), 1 },
-		{ { "in.mdl", "ABCDEFGHI.MDL", "8" }, too_long("ABCDEFGHI.MDL"), 1 },
-		{ { "in.mdl", "d", "8" }, bad_extension("d"), 1 },
+	    { { "ABCDEFGHI.MDL" }, too_long("ABCDEFGHI.MDL"), 1 },
+	    { { "PLAYER.MDX" }, bad_extension(".MDX"), 1 },
+	    { { "" }, bad_extension(""), 1 },
+	    { { "%x%x%x%x%x%x" }, bad_extension("%x%x"), 1 },
+	    { { "missing.mdl", "OUT.TXT", "3" }, bad_extension(".TXT"), 1 },
+	    { { "in.mdl", "ABCDEFGHI.MDL", "8" }, too_long("ABCDEFGHI.MDL"), 1 },
+	    { { "in.mdl", "d", "8" }, bad_extension("d"), 1 },
 	});
 }
 
@@ -90,15 +91,15 @@ TEST_F(Refusals, InputsThatCannotBeOpenedOrRead)
 {
 	// Windows refuses to open a folder; POSIX opens it, and the read fails.
 	check_refusals({
-		{ { "missing.mdl" }, could_not_open("MISSING.MDL"), 1 },
-		{ { "d.mdl" }, could_not_read("D.MDL"), 1, could_not_open("D.MDL") },
-		// The input is named as typed; its open failure comes before the
-		// flag and the names are looked at.
-		{ { "missing.mdl", "out.mdl", "8" }, could_not_open("missing.mdl"), 1 },
-		{ { "gone.mdl", "GONE.MDL", "3" }, could_not_open("gone.mdl"), 1 },
-		{ { "d.mdl", "new.mdl", "8" }, could_not_read("d.mdl"), 1, could_not_open("d.mdl") },
-		// An existing output keeps its model when the input fails.
-		{ { "d.mdl", "out.mdl", "8" }, could_not_read("d.mdl"), 1, could_not_open("d.mdl") },
+	    { { "missing.mdl" }, could_not_open("MISSING.MDL"), 1 },
+	    { { "d.mdl" }, could_not_read("D.MDL"), 1, could_not_open("D.MDL") },
+	    // The input is named as typed; its open failure comes before the
+	    // flag and the names are looked at.
+	    { { "missing.mdl", "out.mdl", "8" }, could_not_open("missing.mdl"), 1 },
+	    { { "gone.mdl", "GONE.MDL", "3" }, could_not_open("gone.mdl"), 1 },
+	    { { "d.mdl", "new.mdl", "8" }, could_not_read("d.mdl"), 1, could_not_open("d.mdl") },
+	    // An existing output keeps its model when the input fails.
+	    { { "d.mdl", "out.mdl", "8" }, could_not_read("d.mdl"), 1, could_not_open("d.mdl") },
 	});
 }
 
@@ -107,7 +108,7 @@ TEST_F(Refusals, OneFileUnderTwoNamesComesBeforeTheFlag)
 	std::vector<Case> cases;
 	for (const std::string flag : { "8", "3" }) {
 		for (const std::string output : { "IN.MDL", "in.mdl", "./in.mdl", "hard.mdl",
-		    "link.mdl", "m/../in.mdl", "m/s.mdl" })
+			 "link.mdl", "m/../in.mdl", "m/s.mdl" })
 			cases.push_back({ { "in.mdl", output, flag }, SAME_NAMES, 1 });
 		// The same from the other side: the input under another path.
 		cases.push_back({ { "./hard.mdl", "in.mdl", flag }, SAME_NAMES, 1 });

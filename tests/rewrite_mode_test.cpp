@@ -10,8 +10,8 @@ namespace {
 
 using RewriteMode = InTempDir;
 
-const std::string REAL_MODELS[] = { "bolt.mdl", "missile.mdl", "backpack.mdl",
-	"k_spike.mdl", "v_spike.mdl", "player.mdl" };
+const std::string REAL_MODELS[] = { "bolt.mdl", "missile.mdl", "backpack.mdl", "k_spike.mdl",
+	"v_spike.mdl", "player.mdl" };
 
 TEST_F(RewriteMode, ChangesByte76AloneInRealModels)
 {
@@ -19,8 +19,10 @@ TEST_F(RewriteMode, ChangesByte76AloneInRealModels)
 		copy_model(model, "in.mdl");
 		const std::string input = read("in.mdl");
 		for (int flag : { 0, 1, 8, 128 }) {
-			check({ { "in.mdl", "out.mdl", std::to_string(flag) }, writing("OUT.MDL", flag), 0 });
-			EXPECT_EQ(read("out.mdl"), with_flag(input, static_cast<unsigned char>(flag)))
+			check({ { "in.mdl", "out.mdl", std::to_string(flag) },
+			    writing("OUT.MDL", flag), 0 });
+			EXPECT_EQ(read("out.mdl"),
+			    with_flag(input, static_cast<unsigned char>(flag)))
 			    << model << " " << flag;
 			EXPECT_EQ(read("in.mdl"), input) << model;
 		}
@@ -38,11 +40,11 @@ TEST_F(RewriteMode, CopiesEveryOtherByteWhateverTheInput)
 		bool has_flag;
 	} inputs[] = {
 		{ "", false }, { fake_model(1, 0), false }, { fake_model(76, 0), false },
-		{ fake_model(77, 3), true },	// its last byte is the one replaced
+		{ fake_model(77, 3), true },  // its last byte is the one replaced
 		{ fake_model(78, 3), true }, { fake_model(4096, 3), true },
 		{ fake_model(128 * 1024 + 1, 3), true }, { fake_model(1000003, 3), true },
-		{ high_bits_set, true },	// bytes 77 to 79 are copied
-		{ fake_model(300, 16), true },	// already holds the flag
+		{ high_bits_set, true },  // bytes 77 to 79 are copied
+		{ fake_model(300, 16), true },  // already holds the flag
 	};
 	for (const auto &[input, has_flag] : inputs) {
 		write("in.mdl", input);
@@ -56,14 +58,26 @@ TEST_F(RewriteMode, FlagTextsThatConvertToValidValues)
 	copy_model("bolt.mdl", "in.mdl");
 	const std::string input = read("in.mdl");
 	const std::pair<std::string, int> cases[] = {
-		{ "+8", 8 }, { "08", 8 }, { "8abc", 8 }, { " \t8.9", 8 },
-		{ "65544", 8 }, { "4294967304", 8 }, { "-65528", 8 },
-		{ "", 0 }, { "abc", 0 }, { "-", 0 }, { "+ 8", 0 }, { "--8", 0 },
-		{ "0x10", 0 }, { "65536", 0 }, { "-0", 0 },
+		{ "+8", 8 },
+		{ "08", 8 },
+		{ "8abc", 8 },
+		{ " \t8.9", 8 },
+		{ "65544", 8 },
+		{ "4294967304", 8 },
+		{ "-65528", 8 },
+		{ "", 0 },
+		{ "abc", 0 },
+		{ "-", 0 },
+		{ "+ 8", 0 },
+		{ "--8", 0 },
+		{ "0x10", 0 },
+		{ "65536", 0 },
+		{ "-0", 0 },
 	};
 	for (const auto &[text, flag] : cases) {
 		check({ { "in.mdl", "out.mdl", text }, writing("OUT.MDL", flag), 0 });
-		EXPECT_EQ(read("out.mdl"), with_flag(input, static_cast<unsigned char>(flag))) << text;
+		EXPECT_EQ(read("out.mdl"), with_flag(input, static_cast<unsigned char>(flag)))
+		    << text;
 	}
 }
 
@@ -116,7 +130,8 @@ TEST_F(RewriteMode, SameBytesAsTheReferenceBuild)
 		for (const std::string flag : { "0", "16", "128" }) {
 			Outcome mine = run({ "in.mdl", "out.mdl", flag });
 			const std::string written = read("out.mdl");
-			Running reference = start_run({ "in.mdl", "ref.mdl", flag }, "", TEVRIN_NATIVE);
+			Running reference = start_run({ "in.mdl", "ref.mdl", flag }, "",
+			    TEVRIN_NATIVE);
 			Outcome theirs = finish(reference);
 			EXPECT_EQ(mine.status, 0);
 			EXPECT_EQ(theirs.status, 0);

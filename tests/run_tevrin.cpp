@@ -27,8 +27,9 @@ bool for_windows()
 std::string tevrin_flags_path()
 {
 	const char *tevrin = getenv("TEVRIN");
-	const std::filesystem::path beside = std::filesystem::path(tevrin != nullptr ? tevrin : "")
-	    .parent_path() / (for_windows() ? "tevrin-flags.exe" : "tevrin-flags");
+	const std::filesystem::path beside =
+	    std::filesystem::path(tevrin != nullptr ? tevrin : "").parent_path() /
+	    (for_windows() ? "tevrin-flags.exe" : "tevrin-flags");
 	return beside.string();
 }
 
@@ -155,8 +156,7 @@ std::vector<std::string> InTempDir::listing() const
 	return names;
 }
 
-Outcome InTempDir::run_after(const std::string &commands,
-    const std::vector<std::string> &args)
+Outcome InTempDir::run_after(const std::string &commands, const std::vector<std::string> &args)
 {
 	std::vector<std::string> shell_args = { "-c", commands + "; exec \"$0\" \"$@\"", program };
 	shell_args.insert(shell_args.end(), args.begin(), args.end());
@@ -203,8 +203,8 @@ static void drain(int out_fd, int err_fd, Outcome &outcome)
 	}
 }
 
-Running InTempDir::start_run(const std::vector<std::string> &args,
-    const std::string &stdout_path, const char *program)
+Running InTempDir::start_run(const std::vector<std::string> &args, const std::string &stdout_path,
+    const char *program)
 {
 	Running running;
 	// The program under test may need a runner (valgrind, wine); another
@@ -277,7 +277,8 @@ Outcome InTempDir::finish(Running &running)
 		for (std::string *text : { &outcome.out, &outcome.err }) {
 			std::string lf;
 			for (size_t i = 0; i < text->size(); i++)
-				if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n'))
+				if (!((*text)[i] == '\r' && i + 1 < text->size() &&
+					(*text)[i + 1] == '\n'))
 					lf += (*text)[i];
 			*text = lf;
 		}

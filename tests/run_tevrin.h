@@ -11,10 +11,10 @@
 #include "test_bytes.h"
 
 struct Outcome {
-	std::string out;	// standard output, byte for byte
-	std::string err;	// standard error
-	int status = -1;	// exit code, or -1 when killed by a signal
-	int signal = 0;		// the signal that killed it
+	std::string out;  // standard output, byte for byte
+	std::string err;  // standard error
+	int status = -1;  // exit code, or -1 when killed by a signal
+	int signal = 0;  // the signal that killed it
 };
 
 // A run that has been started and not yet waited for. A test that ends
@@ -73,21 +73,21 @@ std::string shown(const std::vector<std::string> &args);
 
 // Each test runs in a new empty folder, removed afterwards.
 class InTempDir : public testing::Test {
-protected:
+      protected:
 	void SetUp() override;
 	void TearDown() override;
 
 	// Runs the program under test with `args` in the folder, standard input
 	// empty. With `stdout_path`, standard output goes to that file instead.
-	Outcome run(const std::vector<std::string> &args,
-	    const std::string &stdout_path = "") {
+	Outcome run(const std::vector<std::string> &args, const std::string &stdout_path = "")
+	{
 		Running running = start_run(args, stdout_path);
 		return finish(running);
 	}
 	// The same in two steps, for a test that acts while the program runs.
 	// With `program`, that program runs instead of the one under test.
-	Running start_run(const std::vector<std::string> &args,
-	    const std::string &stdout_path = "", const char *program = nullptr);
+	Running start_run(const std::vector<std::string> &args, const std::string &stdout_path = "",
+	    const char *program = nullptr);
 	Outcome finish(Running &running);
 
 	// Runs the program under test with `args` from a shell that first runs
@@ -101,10 +101,12 @@ protected:
 
 	std::string path(const std::string &name) const { return dir + "/" + name; }
 	std::string read(const std::string &name) const { return read_file(path(name)); }
-	void write(const std::string &name, const std::string &bytes) const {
+	void write(const std::string &name, const std::string &bytes) const
+	{
 		write_file(path(name), bytes);
 	}
-	void copy_model(const std::string &model, const std::string &name) const {
+	void copy_model(const std::string &model, const std::string &name) const
+	{
 		write(name, read_file(data_file(model)));
 	}
 	// The names in the folder, sorted.

@@ -46,7 +46,8 @@ TEST(TemporaryName, ADotTheLastPartADotAndSixLettersInTheSameFolder)
 		{ "OUT.MDL", "/", 15, "too long" },
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(made(c.path, c.separators, c.size), c.expected) << c.path << " in " << c.size;
+		EXPECT_EQ(made(c.path, c.separators, c.size), c.expected)
+		    << c.path << " in " << c.size;
 }
 
 TEST(TemporaryName, SeedsCloseTogetherGiveOtherNames)

@@ -14,12 +14,12 @@
 namespace {
 
 struct Cursor {
-	int x = -1, y = -1;	// counted from 0
+	int x = -1, y = -1;  // counted from 0
 	bool shown = false;
 };
 
 class Terminal : public InTempDir {
-protected:
+      protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
@@ -40,8 +40,8 @@ protected:
 	// and gives what it printed.
 	std::string tmux(const std::string &args)
 	{
-		std::string command = "LC_ALL=C.UTF-8 tmux -L " + socket +
-		    " -f /dev/null " + args + " 2>/dev/null";
+		std::string command = "LC_ALL=C.UTF-8 tmux -L " + socket + " -f /dev/null " + args +
+		    " 2>/dev/null";
 		std::string out;
 		if (FILE *p = popen(command.c_str(), "r")) {
 			char buffer[4096];
@@ -57,20 +57,20 @@ protected:
 	// runs tevrin with `args` (a shell word list), in `locale` and with TERM
 	// set to `term` when one is given, once the file "go" exists,
 	// writes the exit status to "status" and then keeps the screen as it is.
-	void start(int columns, int rows, const std::string &args,
-	    const std::string &locale = "C", const std::string &term = "")
+	void start(int columns, int rows, const std::string &args, const std::string &locale = "C",
+	    const std::string &term = "")
 	{
 		write("run.sh",
 		    "i=0; while [ $i -lt 40 ]; do echo \"filler line $i "
 		    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"; i=$((i+1)); done\n"
 		    "while [ ! -e go ]; do sleep 0.01; done\n" +
-		    (term.empty() ? std::string() : "TERM=" + term + " ") +
-		    "LC_ALL=" + locale + " \"$TEVRIN\" " + args + "\n"
-		    "echo $? > status.tmp && mv status.tmp status\n"
-		    "exec sleep 600\n");
+			(term.empty() ? std::string() : "TERM=" + term + " ") + "LC_ALL=" + locale +
+			" \"$TEVRIN\" " + args +
+			"\n"
+			"echo $? > status.tmp && mv status.tmp status\n"
+			"exec sleep 600\n");
 		tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-		    std::to_string(rows) + " -c " + dir + " -e TEVRIN=" + program +
-		    " 'sh run.sh'");
+		    std::to_string(rows) + " -c " + dir + " -e TEVRIN=" + program + " 'sh run.sh'");
 		// Everything the program sends to the terminal is kept in "raw".
 		tmux("pipe-pane -o 'cat > " + path("raw") + "'");
 		std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -84,7 +84,8 @@ protected:
 		for (char &c : name)
 			c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
 		name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-		return system(("locale -a 2>/dev/null | tr A-Z a-z | grep -qx '" + name + "'").c_str()) == 0;
+		return system(("locale -a 2>/dev/null | tr A-Z a-z | grep -qx '" + name + "'")
+				  .c_str()) == 0;
 	}
 
 	// Ends this test's terminal, for another to start on a server of its
@@ -144,7 +145,8 @@ TEST_F(Terminal, AboutScreenLayoutAndSlide)
 		std::vector<std::string> lines = screen();
 		if (!c.shown && lines.size() > 5 && !lines[5].empty() &&
 		    lines[5].size() < CREDIT.size() &&
-		    CREDIT.compare(CREDIT.size() - lines[5].size(), std::string::npos, lines[5]) == 0)
+		    CREDIT.compare(CREDIT.size() - lines[5].size(), std::string::npos, lines[5]) ==
+			0)
 			seen_partly_in = true;
 	}
 	EXPECT_TRUE(seen_partly_in);
@@ -222,7 +224,9 @@ TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkAsTheLocaleWritesIt)
 	// In UTF-8 on a UTF-8 terminal, in any such locale that is installed;
 	// as the code page 437 byte elsewhere.
 	const std::pair<std::string, std::string> cases[] = {
-		{ "C.UTF-8", "/\xC2\xBF" }, { "en_US.UTF-8", "/\xC2\xBF" }, { "C", "/\xA8" },
+		{ "C.UTF-8", "/\xC2\xBF" },
+		{ "en_US.UTF-8", "/\xC2\xBF" },
+		{ "C", "/\xA8" },
 	};
 	for (const auto &[locale, shown] : cases) {
 		SCOPED_TRACE(locale);
@@ -233,7 +237,8 @@ TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkAsTheLocaleWritesIt)
 		restart();
 		start(80, 24, "", locale);
 		EXPECT_EQ(wait_for_status(), 1);
-		EXPECT_NE(read("raw").find("help:  tevrin /? or " + shown + "\r\n"), std::string::npos);
+		EXPECT_NE(read("raw").find("help:  tevrin /? or " + shown + "\r\n"),
+		    std::string::npos);
 	}
 }
 

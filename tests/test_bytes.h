@@ -77,5 +77,6 @@ inline std::string pak(const std::vector<std::pair<std::string, std::string>> &m
 		body += bytes;
 	}
 	return pak_header(static_cast<uint32_t>(12 + body.size()),
-	    static_cast<uint32_t>(directory.size())) + body + directory;
+		   static_cast<uint32_t>(directory.size())) +
+	    body + directory;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 class WholeOutput : public InTempDir {
-protected:
+      protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
@@ -88,12 +88,14 @@ TEST_F(WholeOutput, SymbolicLinkStaysALinkToTheNewModel)
 	ASSERT_EQ(symlink("models/new.mdl", path("new.mdl").c_str()), 0);
 	for (const std::string output : { "out.mdl", "new.mdl" }) {
 		const std::string target = std::filesystem::read_symlink(path(output));
-		check({ { "in.mdl", output, "8" }, writing(output == "out.mdl" ? "OUT.MDL" : "NEW.MDL", 8), 0 });
+		check({ { "in.mdl", output, "8" },
+		    writing(output == "out.mdl" ? "OUT.MDL" : "NEW.MDL", 8), 0 });
 		EXPECT_TRUE(std::filesystem::is_symlink(path(output)));
 		EXPECT_EQ(std::filesystem::read_symlink(path(output)), target);
 		EXPECT_EQ(read(target), with_flag(model, 8));
 	}
-	EXPECT_EQ(listing(), (std::vector<std::string>{ "in.mdl", "models", "new.mdl", "out.mdl" }));
+	EXPECT_EQ(listing(),
+	    (std::vector<std::string>{ "in.mdl", "models", "new.mdl", "out.mdl" }));
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("models")), {}), 2);
 }
 
@@ -158,7 +160,8 @@ TEST_F(WholeOutput, RewritesOntoOneNameAtOnceLeaveOneWholeModel)
 		const std::string out = read("out.mdl");
 		EXPECT_TRUE(out == with_flag(a, 8) || out == with_flag(b, 8))
 		    << "trial " << trial << ": " << out.size() << " bytes, of neither";
-		EXPECT_EQ(listing(), (std::vector<std::string>{ "a.bin", "b.bin", "in.mdl", "out.mdl" }));
+		EXPECT_EQ(listing(),
+		    (std::vector<std::string>{ "a.bin", "b.bin", "in.mdl", "out.mdl" }));
 	}
 }
 
@@ -174,8 +177,9 @@ TEST_F(WholeOutput, ReplacedModelIsOnTheDiskBeforeItsNameIs)
 		if (existing)
 			write("out.mdl", old);
 		Running running = start_run({ "-qq", "-o", path("calls"), "-e",
-		    "trace=fdatasync,fsync,rename,renameat,renameat2", program,
-		    "in.mdl", "out.mdl", "8" }, "", "strace");
+						"trace=fdatasync,fsync,rename,renameat,renameat2",
+						program, "in.mdl", "out.mdl", "8" },
+		    "", "strace");
 		EXPECT_EQ(finish(running).status, 0);
 		std::istringstream calls(read("calls"));
 		unlink(path("calls").c_str());
@@ -183,7 +187,8 @@ TEST_F(WholeOutput, ReplacedModelIsOnTheDiskBeforeItsNameIs)
 		for (std::string line; std::getline(calls, line);)
 			names.push_back(line.substr(0, line.find('(')));
 		const std::vector<std::string> expected = existing ?
-		    std::vector<std::string>{ "fdatasync", "rename" } : std::vector<std::string>{ "rename" };
+		    std::vector<std::string>{ "fdatasync", "rename" } :
+		    std::vector<std::string>{ "rename" };
 		EXPECT_EQ(names, expected);
 		EXPECT_EQ(read("out.mdl"), with_flag(model, 8));
 	}

@@ -8,9 +8,9 @@
 
 // The terminal the services act on.
 struct screen {
-	intptr_t handle = -1;	// a file descriptor, or a console handle; -1 for none
-	bool opened = false;	// opened by open_screen, which close_screen closes
-	bool sequences = true;	// it takes the ECMA-48 control sequences
+	intptr_t handle = -1;  // a file descriptor, or a console handle; -1 for none
+	bool opened = false;  // opened by open_screen, which close_screen closes
+	bool sequences = true;  // it takes the ECMA-48 control sequences
 };
 
 // Finds the terminal: standard output when it is one, otherwise the

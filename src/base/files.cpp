@@ -10,7 +10,8 @@ static long long read_fully(int fd, void *buffer, std::size_t size, long long of
 	std::size_t done = 0;
 	while (done < size) {
 		long long n = offset < 0 ? read_some(fd, bytes + done, size - done) :
-		    read_some_at(fd, bytes + done, size - done, offset + static_cast<long long>(done));
+					   read_some_at(fd, bytes + done, size - done,
+					       offset + static_cast<long long>(done));
 		if (n < 0)
 			return -1;
 		if (n == 0)
@@ -38,7 +39,8 @@ static bool write_fully(int fd, const void *buffer, std::size_t size, long long 
 	std::size_t done = 0;
 	while (done < size) {
 		long long n = offset < 0 ? write_some(fd, bytes + done, size - done) :
-		    write_some_at(fd, bytes + done, size - done, offset + static_cast<long long>(done));
+					   write_some_at(fd, bytes + done, size - done,
+					       offset + static_cast<long long>(done));
 		if (n <= 0)
 			return false;
 		done += static_cast<std::size_t>(n);

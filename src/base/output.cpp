@@ -11,8 +11,8 @@
 // them: another rewrite beside this one takes one name at most.
 static constexpr unsigned TEMPORARY_NAME_ATTEMPTS = 100;
 
-bool temporary_name(const char *path, const char *separators, unsigned long long seed,
-    char *name, std::size_t size)
+bool temporary_name(const char *path, const char *separators, unsigned long long seed, char *name,
+    std::size_t size)
 {
 	static const char LETTERS[] =
 	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -53,7 +53,7 @@ static new_file open_beside(const char *target, bool replaces, output_file *out)
 		return new_file::REFUSED;
 	for (unsigned attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; attempt++) {
 		if (!temporary_name(target, PATH_SEPARATORS, seed + attempt, out->path,
-		    sizeof out->path))
+			sizeof out->path))
 			return new_file::REFUSED;
 		const new_file made = create_new_file(out->path, replaces, &out->fd);
 		if (made == new_file::EXISTS)

@@ -12,10 +12,10 @@
 #include "base/platform.h"
 
 struct output_file {
-	int fd = -1;			// open for writing
-	char path[PATH_SIZE] = {};	// the file being written
-	char final_path[PATH_SIZE] = {};	// what a temporary file becomes; empty in place
-	bool replaces = false;		// the temporary file replaces a model
+	int fd = -1;  // open for writing
+	char path[PATH_SIZE] = {};  // the file being written
+	char final_path[PATH_SIZE] = {};  // what a temporary file becomes; empty in place
+	bool replaces = false;  // the temporary file replaces a model
 };
 
 // Opens the output model `name` for writing, a new file with the
@@ -42,5 +42,5 @@ void discard_output(output_file *out);
 // folder name): a dot, the last part of `path`, a dot and six letters and
 // digits drawn from `seed`. A file left by a power cut is easy to
 // recognise: ".OUT.MDL.x7Gq2k". False when the name does not fit.
-bool temporary_name(const char *path, const char *separators, unsigned long long seed,
-    char *name, std::size_t size);
+bool temporary_name(const char *path, const char *separators, unsigned long long seed, char *name,
+    std::size_t size);

@@ -211,8 +211,8 @@ bool open_in_place(const char *name, output_file *out)
 	strcpy(out->path, name);
 	if (fstat(out->fd, &open_one) != 0 || !S_ISREG(open_one.st_mode))
 		return true;
-	const bool found = realpath(name, resolved) != nullptr &&
-	    stat(resolved, &named_one) == 0 && same_identity(open_one, named_one);
+	const bool found = realpath(name, resolved) != nullptr && stat(resolved, &named_one) == 0 &&
+	    same_identity(open_one, named_one);
 	protect(found ? resolved : nullptr);
 	return true;
 }
@@ -235,7 +235,7 @@ new_file create_new_file(const char *path, bool replaces, int *fd)
 	if (errno == EEXIST)
 		return new_file::EXISTS;
 	return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG ? new_file::REFUSED :
-	    new_file::FAILED;
+									    new_file::FAILED;
 }
 
 output_plan plan_output(const char *name)

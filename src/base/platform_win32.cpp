@@ -113,22 +113,23 @@ file_identity compare_files(int fd, const char *name)
 
 	if (!identify(handle_of(fd), &open_one))
 		return file_identity::UNKNOWN;
-	HANDLE named = CreateFileA(name, 0,
-	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-	    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+	HANDLE named = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+	    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 	if (named == INVALID_HANDLE_VALUE) {
 		DWORD error = GetLastError();
 		return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ?
-		    file_identity::DIFFERENT : file_identity::UNKNOWN;
+		    file_identity::DIFFERENT :
+		    file_identity::UNKNOWN;
 	}
 	bool known = identify(named, &named_one);
 	CloseHandle(named);
 	if (!known)
 		return file_identity::UNKNOWN;
 	return open_one.dwVolumeSerialNumber == named_one.dwVolumeSerialNumber &&
-	    open_one.nFileIndexHigh == named_one.nFileIndexHigh &&
-	    open_one.nFileIndexLow == named_one.nFileIndexLow ?
-	    file_identity::SAME : file_identity::DIFFERENT;
+		open_one.nFileIndexHigh == named_one.nFileIndexHigh &&
+		open_one.nFileIndexLow == named_one.nFileIndexLow ?
+	    file_identity::SAME :
+	    file_identity::DIFFERENT;
 }
 
 // What the console control handler needs to remove the incomplete output.
@@ -166,8 +167,8 @@ const char PATH_SEPARATORS[] = "\\/:";
 // copy can remove the file while it is still open.
 static int open_for_writing(const char *path, DWORD disposition)
 {
-	HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-	    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+	HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+	    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (file == INVALID_HANDLE_VALUE)
 		return -1;
 	int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
@@ -210,7 +211,8 @@ new_file create_new_file(const char *path, bool, int *fd)
 	if (error == ERROR_FILE_EXISTS)
 		return new_file::EXISTS;
 	return error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE ?
-	    new_file::REFUSED : new_file::FAILED;
+	    new_file::REFUSED :
+	    new_file::FAILED;
 }
 
 output_plan plan_output(const char *name)
@@ -235,8 +237,8 @@ output_plan plan_output(const char *name)
 	// A model that may not be written is not replaced either; a device, or
 	// a file that other names share, is written in place.
 	HANDLE probe = CreateFileA(name, GENERIC_WRITE,
-	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-	    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+	    FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (probe == INVALID_HANDLE_VALUE)
 		return plan;
 	BY_HANDLE_FILE_INFORMATION info;

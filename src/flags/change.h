@@ -14,13 +14,13 @@
 #include "flags/effects.h"
 
 struct flags_change {
-	bool replaces = false;	// some term has no sign: `value` is the new value
+	bool replaces = false;  // some term has no sign: `value` is the new value
 	uint32_t value = 0;
 	struct step {
-		bool set;	// true: set `bits`; false: clear them
+		bool set;  // true: set `bits`; false: clear them
 		uint32_t bits;
 	};
-	std::vector<step> steps;	// the signed terms, in order
+	std::vector<step> steps;  // the signed terms, in order
 };
 
 // Reads `expression`, with the effect names of `g`. False, with what is

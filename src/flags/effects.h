@@ -10,10 +10,10 @@
 enum class game { QUAKE, HEXEN2 };
 
 struct effect {
-	int bit;		// 0 to 31
+	int bit;  // 0 to 31
 	const char *name;
-	bool quake, hexen2;	// the games that know it
-	const char *note;	// what it does, in one line
+	bool quake, hexen2;  // the games that know it
+	const char *note;  // what it does, in one line
 };
 
 // Every named effect, in the order of the bits.

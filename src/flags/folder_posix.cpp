@@ -14,7 +14,8 @@ std::string system_message()
 static entry_kind kind_of_stat(const struct stat &st)
 {
 	return S_ISREG(st.st_mode) ? entry_kind::FILE :
-	    S_ISDIR(st.st_mode) ? entry_kind::FOLDER : entry_kind::OTHER;
+	    S_ISDIR(st.st_mode)    ? entry_kind::FOLDER :
+				     entry_kind::OTHER;
 }
 
 entry_kind kind_of(const std::string &path, std::string *error)
@@ -40,7 +41,8 @@ bool read_folder(const std::string &path, std::vector<folder_entry> *entries, st
 		if (name == "." || name == "..")
 			continue;
 		entry_kind kind = entry->d_type == DT_REG ? entry_kind::FILE :
-		    entry->d_type == DT_DIR ? entry_kind::FOLDER : entry_kind::OTHER;
+		    entry->d_type == DT_DIR               ? entry_kind::FOLDER :
+							    entry_kind::OTHER;
 		if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
 			struct stat st, link;
 			const std::string full = path_in(path, name);

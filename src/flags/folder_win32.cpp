@@ -12,8 +12,8 @@ std::string system_message()
 	if (errno != 0)
 		return strerror(errno);
 	char text[256];
-	DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-	    GetLastError(), 0, text, sizeof text, nullptr);
+	DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+	    nullptr, GetLastError(), 0, text, sizeof text, nullptr);
 	while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.'))
 		n--;
 	return std::string(text, n);
@@ -23,7 +23,7 @@ static entry_kind kind_of_attributes(DWORD attributes)
 {
 	if (attributes & FILE_ATTRIBUTE_DIRECTORY)
 		return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? entry_kind::LINKED_FOLDER :
-		    entry_kind::FOLDER;
+								   entry_kind::FOLDER;
 	return attributes & FILE_ATTRIBUTE_DEVICE ? entry_kind::OTHER : entry_kind::FILE;
 }
 
@@ -31,7 +31,8 @@ entry_kind kind_of(const std::string &path, std::string *error)
 {
 	DWORD attributes = GetFileAttributesA(path.c_str());
 	if (attributes != INVALID_FILE_ATTRIBUTES)
-		return attributes & FILE_ATTRIBUTE_DIRECTORY ? entry_kind::FOLDER : entry_kind::FILE;
+		return attributes & FILE_ATTRIBUTE_DIRECTORY ? entry_kind::FOLDER :
+							       entry_kind::FILE;
 	errno = 0;
 	*error = system_message();
 	return entry_kind::MISSING;

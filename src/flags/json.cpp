@@ -16,12 +16,14 @@ static std::size_t utf8_length(std::string_view bytes)
 		return follows(1) ? 2 : 0;
 	if (first >= 0xE0 && first <= 0xEF) {
 		// No overlong form, and no UTF-16 surrogate.
-		const unsigned low = first == 0xE0 ? 0xA0 : 0x80, high = first == 0xED ? 0x9F : 0xBF;
+		const unsigned low = first == 0xE0 ? 0xA0 : 0x80,
+			       high = first == 0xED ? 0x9F : 0xBF;
 		return follows(1, low, high) && follows(2) ? 3 : 0;
 	}
 	if (first >= 0xF0 && first <= 0xF4) {
 		// No overlong form, nothing above U+10FFFF.
-		const unsigned low = first == 0xF0 ? 0x90 : 0x80, high = first == 0xF4 ? 0x8F : 0xBF;
+		const unsigned low = first == 0xF0 ? 0x90 : 0x80,
+			       high = first == 0xF4 ? 0x8F : 0xBF;
 		return follows(1, low, high) && follows(2) && follows(3) ? 4 : 0;
 	}
 	return 0;

@@ -117,8 +117,9 @@ int open_file(const std::string &path, bool for_update)
 		return -1;
 	case entry_kind::FOLDER:
 	case entry_kind::LINKED_FOLDER:
-		complain(path, for_update ? "is a folder: --set changes model files only" :
-		    "is a folder (-r reports the models below it)");
+		complain(path,
+		    for_update ? "is a folder: --set changes model files only" :
+				 "is a folder (-r reports the models below it)");
 		return -1;
 	case entry_kind::OTHER:
 		complain(path, "is not a regular file");
@@ -177,8 +178,7 @@ bool report_file(const std::string &path, game names, row_printer *printer)
 // lie in one sector: the write happens whole or not at all. A value that
 // stays is not written again. False after saying why it could not be
 // written.
-bool write_change(const std::string &path, int fd, const flags_change &change,
-    mdl_header *header)
+bool write_change(const std::string &path, int fd, const flags_change &change, mdl_header *header)
 {
 	const uint32_t flags = apply_change(change, header->flags);
 	unsigned char field[FLAGS_FIELD_SIZE];

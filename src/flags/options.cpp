@@ -12,9 +12,12 @@ struct long_option {
 };
 
 const long_option LONG_OPTIONS[] = {
-	{ "game", nullptr, true }, { "json", &flags_options::json, false },
-	{ "recursive", &flags_options::recursive, false }, { "set", nullptr, true },
-	{ "help", &flags_options::help, false }, { "version", &flags_options::version, false },
+	{ "game", nullptr, true },
+	{ "json", &flags_options::json, false },
+	{ "recursive", &flags_options::recursive, false },
+	{ "set", nullptr, true },
+	{ "help", &flags_options::help, false },
+	{ "version", &flags_options::version, false },
 };
 
 // Takes in the long option `found`, with its value.
@@ -74,21 +77,23 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 			files_only = true;
 		} else if (arg[1] == '-') {
 			const std::size_t equals = arg.find('=');
-			const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos :
-			    equals - 2);
+			const std::string name = arg.substr(2,
+			    equals == std::string::npos ? std::string::npos : equals - 2);
 			const long_option *found = find_long(name, error);
 			if (found == nullptr)
 				return false;
 			std::string value;
 			if (!found->takes_value && equals != std::string::npos) {
-				*error = "option '--" + std::string(found->name) + "' doesn't allow an argument";
+				*error = "option '--" + std::string(found->name) +
+				    "' doesn't allow an argument";
 				return false;
 			}
 			if (found->takes_value && equals != std::string::npos) {
 				value = arg.substr(equals + 1);
 			} else if (found->takes_value) {
 				if (i + 1 == argc) {
-					*error = "option '--" + std::string(found->name) + "' requires an argument";
+					*error = "option '--" + std::string(found->name) +
+					    "' requires an argument";
 					return false;
 				}
 				value = argv[++i];

@@ -14,7 +14,7 @@ struct flags_options {
 	bool json = false;
 	bool recursive = false;
 	bool set = false;
-	std::string expression;	// of --set
+	std::string expression;  // of --set
 	bool help = false;
 	bool version = false;
 	std::vector<std::string> files;

@@ -12,8 +12,7 @@ std::string shown_name(const model_row &row)
 }
 
 // The effects' names, each made by `quote`, joined by commas.
-template <typename Quote>
-static std::string joined(const model_row &row, Quote quote)
+template <typename Quote> static std::string joined(const model_row &row, Quote quote)
 {
 	std::string text;
 	for (const auto &name : effect_names(row.names, row.header.flags)) {

@@ -11,10 +11,10 @@
 // One model: a model file, or a member of an archive.
 struct model_row {
 	std::string file;
-	std::string member;	// empty for a model file
+	std::string member;  // empty for a model file
 	bool in_archive = false;
 	mdl_header header;
-	game names;		// the game whose effect names it is shown with
+	game names;  // the game whose effect names it is shown with
 };
 
 // Where the rows go. As JSON Lines, or as lines of three fields separated
@@ -25,7 +25,7 @@ struct row_printer {
 	bool json = false;
 	bool on_terminal = false;
 	std::vector<model_row> kept;
-	bool lost = false;	// a line could not be written
+	bool lost = false;  // a line could not be written
 };
 
 void print_row(row_printer *printer, const model_row &row);

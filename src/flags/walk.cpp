@@ -24,7 +24,7 @@ std::vector<std::string> walk_folder(const std::string &root,
 				folders.push_back(path);
 			else if (entry.kind != entry_kind::LINKED_FOLDER &&
 			    (ends_with_ignoring_case(entry.name, ".mdl") ||
-			    ends_with_ignoring_case(entry.name, ".pak")))
+				ends_with_ignoring_case(entry.name, ".pak")))
 				found.push_back(path);
 		}
 	}

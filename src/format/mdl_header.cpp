@@ -22,7 +22,8 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 		header->version = static_cast<int32_t>(little_endian_32(bytes + 4));
 		header->flags = little_endian_32(bytes + FLAG_OFFSET);
 		header->known = header->version == format.version ? &format : nullptr;
-		return header->known != nullptr ? header_problem::NONE : header_problem::WRONG_VERSION;
+		return header->known != nullptr ? header_problem::NONE :
+						  header_problem::WRONG_VERSION;
 	}
 	return size < 4 ? header_problem::TOO_SHORT : header_problem::NOT_A_MODEL;
 }

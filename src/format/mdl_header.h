@@ -17,17 +17,17 @@ inline constexpr std::size_t MDL_HEADER_SIZE = 84;
 
 // A kind of model that the header's identifier and version announce.
 struct model_format {
-	char identifier[5];	// "IDPO"
+	char identifier[5];  // "IDPO"
 	int32_t version;
-	bool hexen2;		// its effects are Hexen II's, whatever game is asked for
+	bool hexen2;  // its effects are Hexen II's, whatever game is asked for
 };
 
 // What the header says, once it has been read.
 struct mdl_header {
-	char format[5];		// the identifier, as read
+	char format[5];  // the identifier, as read
 	int32_t version;
 	uint32_t flags;
-	const model_format *known = nullptr;	// the format it is; none for a wrong version
+	const model_format *known = nullptr;  // the format it is; none for a wrong version
 };
 
 // Why a file is no model.

@@ -64,8 +64,9 @@ bool read_pak_directory(const unsigned char *directory, std::size_t size, long l
 			return false;
 		}
 		pak_member member = { std::string(reinterpret_cast<const char *>(entry),
-		    static_cast<const unsigned char *>(end) - entry), little_endian_32(entry + NAME_SIZE),
-		    little_endian_32(entry + NAME_SIZE + 4) };
+					  static_cast<const unsigned char *>(end) - entry),
+			little_endian_32(entry + NAME_SIZE),
+			little_endian_32(entry + NAME_SIZE + 4) };
 		if (!inside(member.offset, member.length, file_size)) {
 			*error = "bad PAK directory: entry " + number + " lies outside the archive";
 			return false;

@@ -26,37 +26,40 @@ static exit_status usage_error(const std::string &what)
 
 static bool show_help()
 {
-	bool shown = say("%s", USAGE) && say("%s",
-	    "\n"
-	    "Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
-	    "field at offset 76 of the header, in hexadecimal, with the effects its\n"
-	    "bits select. A FILE is a model, or a PAK archive whose models are\n"
-	    "reported as ARCHIVE:MEMBER, as its first bytes say, whatever its name.\n"
-	    "\n"
-	    "  --game quake|hexen2  name the effects as this game does (quake); a\n"
-	    "                       RAPO model is always named as in Hexen II\n"
-	    "  --json               one JSON object a model, a line each\n"
-	    "  -r, --recursive      every .mdl and .pak file below a folder FILE\n"
-	    "  --set EXPR           change the flags of each model FILE in place\n"
-	    "  --help, --version    this help; the version\n"
-	    "\n"
-	    "EXPR is a list of terms, separated by commas: an effect's name, bitN, or\n"
-	    "a number (decimal, or hexadecimal after 0x), each with an optional +\n"
-	    "(set these bits) or - (clear them). Terms without a sign give the new\n"
-	    "value; the signed ones then change it, or the model's own value when\n"
-	    "every term has a sign:\n"
-	    "  --set rotate            the flags become 8 (0x00000008)\n"
-	    "  --set +holey            bit 14 is set, and the rest kept\n"
-	    "  --set -rotate,+tracer   bit 3 is cleared and bit 4 set\n"
-	    "\n"
-	    "The effects (* Hexen II only):\n");
+	bool shown = say("%s", USAGE) &&
+	    say("%s",
+		"\n"
+		"Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
+		"field at offset 76 of the header, in hexadecimal, with the effects its\n"
+		"bits select. A FILE is a model, or a PAK archive whose models are\n"
+		"reported as ARCHIVE:MEMBER, as its first bytes say, whatever its name.\n"
+		"\n"
+		"  --game quake|hexen2  name the effects as this game does (quake); a\n"
+		"                       RAPO model is always named as in Hexen II\n"
+		"  --json               one JSON object a model, a line each\n"
+		"  -r, --recursive      every .mdl and .pak file below a folder FILE\n"
+		"  --set EXPR           change the flags of each model FILE in place\n"
+		"  --help, --version    this help; the version\n"
+		"\n"
+		"EXPR is a list of terms, separated by commas: an effect's name, bitN, or\n"
+		"a number (decimal, or hexadecimal after 0x), each with an optional +\n"
+		"(set these bits) or - (clear them). Terms without a sign give the new\n"
+		"value; the signed ones then change it, or the model's own value when\n"
+		"every term has a sign:\n"
+		"  --set rotate            the flags become 8 (0x00000008)\n"
+		"  --set +holey            bit 14 is set, and the rest kept\n"
+		"  --set -rotate,+tracer   bit 3 is cleared and bit 4 set\n"
+		"\n"
+		"The effects (* Hexen II only):\n");
 	for (const effect &e : effects())
-		shown = shown && say("  %2d %c %-13s %s\n", e.bit, e.quake ? ' ' : '*', e.name, e.note);
-	return shown && say("%s",
-	    "Any other bit N is named bitN.\n"
-	    "\n"
-	    "Exit status: 0 when every FILE was reported or changed, 1 when any\n"
-	    "failed, 2 for a usage error.\n");
+		shown = shown &&
+		    say("  %2d %c %-13s %s\n", e.bit, e.quake ? ' ' : '*', e.name, e.note);
+	return shown &&
+	    say("%s",
+		"Any other bit N is named bitN.\n"
+		"\n"
+		"Exit status: 0 when every FILE was reported or changed, 1 when any\n"
+		"failed, 2 for a usage error.\n");
 }
 
 int main(int argc, char **argv)
@@ -84,7 +87,9 @@ int main(int argc, char **argv)
 	bool all_good = true;
 	for (const auto &file : options.files)
 		all_good = (options.set ? change_path(file, options.chosen_game, change, &printer) :
-		    report_path(file, options.chosen_game, options.recursive, &printer)) && all_good;
+					  report_path(file, options.chosen_game, options.recursive,
+					      &printer)) &&
+		    all_good;
 	finish_rows(&printer);
 	if (printer.lost) {
 		complain("standard output", system_message());
