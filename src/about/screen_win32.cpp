@@ -98,10 +98,10 @@ void set_cursor_shape(const screen &s, uint16_t shape)
 	int first = (shape >> 8) & 0x1F, last = shape & 0x1F;
 	bool hidden = (shape & CURSOR_OFF_BIT) != 0;
 	if (s.sequences) {
-		send(s,
-		    hidden        ? "\033[?25l" :
-			first < 4 ? "\033[1 q\033[?25h" :
-				    "\033[3 q\033[?25h");
+		if (hidden)
+			send(s, "\033[?25l");
+		else
+			send(s, first < 4 ? "\033[1 q\033[?25h" : "\033[3 q\033[?25h");
 		return;
 	}
 	// The console's cursor is a share of the cell's height, from its foot.

@@ -85,11 +85,12 @@ int main(int argc, char **argv)
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
 	bool all_good = true;
-	for (const auto &file : options.files)
-		all_good = (options.set ? change_path(file, options.chosen_game, change, &printer) :
-					  report_path(file, options.chosen_game, options.recursive,
-					      &printer)) &&
-		    all_good;
+	for (const auto &file : options.files) {
+		const bool done = options.set ?
+		    change_path(file, options.chosen_game, change, &printer) :
+		    report_path(file, options.chosen_game, options.recursive, &printer);
+		all_good = done && all_good;
+	}
 	finish_rows(&printer);
 	if (printer.lost) {
 		complain("standard output", system_message());

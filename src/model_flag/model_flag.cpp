@@ -136,16 +136,18 @@ exit_status rewrite_flag(int input, file_identity identity, const char *input_na
 	// writing line printed when it is there.
 	const bool positioned = is_regular_file(input) && is_regular_file(output.fd);
 	unsigned char header[FLAG_OFFSET + 1];
-	long long size = positioned ? read_at(input, header, sizeof header, 0) :
-				      read_exactly(input, header, sizeof header);
+	const long long size = positioned ? read_at(input, header, sizeof header, 0) :
+					    read_exactly(input, header, sizeof header);
 	bool reported = true;
 	if (size == sizeof header) {
 		reported = say("\n  Writing \"%s\" with Flag: %d\n", output_name, flag);
 		header[FLAG_OFFSET] = static_cast<unsigned char>(flag);
 	}
-	copy_result copied = size < 0 ? READ_FAILED :
-	    positioned                ? copy_positioned(input, output.fd, header, size) :
-					copy_sequential(input, output.fd, header, size);
+	copy_result copied = READ_FAILED;
+	if (size >= 0 && positioned)
+		copied = copy_positioned(input, output.fd, header, size);
+	else if (size >= 0)
+		copied = copy_sequential(input, output.fd, header, size);
 
 	if (copied != COPIED)
 		discard_output(&output);
