@@ -183,13 +183,11 @@ TEST_F(Flags, FilesThatCannotBeOpenedAndFolders)
 	POSIX_ONLY("a FIFO");
 	ASSERT_EQ(mkdir(path("models").c_str(), 0755), 0);
 	ASSERT_EQ(mkfifo(path("pipe.mdl").c_str(), 0644), 0);
-	Outcome o = run({ "missing.mdl", "models", "pipe.mdl" });
-	EXPECT_EQ(o.out, "");
-	EXPECT_EQ(o.err,
+	expect_outcome(run({ "missing.mdl", "models", "pipe.mdl" }), "",
 	    "tevrin-flags: missing.mdl: No such file or directory\n"
 	    "tevrin-flags: models: is a folder (-r reports the models below it)\n"
-	    "tevrin-flags: pipe.mdl: is not a regular file\n");
-	EXPECT_EQ(o.status, 1);
+	    "tevrin-flags: pipe.mdl: is not a regular file\n",
+	    1);
 }
 
 TEST_F(Flags, FoldersWalkedInTheByteOrderOfTheirPaths)
@@ -335,24 +333,21 @@ TEST_F(Flags, SetRefusesArchivesFoldersAndWhatMayNotBeWritten)
 	ASSERT_EQ(mkdir(path("progs").c_str(), 0755), 0);
 	write("text.mdl", "plain text, with no model in it at all, not even a header; none.......");
 	write("m.mdl", model("IDPO", 6, 0));
-	Outcome o = run({ "--set", "rotate", "pak0.pak", "progs", "text.mdl", "m.mdl" });
-	EXPECT_EQ(o.out, "m.mdl\t0x00000008\trotate\n");
-	EXPECT_EQ(o.err,
+	expect_outcome(run({ "--set", "rotate", "pak0.pak", "progs", "text.mdl", "m.mdl" }),
+	    "m.mdl\t0x00000008\trotate\n",
 	    "tevrin-flags: pak0.pak: is a PAK archive: --set changes model files only\n"
 	    "tevrin-flags: progs: is a folder: --set changes model files only\n"
-	    "tevrin-flags: text.mdl: not a Quake model\n");
-	EXPECT_EQ(o.status, 1);
+	    "tevrin-flags: text.mdl: not a Quake model\n",
+	    1);
 	EXPECT_EQ(read("pak0.pak"), archive);
 
 	write("ro.mdl", model("IDPO", 6, 0));
 	if (for_windows() || !make_unwritable("ro.mdl"))
 		GTEST_SKIP() << "this file system cannot refuse root a write";
-	o = run({ "--set", "rotate", "ro.mdl" });
-	EXPECT_EQ(o.out, "");
-	EXPECT_EQ(o.err,
+	expect_outcome(run({ "--set", "rotate", "ro.mdl" }), "",
 	    std::string("tevrin-flags: ro.mdl: ") + strerror(geteuid() == 0 ? EPERM : EACCES) +
-		"\n");
-	EXPECT_EQ(o.status, 1);
+		"\n",
+	    1);
 	EXPECT_EQ(flags_of(read("ro.mdl")), 0u);
 }
 

@@ -64,6 +64,13 @@ void write_file(const std::string &path, const std::string &bytes)
 	out << bytes;
 }
 
+void expect_outcome(const Outcome &o, const std::string &out, const std::string &err, int status)
+{
+	EXPECT_EQ(o.out, out);
+	EXPECT_EQ(o.err, err);
+	EXPECT_EQ(o.status, status);
+}
+
 std::string shown(const std::vector<std::string> &args)
 {
 	std::string text;

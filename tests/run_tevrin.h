@@ -68,6 +68,9 @@ std::string data_file(const std::string &name);
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 
+// Checks what a run printed on each stream and its status.
+void expect_outcome(const Outcome &o, const std::string &out, const std::string &err, int status);
+
 // The arguments of a run, bracketed, for messages.
 std::string shown(const std::vector<std::string> &args);
 
