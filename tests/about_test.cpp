@@ -16,8 +16,8 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 	// Byte 0xA8 of code page 437, and the same character in UTF-8 and Latin-1.
 	std::vector<std::string> switches = { "/\xA8", "/\xC2\xBF", "/\xBF" };
 	if (for_windows()) {
-		// Wine hands "¿" typed in a UTF-8 locale to the program in its ANSI
-		// code page, as the byte 0xBF.
+		// The Windows build reads its command line as characters: "¿"
+		// typed in a UTF-8 locale.
 		setenv("LC_ALL", "C.UTF-8", 1);
 		switches = { "/\xC2\xBF" };
 	}

@@ -125,7 +125,7 @@ TEST_F(Flags, HexenIIModelsAndTheirEffects)
 
 TEST_F(Flags, JsonLinesForAnyName)
 {
-	POSIX_ONLY("names that are not in the Windows code page");
+	POSIX_ONLY("a name that is not UTF-8, which no Windows name is");
 	write("my model \xC3\xA9.mdl", model("IDPO", 6, 0x88));
 	write("caf\xE9 \"1\".mdl", model("IDPO", 6, 0));
 	write("pak0.pak", pak({ { "progs/a b.mdl", model("IDPO", 6, 0x80000001) } }));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flags/change.h"
+#include "flags/columns.h"
 #include "flags/effects.h"
 #include "flags/json.h"
 #include "flags/options.h"
@@ -300,6 +301,23 @@ TEST(RowLines, TabsForScriptsColumnsForATerminalAndJson)
 	EXPECT_EQ(json_line(row),
 	    "{\"file\":\"a\\nb.mdl\",\"member\":null,\"format\":\"IDPO\","
 	    "\"version\":6,\"flags\":0,\"effects\":[]}");
+}
+
+TEST(Columns, AsATerminalShowsTheName)
+{
+	const std::pair<std::string, std::size_t> cases[] = {
+		{ "player.mdl", 10 },
+		{ "caf\xC3\xA9.mdl", 8 },  // é: one character of two bytes
+		{ "caf\x65\xCC\x81.mdl", 8 },  // e and a combining acute accent
+		{ "\xE8\xA1\xA8.mdl", 6 },  // 表: wide
+		{ "\xEF\xBD\x90\xEF\xBD\x8C.mdl", 8 },  // ｐｌ: fullwidth
+		{ "\xF0\x9F\x98\x80.mdl", 6 },  // an emoji, outside the BMP
+		{ "\xD1\x80\xD1\x8E\xD0\xBA.mdl", 7 },  // рюк
+		{ "caf\xE9.mdl", 8 },  // not UTF-8: one column a byte
+		{ "", 0 },
+	};
+	for (const auto &[name, columns] : cases)
+		EXPECT_EQ(columns_of(name), columns) << testing::PrintToString(name);
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ inline const std::string HELP =
     "   tevrin /? or /\xA8\n" +
     FLAG_TABLE;
 
+// The Windows build writes UTF-8, so its usage lines and help show the
+// about switch as "¿" in UTF-8, whether they go to a console or a file.
+inline std::string with_about_switch_in_utf8(std::string text)
+{
+	for (std::size_t at; (at = text.find("/\xA8\n")) != std::string::npos;)
+		text.replace(at, 2, "/\xC2\xBF");
+	return text;
+}
+inline const std::string USAGE_WINDOWS = with_about_switch_in_utf8(USAGE);
+inline const std::string HELP_WINDOWS = with_about_switch_in_utf8(HELP);
+
 inline const std::string SAME_NAMES = "\nFilename1 and Filename2 CONNOT be the same\n";
 inline const std::string INVALID_FLAG = "\nNot a Valid Flag Value\n" + FLAG_TABLE;
 

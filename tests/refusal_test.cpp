@@ -61,12 +61,12 @@ class Refusals : public InTempDir {
 TEST_F(Refusals, ArgumentCountsAndTheHelp)
 {
 	check_refusals({
-	    { {}, USAGE, 1 },
-	    { { "in.mdl", "out.mdl" }, USAGE, 1 },
-	    { { "/?", "out.mdl" }, USAGE, 1 },
-	    { { "in.mdl", "out.mdl", "8", "8" }, USAGE, 1 },
-	    { { "in.mdl", "out.mdl", "8", "extra", "more" }, USAGE, 1 },
-	    { { "/?" }, HELP, 1 },
+	    { {}, USAGE, 1, USAGE_WINDOWS },
+	    { { "in.mdl", "out.mdl" }, USAGE, 1, USAGE_WINDOWS },
+	    { { "/?", "out.mdl" }, USAGE, 1, USAGE_WINDOWS },
+	    { { "in.mdl", "out.mdl", "8", "8" }, USAGE, 1, USAGE_WINDOWS },
+	    { { "in.mdl", "out.mdl", "8", "extra", "more" }, USAGE, 1, USAGE_WINDOWS },
+	    { { "/?" }, HELP, 1, HELP_WINDOWS },
 	    // A switch with two more arguments is the input name.
 	    { { "/?", "out.mdl", "8" }, could_not_open("/?"), 1 },
 	});

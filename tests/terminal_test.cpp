@@ -1,5 +1,6 @@
-// The about screen and the help on a real terminal: tmux runs the program,
-// and the screen and the cursor are read back from it.
+// The about screen, the help and the names of files on a real terminal:
+// tmux runs the program (the Windows build under Wine, on the console Wine
+// gives it there), and the screen and the cursor are read back from it.
 #include "messages.h"
 #include "run_tevrin.h"
 
@@ -23,7 +24,6 @@ class Terminal : public InTempDir {
 	void SetUp() override
 	{
 		InTempDir::SetUp();
-		POSIX_ONLY("a POSIX terminal in tmux");
 		if (system("command -v tmux >/dev/null 2>&1") != 0)
 			GTEST_SKIP() << "tmux is not installed";
 		socket = "tevrin-test-" + std::to_string(getpid());
@@ -54,18 +54,24 @@ class Terminal : public InTempDir {
 	}
 
 	// Starts a terminal of `columns` by `rows` on a screen full of text. It
-	// runs tevrin with `args` (a shell word list), in `locale` and with TERM
-	// set to `term` when one is given, once the file "go" exists,
-	// writes the exit status to "status" and then keeps the screen as it is.
+	// runs the program under test with `args` (a shell word list), in
+	// `locale` and with TERM set to `term` when one is given, once the file
+	// "go" exists, writes the exit status to "status" and then keeps the
+	// screen as it is. The Windows build runs under Wine, which gives it a
+	// console on the terminal; that console knows nothing of what the
+	// terminal showed before it, so the screen starts empty there.
 	void start(int columns, int rows, const std::string &args, const std::string &locale = "C",
 	    const std::string &term = "")
 	{
-		write("run.sh",
+		const std::string filler = for_windows() ?
+		    "" :
 		    "i=0; while [ $i -lt 40 ]; do echo \"filler line $i "
-		    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"; i=$((i+1)); done\n"
-		    "while [ ! -e go ]; do sleep 0.01; done\n" +
+		    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"; "
+		    "i=$((i+1)); done\n";
+		write("run.sh",
+		    filler + "while [ ! -e go ]; do sleep 0.01; done\n" +
 			(term.empty() ? std::string() : "TERM=" + term + " ") + "LC_ALL=" + locale +
-			" \"$TEVRIN\" " + args +
+			(for_windows() ? " WINEDEBUG=-all wine" : "") + " \"$TEVRIN\" " + args +
 			"\n"
 			"echo $? > status.tmp && mv status.tmp status\n"
 			"exec sleep 600\n");
@@ -136,7 +142,11 @@ class Terminal : public InTempDir {
 
 TEST_F(Terminal, AboutScreenLayoutAndSlide)
 {
-	start(80, 24, "\"$(printf '/\\250')\"");
+	// The Windows build reads its command line as characters: "¿" in UTF-8.
+	if (for_windows())
+		start(80, 24, "/\xC2\xBF", "C.UTF-8");
+	else
+		start(80, 24, "\"$(printf '/\\250')\"");
 
 	// During the slide the cursor is hidden and the credit line only partly in.
 	bool seen_partly_in = false;
@@ -166,7 +176,10 @@ TEST_F(Terminal, AboutScreenLayoutAndSlide)
 	EXPECT_EQ(c.y, 7);
 	EXPECT_EQ(c.x, 0);
 
-	// The cursor was hidden first, and shown at the end as an underline.
+	// The cursor was hidden first, and shown at the end as an underline; the
+	// console of Wine sends the terminal controls of its own.
+	if (for_windows())
+		return;
 	std::string raw = read("raw");
 	size_t hidden = raw.find("\033[?25l");
 	size_t underline = raw.rfind("\033[3 q\033[?25h");
@@ -177,7 +190,7 @@ TEST_F(Terminal, AboutScreenLayoutAndSlide)
 
 TEST_F(Terminal, AboutScreenOnATerminalSmallerThanItsLayout)
 {
-	start(30, 5, "\"$(printf '/\\302\\277')\"");
+	start(30, 5, "\"$(printf '/\\302\\277')\"", for_windows() ? "C.UTF-8" : "C");
 	EXPECT_EQ(wait_for_status(), 1);
 	std::vector<std::string> lines = screen();
 	ASSERT_FALSE(lines.empty());
@@ -191,6 +204,7 @@ TEST_F(Terminal, AboutScreenOnATerminalSmallerThanItsLayout)
 
 TEST_F(Terminal, RedirectedOutputGetsTheTextsAndTheTerminalTheControl)
 {
+	POSIX_ONLY("the terminal controls of a POSIX terminal");
 	start(80, 24, "\"$(printf '/\\250')\" > out.txt");
 	EXPECT_EQ(wait_for_status(), 1);
 	EXPECT_EQ(read("out.txt"), about_output());
@@ -204,6 +218,7 @@ TEST_F(Terminal, RedirectedOutputGetsTheTextsAndTheTerminalTheControl)
 
 TEST_F(Terminal, DumbTerminalGetsTheTextsAlone)
 {
+	POSIX_ONLY("TERM");
 	start(80, 24, "\"$(printf '/\\250')\"", "C", "dumb");
 	EXPECT_EQ(wait_for_status(), 1);
 	std::string raw = read("raw");
@@ -221,6 +236,7 @@ TEST_F(Terminal, HelpShowsTheInvertedQuestionMarkOnAUtf8Terminal)
 
 TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkAsTheLocaleWritesIt)
 {
+	POSIX_ONLY("the locale of a POSIX terminal");
 	// In UTF-8 on a UTF-8 terminal, in any such locale that is installed;
 	// as the code page 437 byte elsewhere.
 	const std::pair<std::string, std::string> cases[] = {
@@ -240,6 +256,80 @@ TEST_F(Terminal, UsageShowsTheInvertedQuestionMarkAsTheLocaleWritesIt)
 		EXPECT_NE(read("raw").find("help:  tevrin /? or " + shown + "\r\n"),
 		    std::string::npos);
 	}
+}
+
+TEST_F(Terminal, NamesAreShownAsTheyAreInAnyCodePage)
+{
+	// On Windows each locale gives the console another code page: 437 for
+	// C.UTF-8, 1251 for ru_RU.UTF-8, 932 for ja_JP.UTF-8.
+	const std::string names[] = { "\xC3\xBC.mdl", "\xD1\x80\xD1\x8E\xD0\xBA.mdl",
+		"\xE8\xA1\xA8.mdl" };
+	for (const auto &name : names)
+		copy_model("backpack.mdl", name);
+	for (const std::string locale : { "C.UTF-8", "ru_RU.UTF-8", "ja_JP.UTF-8" }) {
+		if (!installed(locale)) {
+			std::cout << "locale " << locale << " is not installed: not tried\n";
+			continue;
+		}
+		for (const auto &name : names) {
+			SCOPED_TRACE(locale + " " + name);
+			restart();
+			start(80, 24, "'" + name + "'", locale);
+			EXPECT_EQ(wait_for_status(), 0);
+			const std::string shown = name.substr(0, name.size() - 3) + "MDL";
+			std::vector<std::string> lines = screen();
+			EXPECT_NE(std::find(lines.begin(), lines.end(),
+				      "   FILE: \"" + shown + "\" is set with a Flag Value of: 8"),
+			    lines.end())
+			    << testing::PrintToString(lines);
+		}
+	}
+}
+
+TEST_F(Terminal, ColumnsCountAWideCharacterTwice)
+{
+	// 表 takes two columns: "表.mdl" is as wide as six ASCII letters.
+	program = tevrin_flags_path();
+	write("abcdefgh.mdl", model("IDPO", 6, 8));
+	write("\xE8\xA1\xA8.mdl", model("IDPO", 6, 0));
+	start(80, 24, "abcdefgh.mdl '\xE8\xA1\xA8.mdl'", "C.UTF-8");
+	EXPECT_EQ(wait_for_status(), 0);
+	std::vector<std::string> lines = screen();
+	auto row = std::find(lines.begin(), lines.end(), "abcdefgh.mdl  0x00000008  rotate");
+	ASSERT_NE(row, lines.end()) << testing::PrintToString(lines);
+	ASSERT_NE(++row, lines.end());
+	EXPECT_EQ(*row, "\xE8\xA1\xA8.mdl        0x00000000  -");
+}
+
+TEST_F(Terminal, ClosingTheConsoleDuringARewriteLeavesNoPartOfIt)
+{
+	// The window closed (here its terminal killed) ends the program at
+	// once: the temporary file goes with it.
+	if (!for_windows())
+		GTEST_SKIP()
+		    << "a closed terminal on POSIX is a hang-up, tested with the other signals";
+	write("big.mdl", "IDPO");
+	ASSERT_EQ(truncate(path("big.mdl").c_str(), 2LL << 30), 0);
+	start(80, 24, "big.mdl out.mdl 8", "C.UTF-8");
+	auto temporary = [this] {
+		for (const auto &name : listing())
+			if (name.rfind(".out.mdl.", 0) == 0)
+				return true;
+		return false;
+	};
+	bool began = false;
+	for (int i = 0; i < 3000 && !began; i++) {
+		began = temporary();
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	ASSERT_TRUE(began) << "the rewrite never began";
+	tmux("kill-server");
+	for (int i = 0; i < 1000 && temporary(); i++)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	EXPECT_FALSE(temporary());
+	EXPECT_TRUE(read("status").empty()) << "the rewrite was complete before the console closed";
+	const std::vector<std::string> names = listing();
+	EXPECT_EQ(std::find(names.begin(), names.end(), "out.mdl"), names.end());
 }
 
 }  // namespace

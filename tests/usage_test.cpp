@@ -10,7 +10,7 @@ using Usage = InTempDir;
 
 TEST_F(Usage, HelpSwitchAlonePrintsTheHelpAndTheFlagTable)
 {
-	check({ { "/?" }, HELP, 1 });
+	check({ { "/?" }, HELP, 1, HELP_WINDOWS });
 	EXPECT_EQ(std::count(HELP.begin(), HELP.end(), '\n'), 23);
 }
 
@@ -24,7 +24,8 @@ TEST_F(Usage, SwitchesMatchOnlyExactly)
 		{ { "/\xA8 " }, bad_extension("/\xA8 "), 1 },
 	};
 	for (const auto &c : cases) {
-		// Wine hands a Windows program only what its code page can hold.
+		// A byte that is no UTF-8 cannot reach a Windows program from a
+		// UTF-8 locale.
 		if (for_windows() && c.args[0].find('\xA8') != std::string::npos)
 			continue;
 		check(c);

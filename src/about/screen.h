@@ -10,7 +10,6 @@
 struct screen {
 	intptr_t handle = -1;  // a file descriptor, or a console handle; -1 for none
 	bool opened = false;  // opened by open_screen, which close_screen closes
-	bool sequences = true;  // it takes the ECMA-48 control sequences
 };
 
 // Finds the terminal: standard output when it is one, otherwise the

@@ -60,7 +60,7 @@ static new_file open_beside(const char *target, bool replaces, output_file *out)
 			continue;
 		if (made == new_file::CREATED) {
 			strcpy(out->final_path, target);
-			protect(out->path);
+			protect(out, out->path);
 		}
 		return made;
 	}
@@ -93,11 +93,12 @@ bool create_output(const char *name, output_file *out)
 bool commit_output(output_file *out)
 {
 	bool done = !out->replaces || flush_to_disk(out->fd);
+	done = done && keep_when_closed(out);
 	done = close_file(out->fd) && done;
 	out->fd = -1;
 	if (done && out->final_path[0] != '\0')
 		done = rename_over(out->path, out->final_path);
-	stop_protecting(!done);
+	stop_protecting(out, !done);
 	return done;
 }
 
@@ -105,5 +106,5 @@ void discard_output(output_file *out)
 {
 	close_file(out->fd);
 	out->fd = -1;
-	stop_protecting(true);
+	stop_protecting(out, true);
 }

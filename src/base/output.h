@@ -16,6 +16,9 @@ struct output_file {
 	char path[PATH_SIZE] = {};  // the file being written
 	char final_path[PATH_SIZE] = {};  // what a temporary file becomes; empty in place
 	bool replaces = false;  // the temporary file replaces a model
+	// Windows: the system deletes the file when it is closed, until it is
+	// complete.
+	bool deleted_when_closed = false;
 };
 
 // Opens the output model `name` for writing, a new file with the

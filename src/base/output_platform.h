@@ -47,13 +47,22 @@ bool keep_attributes(int fd, const output_plan &plan);
 // removes it when it is a regular file.
 bool open_in_place(const char *name, output_file *out);
 
-// From now until stop_protecting, an interrupting signal removes `path`,
-// and a file-size limit makes a write fail rather than end the program; a
-// null `path` when there is nothing to remove.
-void protect(const char *path);
+// From now until stop_protecting, a program that is interrupted or ends
+// before the output is complete leaves no part of it behind: the file
+// `out` is writing, `path`, is removed (on POSIX by the signal handlers,
+// on Windows by the system, which deletes it when its handle closes,
+// however the program ends). A null `path` when nothing is to be removed:
+// a device, a pipe. Until then, too, a file-size limit makes a write fail
+// rather than end the program.
+void protect(output_file *out, const char *path);
 
-// Ends that, removing the file first when `remove` is true.
-void stop_protecting(bool remove);
+// The output is complete: closing it keeps it. False when that cannot be
+// made so.
+bool keep_when_closed(output_file *out);
+
+// Ends the protection, removing what was being written when `remove` is
+// true.
+void stop_protecting(output_file *out, bool remove);
 
 bool flush_to_disk(int fd);
 bool rename_over(const char *from, const char *to);

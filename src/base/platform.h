@@ -12,16 +12,43 @@
 // system call takes on Linux.
 inline constexpr std::size_t PATH_SIZE = 4096;
 
+// Inside, text is UTF-8 on every platform. On POSIX the command line and
+// the names of files are bytes, passed on as they are; on Windows the
+// command line is read as UTF-16 and every file call is the wide one, so
+// that no name goes through the ANSI code page.
+
+// The arguments of the program in UTF-8: `argv` itself on POSIX; on
+// Windows the command line read as UTF-16 and converted, with `argc` set
+// to their number. They stay until the program ends, and may be changed.
+char **arguments_in_utf8(int *argc, char **argv);
+
 // True when the file `fd` is a terminal.
 bool is_terminal(int fd);
 
-// True when standard output is a terminal whose character set is UTF-8,
-// so that the inverted question mark of the about switch is shown as UTF-8
-// rather than byte 0xA8.
-bool terminal_is_utf8();
+// True when what the program writes on standard output is read as UTF-8:
+// on POSIX, when it is a terminal whose character set is UTF-8; on Windows
+// always, since a console is given the text as characters and a file gets
+// UTF-8. Where it is false, the inverted question mark of the about switch
+// is shown as the code page 437 byte 0xA8.
+bool output_is_utf8();
+
+// Writes the text of a message on standard output or standard error, all
+// `size` bytes of it: to a Windows console as characters, which it shows
+// in any code page; elsewhere as the bytes they are. False on failure.
+bool write_text(int fd, const char *text, std::size_t size);
+
+// What the byte `byte` is in the system's legacy code page (Windows' ANSI
+// code page), in UTF-8 into `utf8` of `size` bytes. False where there is
+// no such code page (POSIX), or the byte is no character in it.
+bool code_page_character(unsigned char byte, char *utf8, std::size_t size);
+
+// True on a system that keeps device names for itself, whatever the
+// folder (is_windows_device_name in format/names.h): on Windows.
+bool device_names_reserved();
 
 // Opens an existing file for reading, or for reading and writing in place,
-// in binary.
+// in binary. On Windows only a file on a disk is opened: a device name, or
+// a handle to anything else, fails with errno ENODEV.
 int open_input(const char *name);
 int open_for_update(const char *name);
 

@@ -3,6 +3,7 @@
 // copy on Linux.
 #include "base/platform.h"
 
+#include "base/files.h"
 #include "base/output.h"
 #include "base/output_platform.h"
 
@@ -21,12 +22,32 @@
 
 static_assert(PATH_SIZE >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
 
+char **arguments_in_utf8(int *, char **argv)
+{
+	return argv;
+}
+
 bool is_terminal(int fd)
 {
 	return isatty(fd) == 1;
 }
 
-bool terminal_is_utf8()
+bool write_text(int fd, const char *text, size_t size)
+{
+	return write_all(fd, text, size);
+}
+
+bool code_page_character(unsigned char, char *, size_t)
+{
+	return false;
+}
+
+bool device_names_reserved()
+{
+	return false;
+}
+
+bool output_is_utf8()
 {
 	// The locale is read only here, when an inverted question mark is shown.
 	bool utf8 = is_terminal(STDOUT_FILENO) && setlocale(LC_CTYPE, "") != nullptr &&
@@ -155,7 +176,7 @@ static void remove_and_die(int sig)
 	raise(sig);
 }
 
-void protect(const char *path)
+void protect(output_file *, const char *path)
 {
 	if (path != nullptr && strlen(path) < sizeof incomplete_path) {
 		strcpy(incomplete_path, path);
@@ -178,7 +199,12 @@ void protect(const char *path)
 	handlers_installed = true;
 }
 
-void stop_protecting(bool remove)
+bool keep_when_closed(output_file *)
+{
+	return true;
+}
+
+void stop_protecting(output_file *, bool remove)
 {
 	if (remove && incomplete_armed)
 		unlink(incomplete_path);
@@ -213,7 +239,7 @@ bool open_in_place(const char *name, output_file *out)
 		return true;
 	const bool found = realpath(name, resolved) != nullptr && stat(resolved, &named_one) == 0 &&
 	    same_identity(open_one, named_one);
-	protect(found ? resolved : nullptr);
+	protect(out, found ? resolved : nullptr);
 	return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/files.h"
+#include "base/platform.h"
 
 // Formats into a buffer on the stack, or one of the text's own size for a
 // long name, and writes it to `fd` with one call. The C library's streams
@@ -18,12 +18,12 @@ PRINTF_LIKE(2, 0) static bool say_on(int fd, const char *format, va_list args)
 	int length = vsnprintf(small, sizeof small, format, args);
 	bool written = false;
 	if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
-		written = write_all(fd, small, static_cast<std::size_t>(length));
+		written = write_text(fd, small, static_cast<std::size_t>(length));
 	} else if (length >= 0) {
 		char *large = static_cast<char *>(malloc(static_cast<std::size_t>(length) + 1));
 		if (large != nullptr) {
 			vsnprintf(large, static_cast<std::size_t>(length) + 1, format, again);
-			written = write_all(fd, large, static_cast<std::size_t>(length));
+			written = write_text(fd, large, static_cast<std::size_t>(length));
 			free(large);
 		}
 	}

@@ -13,9 +13,11 @@ std::string system_message()
 
 static entry_kind kind_of_stat(const struct stat &st)
 {
-	return S_ISREG(st.st_mode) ? entry_kind::FILE :
-	    S_ISDIR(st.st_mode)    ? entry_kind::FOLDER :
-				     entry_kind::OTHER;
+	if (S_ISREG(st.st_mode))
+		return entry_kind::FILE;
+	if (S_ISDIR(st.st_mode))
+		return entry_kind::FOLDER;
+	return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? entry_kind::DEVICE : entry_kind::OTHER;
 }
 
 entry_kind kind_of(const std::string &path, std::string *error)

@@ -1,6 +1,7 @@
 #include "flags/models.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <vector>
 
@@ -121,6 +122,9 @@ int open_file(const std::string &path, bool for_update)
 		    for_update ? "is a folder: --set changes model files only" :
 				 "is a folder (-r reports the models below it)");
 		return -1;
+	case entry_kind::DEVICE:
+		complain(path, "is a device, not a model file");
+		return -1;
 	case entry_kind::OTHER:
 		complain(path, "is not a regular file");
 		return -1;
@@ -129,7 +133,8 @@ int open_file(const std::string &path, bool for_update)
 	}
 	int fd = for_update ? open_for_update(path.c_str()) : open_input(path.c_str());
 	if (fd < 0)
-		complain(path, system_message());
+		complain(path,
+		    errno == ENODEV ? "is a device, not a model file" : system_message());
 	return fd;
 }
 

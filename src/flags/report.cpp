@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/print.h"
+#include "flags/columns.h"
 #include "flags/json.h"
 
 std::string shown_name(const model_row &row)
@@ -29,14 +30,6 @@ static std::string joined_effects(const model_row &row)
 	return effects.empty() ? "-" : effects;
 }
 
-// The width of `text` on a terminal: its characters, a UTF-8 sequence
-// counting once.
-static std::size_t width_of(const std::string &text)
-{
-	return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-	    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // A name as a terminal shows it safely: a control character becomes "?".
 static std::string for_terminal(std::string name)
 {
@@ -53,7 +46,7 @@ std::string text_line(const model_row &row, std::size_t width)
 	if (width == 0)
 		return shown_name(row) + "\t" + flags + "\t" + joined_effects(row);
 	std::string name = for_terminal(shown_name(row));
-	name.append(width > width_of(name) ? width - width_of(name) : 0, ' ');
+	name.append(width > columns_of(name) ? width - columns_of(name) : 0, ' ');
 	return name + "  " + flags + "  " + joined_effects(row);
 }
 
@@ -88,7 +81,7 @@ void finish_rows(row_printer *printer)
 {
 	std::size_t width = 0;
 	for (const auto &row : printer->kept)
-		width = std::max(width, width_of(for_terminal(shown_name(row))));
+		width = std::max(width, columns_of(for_terminal(shown_name(row))));
 	for (const auto &row : printer->kept)
 		print_line(printer, text_line(row, width));
 	printer->kept.clear();

@@ -1,5 +1,7 @@
 #include "format/names.h"
 
+#include <initializer_list>
+
 bool equal_ignoring_case(std::string_view a, std::string_view b)
 {
 	if (a.size() != b.size())
@@ -14,4 +16,26 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view ending)
 {
 	return name.size() >= ending.size() &&
 	    equal_ignoring_case(name.substr(name.size() - ending.size()), ending);
+}
+
+bool is_windows_device_name(std::string_view path)
+{
+	const std::size_t folder_end = path.find_last_of("\\/:");
+	std::string_view name = folder_end == std::string_view::npos ? path :
+								       path.substr(folder_end + 1);
+	name = name.substr(0, name.find('.'));
+	while (!name.empty() && name.back() == ' ')
+		name.remove_suffix(1);
+	for (const char *device : { "con", "prn", "aux", "nul" })
+		if (equal_ignoring_case(name, device))
+			return true;
+	// COM1 to COM9 and LPT1 to LPT9, and with the superscript digits 1, 2
+	// and 3.
+	if (name.size() < 4 ||
+	    (!equal_ignoring_case(name.substr(0, 3), "com") &&
+		!equal_ignoring_case(name.substr(0, 3), "lpt")))
+		return false;
+	const std::string_view number = name.substr(3);
+	return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
+	    number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }

@@ -25,3 +25,12 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // True when `name` ends in `ending` (".mdl"), the case of ASCII letters
 // aside.
 bool ends_with_ignoring_case(std::string_view name, std::string_view ending);
+
+// The names Windows keeps for its devices: a file named CON, PRN, AUX, NUL,
+// COM1 to COM9 or LPT1 to LPT9, with any extension, in any case and in any
+// folder, is that device and no file on the disk ("con.mdl" is the
+// console). True when the last part of `path` (after the last \, / or the
+// colon of a drive) is such a name: the part before its first dot,
+// trailing blanks aside, is one of them. The rule holds on Windows alone
+// (device_names_reserved in base/platform.h), and is tested everywhere.
+bool is_windows_device_name(std::string_view path);

@@ -4,6 +4,7 @@
 #include "front/dispatch.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "about/about.h"
 #include "base/platform.h"
@@ -17,12 +18,22 @@
 #include "model_flag/model_flag.h"
 
 // The about switch is "/" and an inverted question mark, in whichever
-// encoding the command line arrived.
+// encoding the command line arrived. On Windows, whose command line is read
+// as UTF-16, scripts written for a build that read it in the ANSI code page
+// may still hold the slash and the character that byte 0xA8 (or 0xBF, the
+// inverted question mark of Windows-1252) is in that code page.
 static bool is_about_switch(const char *arg)
 {
-	return equal_ignoring_case(arg, ABOUT_SWITCH) ||
-	    equal_ignoring_case(arg, ABOUT_SWITCH_UTF8) ||
-	    equal_ignoring_case(arg, ABOUT_SWITCH_ANSI);
+	if (equal_ignoring_case(arg, ABOUT_SWITCH) || equal_ignoring_case(arg, ABOUT_SWITCH_UTF8) ||
+	    equal_ignoring_case(arg, ABOUT_SWITCH_ANSI))
+		return true;
+	for (unsigned char byte : { ABOUT_SWITCH[1], ABOUT_SWITCH_ANSI[1] }) {
+		char code_page_switch[8] = "/";
+		if (code_page_character(byte, code_page_switch + 1, sizeof code_page_switch - 1) &&
+		    equal_ignoring_case(arg, code_page_switch))
+			return true;
+	}
+	return false;
 }
 
 exit_status tevrin_main(int argc, char **argv)
@@ -68,7 +79,8 @@ exit_status tevrin_main(int argc, char **argv)
 		return status;
 	}
 	const int16_t flag = parse_flag_value(argv[3]);
-	const file_identity identity = compare_files(input, model_path);
+	const file_identity identity = names_device(model_path) ? file_identity::UNKNOWN :
+								  compare_files(input, model_path);
 	if (check_rewrite(flag, identity == file_identity::SAME, input_shown, model_shown))
 		status = rewrite_flag(input, identity, input_shown, model_shown, model_path, flag);
 	else

@@ -68,6 +68,7 @@ int main(int argc, char **argv)
 	flags_change change;
 	std::string error;
 
+	argv = arguments_in_utf8(&argc, argv);
 	if (!parse_options(argc, argv, &options, &error))
 		return usage_error(error);
 	if (options.help)

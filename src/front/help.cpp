@@ -7,12 +7,12 @@
 #include "checks/flag_value.h"
 #include "front/switches.h"
 
-// The about switch as the user can see it and type it: on a UTF-8 terminal
-// the inverted question mark in UTF-8, everywhere else the code page 437
-// byte 0xA8.
+// The about switch as the user can see it and type it: where the output is
+// read as UTF-8 the inverted question mark in UTF-8, everywhere else the
+// code page 437 byte 0xA8.
 static const char *about_switch_shown()
 {
-	return terminal_is_utf8() ? ABOUT_SWITCH_UTF8 : ABOUT_SWITCH;
+	return output_is_utf8() ? ABOUT_SWITCH_UTF8 : ABOUT_SWITCH;
 }
 
 void show_usage()

@@ -1,7 +1,9 @@
 // tevrin: reports or rewrites the effect flag of a Quake model.
+#include "base/platform.h"
 #include "front/dispatch.h"
 
 int main(int argc, char **argv)
 {
+	argv = arguments_in_utf8(&argc, argv);
 	return tevrin_main(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "base/platform.h"
 #include "base/print.h"
 #include "format/mdl_header.h"
+#include "format/names.h"
 
 // Every failure to open, read or write a file is told in one shape: what
 // could not be done, and the name as the user sees it.
@@ -19,9 +20,14 @@ static void say_could_not(const char *what, const char *name)
 	say("\nTevrin could NOT %s \"%s\"\n", what, name);
 }
 
+bool names_device(const char *path)
+{
+	return device_names_reserved() && is_windows_device_name(path);
+}
+
 int open_model(const char *path, const char *shown)
 {
-	int input = open_input(path);
+	int input = names_device(path) ? -1 : open_input(path);
 	if (input < 0)
 		say_could_not("open", shown);
 	return input;
@@ -127,7 +133,8 @@ exit_status rewrite_flag(int input, file_identity identity, const char *input_na
 	// Where it cannot be told whether the output is the input under another
 	// name, nothing is written.
 	output_file output;
-	if (identity == file_identity::UNKNOWN || !create_output(output_path, &output)) {
+	if (identity == file_identity::UNKNOWN || names_device(output_path) ||
+	    !create_output(output_path, &output)) {
 		say_could_not("open", output_name);
 		return STATUS_REFUSED;
 	}

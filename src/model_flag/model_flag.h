@@ -6,6 +6,11 @@
 #include "base/exit_status.h"
 #include "base/platform.h"
 
+// True when `path` names a device on this system (CON.MDL on Windows): no
+// model, and never opened, not even to compare it with another file, since
+// the console would be read or a port waited on.
+bool names_device(const char *path);
+
 // Opens the model `path` for reading, as the input of either mode. Gives
 // the file, or -1 after saying that `shown` could not be opened.
 int open_model(const char *path, const char *shown);
