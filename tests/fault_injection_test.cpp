@@ -21,42 +21,6 @@
 
 namespace {
 
-// One system call of a run: its name, which call of that name it is
-// (counted from 1 over the whole run, as strace's "when" counts), and the
-// line strace wrote for it.
-struct Call {
-	std::string name;
-	int nth;
-	std::string line;
-};
-
-// The calls of a strace log written with -f -o, from the first that names
-// `marker` on. Lines start with the process number.
-std::vector<Call> calls_from(const std::string &log, const std::string &marker)
-{
-	std::vector<Call> calls;
-	std::map<std::string, int> seen;
-	bool started = false;
-	std::istringstream lines(log);
-	for (std::string line; std::getline(lines, line);) {
-		size_t at = line.find_first_not_of("0123456789 ");
-		size_t paren = line.find('(', at);
-		if (at == std::string::npos || paren == std::string::npos)
-			continue;
-		std::string name = line.substr(at, paren - at);
-		if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") !=
-		    std::string::npos)
-			continue;
-		int nth = ++seen[name];
-		started = started ||
-		    (name != "execve" && line.find("\"" + marker + "\"") != std::string::npos);
-		// Ending the process cannot fail in a way the program could answer.
-		if (started && name != "exit_group" && name != "exit")
-			calls.push_back({ name, nth, line.substr(at) });
-	}
-	return calls;
-}
-
 // The errors to make a call fail with: EIO for every call, and what is
 // most likely for each kind besides.
 std::vector<std::string> errors_for(const std::string &name)
@@ -275,6 +239,66 @@ TEST_F(InjectFaults, OutputIsASymbolicLinkToTheInput)
 	    { { "in.mdl", "link.mdl", "8" },
 		[this] { ASSERT_EQ(symlink("in.mdl", path("link.mdl").c_str()), 0); }, "in.mdl",
 		"LINK.MDL", true });
+}
+
+// tevrin-flags --set, every call failing in turn: the model is exactly as
+// it was or exactly as intended, and what is said tells which. A row says
+// the model changed; without one, a complaint that names the model says it
+// did not, or one about standard output that the row was lost.
+TEST_F(InjectFaults, SetChangesTheModelWholeOrNotAtAll)
+{
+	program = tevrin_flags_path();
+	const Scenario s = { { "--set", "+holey", "in.mdl" }, [] {}, "", "" };
+	const std::string changed = input.substr(0, 76) + std::string("\0\x40\0\0", 4) +
+	    input.substr(80);
+	const std::string row = "in.mdl\t0x00004000\tholey\n";
+	reset(s);
+	Outcome clean = traced(s, { "-o", path("strace.log") });
+	ASSERT_EQ(clean.status, 0) << clean.err;
+	const std::vector<Call> calls = calls_from(read("strace.log"), "in.mdl");
+	ASSERT_FALSE(calls.empty());
+	int runs = 0, breaking = 0;
+	for (const Call &call : calls) {
+		for (const std::string &error : errors_for(call.name)) {
+			reset(s);
+			Outcome o = traced(s,
+			    { "-o", "/dev/null", "-e",
+				"inject=" + call.name + ":error=" + error +
+				    ":when=" + std::to_string(call.nth) });
+			runs++;
+			const std::string now = read("in.mdl");
+			std::vector<std::string> wrong;
+			if (o.signal != 0)
+				wrong.push_back("killed by signal " + std::to_string(o.signal));
+			if (now != input && now != changed)
+				wrong.push_back("the model is neither as it was nor as intended");
+			if (o.status != 0 && o.status != 1)
+				wrong.push_back("status " + std::to_string(o.status));
+			if (o.status == 0 && (o.out != row || !o.err.empty() || now != changed))
+				wrong.push_back("status 0 without the change and its row alone");
+			if (o.out == row && now != changed)
+				wrong.push_back("a row for a change not made");
+			if (now == changed && o.out != row &&
+			    o.err.find("tevrin-flags: standard output: ") == std::string::npos)
+				wrong.push_back("a change made and not told");
+			if (now == input && o.err.rfind("tevrin-flags: in.mdl: ", 0) != 0)
+				wrong.push_back("no change, and no word of it");
+			if (listing() != std::vector<std::string>{ "in.mdl" })
+				wrong.push_back("files were left: " + shown(listing()));
+			if (wrong.empty())
+				continue;
+			breaking++;
+			std::string reasons;
+			for (const auto &w : wrong)
+				reasons += "\n    " + w;
+			ADD_FAILURE()
+			    << call.line.substr(0, 100) << " failing with " << error << ", status "
+			    << o.status << ", printed " << testing::PrintToString(o.out) << " and "
+			    << testing::PrintToString(o.err) << reasons;
+		}
+	}
+	std::cout << "--set: " << calls.size() << " calls, " << runs << " injected runs, "
+		  << breaking << " broke an invariant\n";
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(Flags, JsonLinesForAnyName)
 	check({ { "--json", "my model \xC3\xA9.mdl", "caf\xE9 \"1\".mdl", "pak0.pak" },
 	    "{\"file\":\"my model \xC3\xA9.mdl\",\"member\":null,\"format\":\"IDPO\",\"version\":6,"
 	    "\"flags\":136,\"effects\":[\"rotate\",\"tracer3\"]}\n"
-	    "{\"file\":\"caf\\u00e9 \\\"1\\\".mdl\",\"member\":null,\"format\":\"IDPO\",\"version\":6,"
+	    "{\"file\":\"caf\\u00e9 \\\"1\\\".mdl\",\"file_bytes\":\"Y2Fm6SAiMSIubWRs\",\"member\":null,\"format\":\"IDPO\",\"version\":6,"
 	    "\"flags\":0,\"effects\":[]}\n"
 	    "{\"file\":\"pak0.pak\",\"member\":\"progs/a b.mdl\",\"format\":\"IDPO\",\"version\":6,"
 	    "\"flags\":2147483649,\"effects\":[\"rocket\",\"bit31\"]}\n",

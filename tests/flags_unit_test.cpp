@@ -149,9 +149,11 @@ TEST(PakHeader, TheDirectoryMustLieInsideTheArchive)
 
 TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
 {
+	// The members' names lie in the directory read: it is kept here.
 	std::vector<pak_member> members;
-	std::string error;
-	auto read = [&](const std::string &directory, long long file_size) {
+	std::string error, directory;
+	auto read = [&](const std::string &bytes, long long file_size) {
+		directory = bytes;
 		return read_pak_directory(reinterpret_cast<const unsigned char *>(directory.data()),
 		    directory.size(), file_size, &members, &error);
 	};
@@ -296,7 +298,8 @@ TEST(RowLines, TabsForScriptsColumnsForATerminalAndJson)
 	row.in_archive = false;
 	row.file = "a\nb.mdl";
 	row.header.flags = 0;
-	EXPECT_EQ(text_line(row, 0), "a\nb.mdl\t0x00000000\t-");
+	// In a line of a pipe, a line break in a name is written \n.
+	EXPECT_EQ(text_line(row, 0), "a\\nb.mdl\t0x00000000\t-");
 	EXPECT_EQ(text_line(row, 8), "a?b.mdl   0x00000000  -");  // no control byte on a terminal
 	EXPECT_EQ(json_line(row),
 	    "{\"file\":\"a\\nb.mdl\",\"member\":null,\"format\":\"IDPO\","

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <linux/fs.h>
+#include <map>
 #include <poll.h>
 #include <sstream>
 #include <sys/ioctl.h>
@@ -62,6 +63,32 @@ void write_file(const std::string &path, const std::string &bytes)
 {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out << bytes;
+}
+
+std::vector<Call> calls_from(const std::string &log, const std::string &marker)
+{
+	std::vector<Call> calls;
+	std::map<std::string, int> seen;
+	bool started = false;
+	std::istringstream lines(log);
+	for (std::string line; std::getline(lines, line);) {
+		size_t at = line.find_first_not_of("0123456789 ");
+		size_t paren = line.find('(', at);
+		if (at == std::string::npos || paren == std::string::npos)
+			continue;
+		std::string name = line.substr(at, paren - at);
+		if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") !=
+		    std::string::npos)
+			continue;
+		int nth = ++seen[name];
+		started = started ||
+		    (name != "execve" &&
+			(marker.empty() || line.find("\"" + marker + "\"") != std::string::npos));
+		// Ending the process cannot fail in a way the program could answer.
+		if (started && name != "exit_group" && name != "exit")
+			calls.push_back({ name, nth, line.substr(at) });
+	}
+	return calls;
 }
 
 void expect_outcome(const Outcome &o, const std::string &out, const std::string &err, int status)

@@ -68,6 +68,21 @@ std::string data_file(const std::string &name);
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 
+// One system call of a run under strace: its name, which call of that name
+// it is (counted from 1 over the whole run, as strace's "when" counts), and
+// the line strace wrote for it.
+struct Call {
+	std::string name;
+	int nth;
+	std::string line;
+};
+
+// The calls of a strace log written with -f -o, from the first that names
+// `marker` on (from the first after the program starts, for an empty one);
+// ending the process is not among them. Lines start with the process
+// number.
+std::vector<Call> calls_from(const std::string &log, const std::string &marker);
+
 // Checks what a run printed on each stream and its status.
 void expect_outcome(const Outcome &o, const std::string &out, const std::string &err, int status);
 

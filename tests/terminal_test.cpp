@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -69,14 +70,20 @@ class Terminal : public InTempDir {
 		    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"; "
 		    "i=$((i+1)); done\n";
 		write("run.sh",
-		    filler + "while [ ! -e go ]; do sleep 0.01; done\n" +
+		    filler +
+			"while [ ! -e go ]; do sleep 0.01; done\n"
+			// A Ctrl-C ends the program, and the shell waits on to
+			// tell its status.
+			"trap : INT\n" +
 			(term.empty() ? std::string() : "TERM=" + term + " ") + "LC_ALL=" + locale +
 			(for_windows() ? " WINEDEBUG=-all wine" : "") + " \"$TEVRIN\" " + args +
 			"\n"
 			"echo $? > status.tmp && mv status.tmp status\n"
 			"exec sleep 600\n");
-		tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-		    std::to_string(rows) + " -c " + dir + " -e TEVRIN=" + program + " 'sh run.sh'");
+		// The history holds a few thousand lines, for a long report.
+		tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -x " +
+		    std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + dir +
+		    " -e TEVRIN=" + program + " 'sh run.sh'");
 		// Everything the program sends to the terminal is kept in "raw".
 		tmux("pipe-pane -o 'cat > " + path("raw") + "'");
 		std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -117,11 +124,12 @@ class Terminal : public InTempDir {
 		return -1;
 	}
 
-	// The lines of the screen, top to bottom, as tmux shows them.
-	std::vector<std::string> screen()
+	// The lines of the screen, top to bottom, as tmux shows them; with
+	// `history`, those that went by above it first.
+	std::vector<std::string> screen(bool history = false)
 	{
 		std::vector<std::string> lines;
-		std::istringstream in(tmux("capture-pane -p"));
+		std::istringstream in(tmux(history ? "capture-pane -p -S -" : "capture-pane -p"));
 		for (std::string line; std::getline(in, line);)
 			lines.push_back(line);
 		return lines;
@@ -330,6 +338,48 @@ TEST_F(Terminal, ClosingTheConsoleDuringARewriteLeavesNoPartOfIt)
 	EXPECT_TRUE(read("status").empty()) << "the rewrite was complete before the console closed";
 	const std::vector<std::string> names = listing();
 	EXPECT_EQ(std::find(names.begin(), names.end(), "out.mdl"), names.end());
+}
+
+TEST_F(Terminal, AnInterruptedChangeHasToldEveryChangeItMade)
+{
+	// Another program holds model 1500 locked: tevrin-flags waits for it,
+	// and is interrupted there with Ctrl-C.
+	POSIX_ONLY("a lock held by the test");
+	program = tevrin_flags_path();
+	for (int i = 0; i < 3000; i++) {
+		char name[16];
+		snprintf(name, sizeof name, "m%04d.mdl", i);
+		write(name, model("IDPO", 6, 0));
+	}
+	const int held = open(path("m1500.mdl").c_str(), O_RDWR);
+	struct flock lock = {};
+	lock.l_type = F_WRLCK;
+	ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+	start(80, 24, "--set +holey m*.mdl");
+	bool waiting = false;
+	for (int i = 0; i < 3000 && !waiting; i++) {
+		const std::vector<std::string> lines = screen();
+		waiting = std::find(lines.begin(), lines.end(), "m1499.mdl  0x00004000  holey") !=
+		    lines.end();
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	ASSERT_TRUE(waiting) << testing::PrintToString(screen());
+	tmux("send-keys C-c");
+	EXPECT_EQ(wait_for_status(), 130);
+	close(held);
+
+	std::vector<std::string> told;
+	for (const std::string &line : screen(true))
+		if (line.size() > 9 &&
+		    line.compare(9, std::string::npos, "  0x00004000  holey") == 0)
+			told.push_back(line.substr(0, 9));
+	std::vector<std::string> changed;
+	for (const std::string &name : listing())
+		if (name.size() == 9 && name[0] == 'm' &&
+		    read(name).compare(76, 4, "\0\x40\0\0", 4) == 0)
+			changed.push_back(name);
+	EXPECT_EQ(told, changed);
+	EXPECT_EQ(changed.size(), 1500u);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ inline constexpr std::size_t PATH_SIZE = 4096;
 // to their number. They stay until the program ends, and may be changed.
 char **arguments_in_utf8(int *argc, char **argv);
 
+// Makes sure standard input, output and error are open, on the null
+// device where one is closed, before the program opens anything: a file it
+// opens then never takes one of their numbers, so that no message can be
+// written into it. Both programs call it first.
+void ensure_standard_streams();
+
 // True when the file `fd` is a terminal.
 bool is_terminal(int fd);
 
@@ -70,6 +76,23 @@ long long write_some_at(int fd, const void *buffer, std::size_t size, long long 
 
 // True for a file on a disk, which has positions: no pipe, no device.
 bool is_regular_file(int fd);
+
+// Waits until this program alone holds the lock of the whole file `fd`,
+// which it keeps until the file is closed: two programs that lock a model
+// before changing it change it one after the other. The lock is advisory
+// on POSIX (an open file description's, which every process that locks
+// the file sees) and held by the system on Windows. Where the file system
+// has no locks, it goes on without one.
+void lock_exclusively(int fd);
+
+// Between defer_interrupts and allow_interrupts, an interrupting signal
+// (Ctrl-C, a hang-up, SIGTERM, a closed pipe) waits: what is done there is
+// done whole, and the signal then ends the program as it would have.
+struct deferred_interrupts {
+	unsigned long long saved[16] = {};  // what was deferred before, as the platform keeps it
+};
+deferred_interrupts defer_interrupts();
+void allow_interrupts(const deferred_interrupts &deferred);
 
 // Copies `in` from `offset` to its end into `out` at the same offsets, as
 // far as the kernel can by itself (on a file system that shares blocks

@@ -3,6 +3,7 @@
 // copy on Linux.
 #include "base/platform.h"
 
+#include "base/exit_status.h"
 #include "base/files.h"
 #include "base/output.h"
 #include "base/output_platform.h"
@@ -25,6 +26,15 @@ static_assert(PATH_SIZE >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
 char **arguments_in_utf8(int *, char **argv)
 {
 	return argv;
+}
+
+void ensure_standard_streams()
+{
+	// Each closed one is the lowest free number when it is opened.
+	for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++)
+		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
+		    open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+			_exit(STATUS_REFUSED);
 }
 
 bool is_terminal(int fd)
@@ -115,6 +125,36 @@ bool is_regular_file(int fd)
 	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void lock_exclusively(int fd)
+{
+	struct flock lock = {};
+	lock.l_type = F_WRLCK;
+	lock.l_whence = SEEK_SET;
+	while (fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR)
+		continue;
+}
+
+// The signals that end the program when they come, and that a critical
+// section defers.
+static const int INTERRUPTS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE };
+
+deferred_interrupts defer_interrupts()
+{
+	static_assert(sizeof(sigset_t) <= sizeof deferred_interrupts::saved);
+	deferred_interrupts deferred;
+	sigset_t set;
+	sigemptyset(&set);
+	for (int sig : INTERRUPTS)
+		sigaddset(&set, sig);
+	sigprocmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t *>(deferred.saved));
+	return deferred;
+}
+
+void allow_interrupts(const deferred_interrupts &deferred)
+{
+	sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t *>(deferred.saved), nullptr);
+}
+
 // The most the kernel is asked to copy in one call.
 static constexpr size_t COPY_CHUNK = size_t{ 1 } << 30;
 
@@ -163,8 +203,7 @@ static volatile sig_atomic_t incomplete_armed;
 // they did before: a signal that was ignored when tevrin started stays so.
 // A file-size limit is ignored meanwhile, so that a write past it fails
 // with EFBIG rather than end the program.
-static const int FATAL_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE };
-static constexpr int SIGNAL_COUNT = sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0];
+static constexpr int SIGNAL_COUNT = sizeof INTERRUPTS / sizeof INTERRUPTS[0];
 static struct sigaction previous[SIGNAL_COUNT + 1];
 static bool handlers_installed;
 
@@ -186,12 +225,12 @@ void protect(output_file *, const char *path)
 	struct sigaction action = {};
 	action.sa_handler = remove_and_die;
 	sigemptyset(&action.sa_mask);
-	for (int sig : FATAL_SIGNALS)
+	for (int sig : INTERRUPTS)
 		sigaddset(&action.sa_mask, sig);
 	for (int i = 0; i < SIGNAL_COUNT; i++) {
-		sigaction(FATAL_SIGNALS[i], nullptr, &previous[i]);
+		sigaction(INTERRUPTS[i], nullptr, &previous[i]);
 		if (previous[i].sa_handler != SIG_IGN)
-			sigaction(FATAL_SIGNALS[i], &action, nullptr);
+			sigaction(INTERRUPTS[i], &action, nullptr);
 	}
 	struct sigaction ignore = {};
 	ignore.sa_handler = SIG_IGN;
@@ -212,7 +251,7 @@ void stop_protecting(output_file *, bool remove)
 	if (!handlers_installed)
 		return;
 	for (int i = 0; i < SIGNAL_COUNT; i++)
-		sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
+		sigaction(INTERRUPTS[i], &previous[i], nullptr);
 	sigaction(SIGXFSZ, &previous[SIGNAL_COUNT], nullptr);
 	handlers_installed = false;
 }
@@ -224,19 +263,27 @@ bool open_in_place(const char *name, output_file *out)
 	struct stat open_one, named_one;
 	char resolved[PATH_SIZE];
 
-	// Creates the output, or empties it, as fopen's "wb" does. If the copy
-	// fails, only a regular file is removed, and only the one the name
-	// leads to now; a device or a pipe is left alone.
+	// Creates the output, or empties it, as fopen's "wb" does, once it
+	// holds the file's lock, which keeps another program's change from
+	// falling among the bytes of the copy. If the copy fails, only a
+	// regular file is removed, and only the one the name leads to now; a
+	// device or a pipe is left alone.
 	if (strlen(name) >= sizeof out->path) {
 		errno = ENAMETOOLONG;
 		return false;
 	}
-	out->fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	out->fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 	if (out->fd < 0)
 		return false;
 	strcpy(out->path, name);
 	if (fstat(out->fd, &open_one) != 0 || !S_ISREG(open_one.st_mode))
 		return true;
+	lock_exclusively(out->fd);
+	if (ftruncate(out->fd, 0) != 0) {
+		close(out->fd);
+		out->fd = -1;
+		return false;
+	}
 	const bool found = realpath(name, resolved) != nullptr && stat(resolved, &named_one) == 0 &&
 	    same_identity(open_one, named_one);
 	protect(out, found ? resolved : nullptr);

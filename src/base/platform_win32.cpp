@@ -92,6 +92,20 @@ char **arguments_in_utf8(int *argc, char **argv)
 	return utf8;
 }
 
+void ensure_standard_streams()
+{
+	// A closed one is given the null device, under its own number.
+	for (int fd = 0; fd <= 2; fd++) {
+		if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2)
+			continue;
+		const int null = _wopen(L"NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+		if (null >= 0 && null != fd) {
+			_dup2(null, fd);
+			_close(null);
+		}
+	}
+}
+
 bool is_terminal(int fd)
 {
 	return _isatty(fd) != 0;
@@ -246,6 +260,42 @@ bool is_regular_file(int fd)
 	return GetFileType(handle_of(fd)) == FILE_TYPE_DISK;
 }
 
+void lock_exclusively(int fd)
+{
+	OVERLAPPED whole_file = {};
+	LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_file);
+}
+
+// A Ctrl-C, Ctrl-Break or console close that comes while interrupts are
+// deferred, kept for allow_interrupts: the console handler runs on a thread
+// of its own.
+static volatile LONG interrupts_deferred;
+static volatile LONG interrupt_came;
+
+static BOOL WINAPI hold_interrupt(DWORD)
+{
+	if (!interrupts_deferred)
+		return FALSE;
+	InterlockedExchange(&interrupt_came, 1);
+	return TRUE;
+}
+
+deferred_interrupts defer_interrupts()
+{
+	InterlockedExchange(&interrupts_deferred, 1);
+	SetConsoleCtrlHandler(hold_interrupt, TRUE);
+	return deferred_interrupts{};
+}
+
+void allow_interrupts(const deferred_interrupts &)
+{
+	InterlockedExchange(&interrupts_deferred, 0);
+	SetConsoleCtrlHandler(hold_interrupt, FALSE);
+	// As the system's own handler ends a program on Ctrl-C.
+	if (InterlockedExchange(&interrupt_came, 0))
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
 long long file_size(int fd)
 {
 	LARGE_INTEGER size;
@@ -363,11 +413,21 @@ bool open_in_place(const char *name, output_file *out)
 		SetLastError(ERROR_FILENAME_EXCED_RANGE);
 		return false;
 	}
-	out->fd = open_for_writing(name, CREATE_ALWAYS);
+	out->fd = open_for_writing(name, OPEN_ALWAYS);
 	if (out->fd < 0)
 		return false;
 	strcpy(out->path, name);
-	protect(out, GetFileType(handle_of(out->fd)) == FILE_TYPE_DISK ? name : nullptr);
+	if (GetFileType(handle_of(out->fd)) != FILE_TYPE_DISK)
+		return true;
+	// Emptied once it holds the file's lock, which keeps another program's
+	// change from falling among the bytes of the copy.
+	lock_exclusively(out->fd);
+	if (_chsize_s(out->fd, 0) != 0) {
+		_close(out->fd);
+		out->fd = -1;
+		return false;
+	}
+	protect(out, name);
 	return true;
 }
 

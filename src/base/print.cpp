@@ -44,3 +44,8 @@ PRINTF_LIKE(2, 0) static bool say_on(int fd, const char *format, va_list args)
 
 DEFINE_SAY(say, 1)
 DEFINE_SAY(say_error, 2)
+
+bool print_block(const char *text, std::size_t size)
+{
+	return write_text(1, text, size);
+}

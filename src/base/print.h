@@ -5,6 +5,8 @@
 // went wrong to standard error.
 #pragma once
 
+#include <cstddef>
+
 #if defined(__GNUC__)
 #define PRINTF_LIKE(format_index, first_arg) \
 	__attribute__((format(printf, format_index, first_arg)))
@@ -18,3 +20,7 @@ PRINTF_LIKE(1, 2) bool say(const char *format, ...);
 
 // Prints on standard error.
 PRINTF_LIKE(1, 2) bool say_error(const char *format, ...);
+
+// Writes lines already made, `size` bytes of them, on standard output: a
+// block of a report, gathered so that a long report takes few writes.
+bool print_block(const char *text, std::size_t size);

@@ -3,6 +3,9 @@
 // Source ports of Quake read bit 14 as Hexen II does.
 #include "flags/effects.h"
 
+#include <array>
+#include <initializer_list>
+
 #include "format/names.h"
 
 const std::vector<effect> &effects()
@@ -46,10 +49,16 @@ static bool known_in(const effect &e, game g)
 
 const char *effect_name(game g, int bit)
 {
-	for (const effect &e : effects())
-		if (e.bit == bit && known_in(e, g))
-			return e.name;
-	return nullptr;
+	// The table by game and bit, made once.
+	static const auto NAMES = [] {
+		std::array<std::array<const char *, 32>, 2> names = {};
+		for (const effect &e : effects())
+			for (game named : { game::QUAKE, game::HEXEN2 })
+				if (known_in(e, named))
+					names[named == game::QUAKE ? 0 : 1][e.bit] = e.name;
+		return names;
+	}();
+	return bit >= 0 && bit < 32 ? NAMES[g == game::QUAKE ? 0 : 1][bit] : nullptr;
 }
 
 int effect_bit(game g, std::string_view name)

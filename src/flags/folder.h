@@ -1,33 +1,72 @@
-// What the walk through folders needs from the operating system. One
-// implementation per platform: folder_posix.cpp, folder_win32.cpp.
+// What tevrin-flags needs of the system to open its files and walk its
+// folders. One implementation per platform: folder_posix.cpp,
+// folder_win32.cpp.
+//
+// A file is opened first and asked what it is afterwards, so that what is
+// checked is what is read: a name that changes between a look and an open
+// cannot lead the program to a pipe it would wait on, or through a link.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-enum class entry_kind { MISSING, FILE, FOLDER, LINKED_FOLDER, DEVICE, OTHER };
+// What an open file, or an entry of a folder, is. A LINK is a symbolic
+// link (or, on Windows, a junction) that the listing of its folder shows
+// as one; opening it follows it. UNKNOWN: the listing did not say.
+enum class entry_kind { FILE, FOLDER, LINK, DEVICE, OTHER, UNKNOWN };
+
+// A folder open for a walk. On POSIX its descriptor, through which what is
+// in it is opened, so that a path may be of any length and a folder that
+// is swapped for a link meanwhile is not followed; on Windows its path.
+// `device` and `number` tell it from every other folder.
+struct folder {
+	int fd = -1;
+	std::string path;
+	uint64_t device = 0, number = 0;
+};
 
 struct folder_entry {
 	std::string name;
 	entry_kind kind;
 };
 
-// What `path` is, a link followed: a file (regular, on a disk), a folder,
-// a device (on Windows, any name the system keeps for one), something else
-// (a pipe), or nothing. With `error`, why it is MISSING: the system's
-// message.
-entry_kind kind_of(const std::string &path, std::string *error);
+// A file that has been opened: its descriptor (-1 for a folder opened for
+// writing, which cannot be), and what it is.
+struct opened_file {
+	int fd = -1;
+	entry_kind kind = entry_kind::OTHER;
+};
 
-// The entries of the folder `path`, "." and ".." left out: files (or
-// links to files), folders, links to folders (symbolic links, and
-// junctions on Windows, which a walk does not follow, so that it cannot go
-// round in a circle) and other things. A folder with another kind of
-// reparse point (a cloud file's placeholder) is a folder. False, with the
-// system's message in `error`.
-bool read_folder(const std::string &path, std::vector<folder_entry> *entries, std::string *error);
+// Opens `name` in the folder `in`, or `name` as a path when `in` is null,
+// for reading, or for reading and writing with `update`: a link is
+// followed, a pipe or a device is not waited on. Gives what it opened:
+// FILE (a file on a disk), FOLDER, DEVICE or OTHER (a pipe, a socket).
+// False, with the system's message in `error`, when nothing was opened.
+bool open_in_folder(const folder *in, const std::string &name, bool update, opened_file *out,
+    std::string *error);
 
-// The path of `name` in the folder `folder`.
-std::string path_in(const std::string &folder, const std::string &name);
+// Opens the folder `name` in `in` (whose path the walk shows as `path`),
+// never through a link: false when it is a link (`*linked` true), or
+// cannot be opened (the system's message in `error`).
+bool open_folder(const folder *in, const std::string &name, const std::string &path, folder *out,
+    bool *linked, std::string *error);
+
+// The folder `path` of the command line, opened by open_in_folder as
+// `file`, which it takes over.
+bool folder_of(opened_file *file, const std::string &path, folder *out, std::string *error);
+
+void close_folder(folder *f);
+
+// The entries of `f`, "." and ".." left out, each with what the listing
+// says it is; where it says nothing, what the entry itself is, its link not
+// followed. False, with the system's message in `error`.
+bool read_folder(const folder &f, std::vector<folder_entry> *entries, std::string *error);
+
+// The path of `name` in the folder `path`, and the separator between the
+// two.
+std::string path_in(const std::string &path, const std::string &name);
+extern const char FOLDER_SEPARATOR;
 
 // The message of the system for the error that the last call reported.
 std::string system_message();

@@ -1,32 +1,53 @@
 #include "flags/json.h"
 
-#include <cstdio>
-
 #include "format/utf8.h"
 
-std::string json_string(std::string_view bytes)
+void append_json_string(std::string *out, std::string_view bytes)
 {
-	std::string text = "\"";
+	static const char HEX[] = "0123456789abcdef";
+	*out += '"';
 	while (!bytes.empty()) {
 		const unsigned char c = static_cast<unsigned char>(bytes[0]);
-		std::size_t length = utf8_length(bytes);
-		char escaped[8];
+		const std::size_t length = utf8_length(bytes);
 		if (c == '"' || c == '\\') {
-			text += '\\';
-			text += static_cast<char>(c);
+			*out += '\\';
+			*out += static_cast<char>(c);
 		} else if (c == '\n') {
-			text += "\\n";
+			*out += "\\n";
 		} else if (c == '\t') {
-			text += "\\t";
+			*out += "\\t";
 		} else if (c == '\r') {
-			text += "\\r";
+			*out += "\\r";
 		} else if (c < 0x20 || length == 0) {
-			snprintf(escaped, sizeof escaped, "\\u%04x", c);
-			text += escaped;
+			*out += "\\u00";
+			*out += HEX[c >> 4];
+			*out += HEX[c & 0xF];
 		} else {
-			text.append(bytes.substr(0, length));
+			out->append(bytes.substr(0, length));
 		}
 		bytes.remove_prefix(length == 0 ? 1 : length);
 	}
-	return text + "\"";
+	*out += '"';
+}
+
+std::string json_string(std::string_view bytes)
+{
+	std::string text;
+	append_json_string(&text, bytes);
+	return text;
+}
+
+void append_base64(std::string *out, std::string_view bytes)
+{
+	static const char DIGITS[] =
+	    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+	for (std::size_t i = 0; i < bytes.size(); i += 3) {
+		const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+		uint32_t group = 0;
+		for (std::size_t j = 0; j < 3; j++)
+			group = group << 8 |
+			    (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+		for (std::size_t j = 0; j < 4; j++)
+			*out += j <= n ? DIGITS[group >> (18 - 6 * j) & 0x3F] : '=';
+	}
 }

@@ -1,8 +1,7 @@
 #include "flags/models.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <functional>
+#include <new>
 #include <vector>
 
 #include "base/files.h"
@@ -14,6 +13,9 @@
 #include "format/pak.h"
 
 namespace {
+
+// A PAK directory is read this much at a time: 1024 entries.
+constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
 
 // Why a file holds no model, as the messages say it.
 std::string problem_text(header_problem problem, const mdl_header &header)
@@ -33,7 +35,7 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 }
 
 // The row of a model whose header has been read.
-model_row row_of(const std::string &file, const std::string *member, const mdl_header &header,
+model_row row_of(std::string_view file, const std::string_view *member, const mdl_header &header,
     game names)
 {
 	model_row row;
@@ -53,178 +55,269 @@ struct file_start {
 	std::size_t size;
 };
 
-// The header of the model `shown`, from its first bytes. False after
-// saying why it is no model.
-bool read_model(const std::string &shown, const file_start &start, mdl_header *header)
+// Reads the first bytes of the file `path` open as `fd`. False after
+// saying why it cannot.
+bool read_start(row_printer *printer, const std::string &path, int fd, file_start *start)
+{
+	const long long size = read_at(fd, start->bytes, sizeof start->bytes, 0);
+	if (size < 0) {
+		complain(printer, path, system_message());
+		return false;
+	}
+	start->size = static_cast<std::size_t>(size);
+	return true;
+}
+
+// The name a message gives a model: FILE, or ARCHIVE:MEMBER.
+std::string shown_name(std::string_view file, const std::string_view *member)
+{
+	std::string shown(file);
+	if (member != nullptr)
+		shown.append(":").append(*member);
+	return shown;
+}
+
+// The header of the model `member` of `file` (or of the file, when
+// `member` is null), from its first bytes. False after saying why it is no
+// model.
+bool read_model(row_printer *printer, std::string_view file, const std::string_view *member,
+    const file_start &start, mdl_header *header)
 {
 	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
 	if (problem != header_problem::NONE)
-		complain(shown, problem_text(problem, *header));
+		complain(printer, shown_name(file, member), problem_text(problem, *header));
 	return problem == header_problem::NONE;
 }
 
+// Reads `length` bytes of the directory of the archive `path`, from
+// `offset`, into `block`. False after saying why it cannot: the system's
+// message, or that the archive ends before them.
+bool read_block(row_printer *printer, const std::string &path, int fd, unsigned char *block,
+    std::size_t length, long long offset)
+{
+	const long long n = read_at(fd, block, length, offset);
+	if (n == static_cast<long long>(length))
+		return true;
+	complain(printer, path, n < 0 ? system_message() : "ends before its directory");
+	return false;
+}
+
+// Reports the model `member` of the archive `path` open as `fd`: one
+// positioned read of its header.
+bool report_member(row_printer *printer, const std::string &path, int fd, const pak_member &member,
+    game names)
+{
+	file_start start;
+	start.size = std::min<std::size_t>(member.length, sizeof start.bytes);
+	const long long n = read_at(fd, start.bytes, start.size, member.offset);
+	if (n != static_cast<long long>(start.size)) {
+		if (n < 0)
+			complain(printer, shown_name(path, &member.name), system_message());
+		else
+			complain(printer, path, "ends inside member " + std::string(member.name));
+		return false;
+	}
+	mdl_header header;
+	if (!read_model(printer, path, &member.name, start, &header))
+		return false;
+	print_row(printer, row_of(path, &member.name, header, names));
+	return true;
+}
+
 // Reports every model of the archive `path` open as `fd`, whose first
-// bytes are `start`: one positioned read of the directory, and one of the
-// header of each model.
-bool report_archive(const std::string &path, int fd, const file_start &start, game names,
-    row_printer *printer)
+// bytes are `start`. Every entry of its directory is checked first, a block
+// at a time, and only then are the models reported, each by one positioned
+// read of its header: a bad directory gives its error and no row, in the
+// memory of one block whatever length the archive claims for it.
+bool report_archive(row_printer *printer, const std::string &path, int fd, const file_start &start,
+    game names)
 {
 	std::string error;
 	uint32_t offset, length;
 	const long long archive_size = file_size(fd);
+	if (archive_size < 0) {
+		complain(printer, path, system_message());
+		return false;
+	}
 	if (!read_pak_header(start.bytes, start.size, archive_size, &offset, &length, &error)) {
-		complain(path, error);
+		complain(printer, path, error);
 		return false;
 	}
-	std::vector<unsigned char> directory(length);
-	if (read_at(fd, directory.data(), length, offset) != static_cast<long long>(length)) {
-		complain(path, "cannot read its directory: " + system_message());
-		return false;
-	}
+	std::vector<unsigned char> block(std::min<std::size_t>(length, DIRECTORY_BLOCK));
 	std::vector<pak_member> members;
-	if (!read_pak_directory(directory.data(), length, archive_size, &members, &error)) {
-		complain(path, error);
-		return false;
+	const bool one_block = length <= DIRECTORY_BLOCK;
+	for (uint32_t at = 0; at < length; at += static_cast<uint32_t>(block.size())) {
+		const std::size_t n = std::min<std::size_t>(block.size(), length - at);
+		if (!read_block(printer, path, fd, block.data(), n, offset + at))
+			return false;
+		if (!read_pak_directory(block.data(), n, archive_size, &members, &error,
+			at / PAK_ENTRY_SIZE + 1)) {
+			complain(printer, path, error);
+			return false;
+		}
 	}
 	bool all_good = true;
-	for (const auto &member : members) {
-		if (!ends_with_ignoring_case(member.name, ".mdl"))
-			continue;
-		const std::string shown = path + ":" + member.name;
-		file_start member_start;
-		member_start.size = std::min<std::size_t>(member.length, sizeof member_start.bytes);
-		mdl_header header;
-		if (read_at(fd, member_start.bytes, member_start.size, member.offset) !=
-		    static_cast<long long>(member_start.size)) {
-			complain(shown, system_message());
-			all_good = false;
-		} else if (!read_model(shown, member_start, &header)) {
-			all_good = false;
-		} else {
-			print_row(printer, row_of(path, &member.name, header, names));
+	for (uint32_t at = 0; at < length; at += static_cast<uint32_t>(block.size())) {
+		const std::size_t n = std::min<std::size_t>(block.size(), length - at);
+		if (!one_block) {
+			if (!read_block(printer, path, fd, block.data(), n, offset + at))
+				return false;
+			// Checked before; the archive may have changed since.
+			if (!read_pak_directory(block.data(), n, archive_size, &members, &error,
+				at / PAK_ENTRY_SIZE + 1)) {
+				complain(printer, path, error);
+				return false;
+			}
 		}
+		for (const pak_member &member : members)
+			if (ends_with_ignoring_case(member.name, ".mdl"))
+				all_good = report_member(printer, path, fd, member, names) &&
+				    all_good;
 	}
 	return all_good;
 }
 
-// Opens a file named on the command line or found below a folder: only a
-// file on a disk, so that a pipe or a device is never waited on.
-int open_file(const std::string &path, bool for_update)
+// Reports the model or archive `path` open as `fd`.
+bool report_open_file(row_printer *printer, const std::string &path, int fd, game names)
 {
-	std::string error;
-	switch (kind_of(path, &error)) {
-	case entry_kind::MISSING:
-		complain(path, error);
-		return -1;
-	case entry_kind::FOLDER:
-	case entry_kind::LINKED_FOLDER:
-		complain(path,
-		    for_update ? "is a folder: --set changes model files only" :
-				 "is a folder (-r reports the models below it)");
-		return -1;
-	case entry_kind::DEVICE:
-		complain(path, "is a device, not a model file");
-		return -1;
-	case entry_kind::OTHER:
-		complain(path, "is not a regular file");
-		return -1;
-	case entry_kind::FILE:
-		break;
-	}
-	int fd = for_update ? open_for_update(path.c_str()) : open_input(path.c_str());
-	if (fd < 0)
-		complain(path,
-		    errno == ENODEV ? "is a device, not a model file" : system_message());
-	return fd;
-}
-
-// Opens the file `path` as open_file does, reads its first bytes and gives
-// them to `use`, then closes the file. Gives what `use` gives, or false
-// after saying why the file could not be opened or read, or, when it was
-// changed, closed.
-bool use_file(const std::string &path, bool for_update,
-    const std::function<bool(int fd, const file_start &start)> &use)
-{
-	const int fd = open_file(path, for_update);
-	if (fd < 0)
-		return false;
 	file_start start;
-	const long long size = read_at(fd, start.bytes, sizeof start.bytes, 0);
-	bool done = false;
-	if (size < 0) {
-		complain(path, system_message());
-	} else {
-		start.size = static_cast<std::size_t>(size);
-		done = use(fd, start);
-	}
-	if (!close_file(fd) && for_update && done) {
-		complain(path, "cannot write: " + system_message());
-		done = false;
-	}
-	return done;
+	if (!read_start(printer, path, fd, &start))
+		return false;
+	if (looks_like_pak(start.bytes, start.size))
+		return report_archive(printer, path, fd, start, names);
+	mdl_header header;
+	if (!read_model(printer, path, nullptr, start, &header))
+		return false;
+	print_row(printer, row_of(path, nullptr, header, names));
+	return true;
 }
 
-// Reports the model or archive in the file `path`.
-bool report_file(const std::string &path, game names, row_printer *printer)
+// What is said of a file that is no file on a disk.
+const char *not_a_file(entry_kind kind)
 {
-	return use_file(path, false, [&](int fd, const file_start &start) {
-		if (looks_like_pak(start.bytes, start.size))
-			return report_archive(path, fd, start, names, printer);
-		mdl_header header;
-		if (!read_model(path, start, &header))
-			return false;
-		print_row(printer, row_of(path, nullptr, header, names));
-		return true;
-	});
+	return kind == entry_kind::DEVICE ? "is a device, not a model file" :
+					    "is not a regular file";
 }
 
-// Writes the flags field of the model `path`, open as `fd`, as `change`
-// makes it, and gives `header` the new value. The four bytes of the field
-// lie in one sector: the write happens whole or not at all. A value that
-// stays is not written again. False after saying why it could not be
-// written.
-bool write_change(const std::string &path, int fd, const flags_change &change, mdl_header *header)
+// Reports the file `file`, shown as `path`, opened by the caller, who
+// closes it; memory that runs out is an error of this file alone.
+bool report_opened(row_printer *printer, const std::string &path, const opened_file &file,
+    game names)
 {
-	const uint32_t flags = apply_change(change, header->flags);
-	unsigned char field[FLAGS_FIELD_SIZE];
-	put_little_endian_32(field, flags);
-	if (flags != header->flags && !write_all_at(fd, field, sizeof field, FLAG_OFFSET)) {
-		complain(path, "cannot write: " + system_message());
+	if (file.kind != entry_kind::FILE) {
+		complain(printer, path, not_a_file(file.kind));
 		return false;
 	}
-	header->flags = flags;
-	return true;
+	try {
+		return report_open_file(printer, path, file.fd, names);
+	} catch (const std::bad_alloc &) {
+		complain(printer, path, "out of memory");
+		return false;
+	}
+}
+
+void close_opened(opened_file *file)
+{
+	if (file->fd >= 0)
+		close_file(file->fd);
+	file->fd = -1;
 }
 
 }  // namespace
 
 bool report_path(const std::string &path, game names, bool recursive, row_printer *printer)
 {
+	opened_file file;
 	std::string error;
-	if (!recursive || kind_of(path, &error) != entry_kind::FOLDER)
-		return report_file(path, names, printer);
+	if (!open_in_folder(nullptr, path, false, &file, &error)) {
+		complain(printer, path, error);
+		return false;
+	}
+	if (file.kind != entry_kind::FOLDER) {
+		const bool reported = report_opened(printer, path, file, names);
+		close_opened(&file);
+		return reported;
+	}
+	folder root;
+	if (!recursive || !folder_of(&file, path, &root, &error)) {
+		complain(printer, path,
+		    recursive ? error : "is a folder (-r reports the models below it)");
+		close_opened(&file);
+		return false;
+	}
 	bool all_good = true;
-	const auto fail = [&](const std::string &folder, const std::string &what) {
-		complain(folder, what);
+	walk_visitor visit;
+	visit.file = [&](const folder &in, const std::string &name, const std::string &shown) {
+		opened_file found;
+		if (!open_in_folder(&in, name, false, &found, &error)) {
+			complain(printer, shown, error);
+			all_good = false;
+			return;
+		}
+		// A link to a folder is no file of the walk's.
+		if (found.kind != entry_kind::FOLDER)
+			all_good = report_opened(printer, shown, found, names) && all_good;
+		close_opened(&found);
+	};
+	visit.fail = [&](const std::string &folder_path, const std::string &what) {
+		complain(printer, folder_path, what);
 		all_good = false;
 	};
-	for (const auto &file : walk_folder(path, fail))
-		all_good = report_file(file, names, printer) && all_good;
+	walk_folder(root, path, visit);
+	close_folder(&root);
 	return all_good;
 }
 
 bool change_path(const std::string &path, game names, const flags_change &change,
     row_printer *printer)
 {
+	opened_file file;
+	std::string error;
+	if (!open_in_folder(nullptr, path, true, &file, &error)) {
+		complain(printer, path, error);
+		return false;
+	}
+	if (file.kind != entry_kind::FILE) {
+		complain(printer, path,
+		    file.kind == entry_kind::FOLDER ?
+			"is a folder: --set changes model files only" :
+			not_a_file(file.kind));
+		close_opened(&file);
+		return false;
+	}
+	// The change is a critical section: the value is read, changed and
+	// written under the file's lock, which another tevrin-flags --set and a
+	// tevrin writing the file in place wait for.
+	lock_exclusively(file.fd);
+	file_start start;
 	mdl_header header;
-	const bool changed = use_file(path, true, [&](int fd, const file_start &start) {
-		if (looks_like_pak(start.bytes, start.size)) {
-			complain(path, "is a PAK archive: --set changes model files only");
-			return false;
-		}
-		return read_model(path, start, &header) && write_change(path, fd, change, &header);
-	});
+	bool model = read_start(printer, path, file.fd, &start);
+	if (model && looks_like_pak(start.bytes, start.size)) {
+		complain(printer, path, "is a PAK archive: --set changes model files only");
+		model = false;
+	}
+	model = model && read_model(printer, path, nullptr, start, &header);
+	// From the write to the row and the close, an interrupt waits, so that
+	// every change made is told. The four bytes of the field lie in one
+	// sector: the write happens whole or not at all. A value that stays is
+	// not written again.
+	const deferred_interrupts deferred = defer_interrupts();
+	bool changed = false;
+	if (model) {
+		const uint32_t flags = apply_change(change, header.flags);
+		unsigned char field[FLAGS_FIELD_SIZE];
+		put_little_endian_32(field, flags);
+		changed = flags == header.flags ||
+		    write_all_at(file.fd, field, sizeof field, FLAG_OFFSET);
+		if (!changed)
+			complain(printer, path, "cannot write: " + system_message());
+		header.flags = flags;
+	}
 	if (changed)
 		print_row(printer, row_of(path, nullptr, header, names));
-	return changed;
+	const bool closed = close_file(file.fd);
+	allow_interrupts(deferred);
+	if (changed && !closed)
+		complain(printer, path, "changed, but closing it failed: " + system_message());
+	return changed && closed;
 }

@@ -5,89 +5,259 @@
 
 #include "base/print.h"
 #include "flags/columns.h"
+#include "flags/folder.h"
 #include "flags/json.h"
+#include "format/utf8.h"
 
-std::string shown_name(const model_row &row)
-{
-	return row.in_archive ? row.file + ":" + row.member : row.file;
-}
+namespace {
 
-// The effects' names, each made by `quote`, joined by commas.
-template <typename Quote> static std::string joined(const model_row &row, Quote quote)
+// What is gathered before it is written: a few pages of lines.
+constexpr std::size_t WRITE_SIZE = 64 * 1024;
+
+// The name of a row as the lines show it: FILE, or ARCHIVE:MEMBER.
+void append_name(std::string *out, const model_row &row)
 {
-	std::string text;
-	for (const auto &name : effect_names(row.names, row.header.flags)) {
-		if (!text.empty())
-			text += ',';
-		text += quote(name);
+	out->append(row.file);
+	if (row.in_archive) {
+		*out += ':';
+		out->append(row.member);
 	}
-	return text;
 }
 
-static std::string joined_effects(const model_row &row)
+// `name` for a line that a script splits at its tabs and line breaks: a
+// tab, a line break, a backslash and every other control byte as C writes
+// them, so that no name can end a field or a line, or forge one. On
+// Windows a backslash is the separator of a path, and no name of a file
+// holds one, nor a control byte: paths are written as they are there.
+void append_escaped(std::string *out, std::string_view name)
 {
-	std::string effects = joined(row, [](const std::string &name) { return name; });
-	return effects.empty() ? "-" : effects;
+	static const char HEX[] = "0123456789abcdef";
+	for (const char c : name) {
+		const unsigned char byte = static_cast<unsigned char>(c);
+		if (c == '\\' && FOLDER_SEPARATOR != '\\') {
+			*out += "\\\\";
+		} else if (c == '\t') {
+			*out += "\\t";
+		} else if (c == '\n') {
+			*out += "\\n";
+		} else if (byte < 0x20 || byte == 0x7F) {
+			*out += "\\x";
+			*out += HEX[byte >> 4];
+			*out += HEX[byte & 0xF];
+		} else {
+			*out += c;
+		}
+	}
 }
 
-// A name as a terminal shows it safely: a control character becomes "?".
-static std::string for_terminal(std::string name)
+// `text` as a terminal may be given it: every control character, C0 and
+// DEL, and C1 (U+0080 to U+009F, and the bytes 0x80 to 0x9F where they are
+// no part of UTF-8, which a terminal of eight bits acts on), as "?".
+void append_for_terminal(std::string *out, std::string_view text)
 {
-	for (char &c : name)
-		if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-			c = '?';
-	return name;
+	while (!text.empty()) {
+		const unsigned char byte = static_cast<unsigned char>(text[0]);
+		const std::size_t length = utf8_length(text);
+		const bool control = byte < 0x20 || byte == 0x7F ||
+		    (length == 0 && byte >= 0x80 && byte <= 0x9F) ||
+		    (length == 2 && utf8_character(text, 2) <= 0x9F);
+		if (control)
+			*out += '?';
+		else
+			out->append(text.substr(0, length == 0 ? 1 : length));
+		text.remove_prefix(length == 0 ? 1 : length);
+	}
+}
+
+// The effects' names joined by commas, each as JSON or as it is; "-" for
+// none in a line.
+void append_effects(std::string *out, const model_row &row, bool json)
+{
+	bool first = true;
+	for (int bit = 0; bit < 32; bit++) {
+		if ((row.header.flags >> bit & 1) == 0)
+			continue;
+		if (!first)
+			*out += ',';
+		first = false;
+		char unnamed[8];
+		const char *name = effect_name(row.names, bit);
+		if (name == nullptr) {
+			snprintf(unnamed, sizeof unnamed, "bit%d", bit);
+			name = unnamed;
+		}
+		if (json)
+			append_json_string(out, name);
+		else
+			*out += name;
+	}
+	if (first && !json)
+		*out += '-';
+}
+
+void append_flags(std::string *out, const model_row &row)
+{
+	char flags[16];
+	snprintf(flags, sizeof flags, "0x%08x", static_cast<unsigned>(row.header.flags));
+	*out += flags;
+}
+
+// The line of a row on a terminal: the name padded to `width` columns.
+void append_terminal_line(std::string *out, const std::string &name, std::string_view rest,
+    std::size_t width)
+{
+	*out += name;
+	const std::size_t columns = columns_of(name);
+	out->append(width > columns ? width - columns : 0, ' ');
+	out->append("  ").append(rest);
+}
+
+// The name of `row` as a terminal shows it, and the rest of its line.
+kept_row terminal_row(const model_row &row)
+{
+	kept_row kept;
+	std::string name;
+	append_name(&name, row);
+	append_for_terminal(&kept.name, name);
+	append_flags(&kept.rest, row);
+	kept.rest += "  ";
+	append_effects(&kept.rest, row, false);
+	return kept;
+}
+
+void append_text_line(std::string *out, const model_row &row)
+{
+	append_escaped(out, row.file);
+	if (row.in_archive) {
+		*out += ':';
+		append_escaped(out, row.member);
+	}
+	*out += '\t';
+	append_flags(out, row);
+	*out += '\t';
+	append_effects(out, row, false);
+}
+
+// A name in JSON, and its bytes in base64 beside it when it is no UTF-8,
+// so that a script can open it again: "file":"...","file_bytes":"...".
+void append_json_name(std::string *out, const char *key, std::string_view name)
+{
+	*out += '"';
+	*out += key;
+	*out += "\":";
+	append_json_string(out, name);
+	if (!is_utf8(name)) {
+		*out += ",\"";
+		*out += key;
+		*out += "_bytes\":\"";
+		append_base64(out, name);
+		*out += '"';
+	}
+}
+
+void append_json_line(std::string *out, const model_row &row)
+{
+	*out += '{';
+	append_json_name(out, "file", row.file);
+	*out += ',';
+	if (row.in_archive)
+		append_json_name(out, "member", row.member);
+	else
+		*out += "\"member\":null";
+	*out += ",\"format\":";
+	append_json_string(out, row.header.format);
+	char numbers[64];
+	snprintf(numbers, sizeof numbers, ",\"version\":%d,\"flags\":%u,\"effects\":[",
+	    static_cast<int>(row.header.version), static_cast<unsigned>(row.header.flags));
+	*out += numbers;
+	append_effects(out, row, true);
+	*out += "]}";
+}
+
+void write_pending(row_printer *printer)
+{
+	if (!printer->pending.empty() && !printer->lost &&
+	    !print_block(printer->pending.data(), printer->pending.size())) {
+		printer->lost = true;
+		printer->lost_error = system_message();
+	}
+	printer->pending.clear();
+}
+
+}  // namespace
+
+std::size_t shown_columns(std::string_view name)
+{
+	std::string shown;
+	append_for_terminal(&shown, name);
+	return columns_of(shown);
 }
 
 std::string text_line(const model_row &row, std::size_t width)
 {
-	char flags[16];
-	snprintf(flags, sizeof flags, "0x%08x", static_cast<unsigned>(row.header.flags));
-	if (width == 0)
-		return shown_name(row) + "\t" + flags + "\t" + joined_effects(row);
-	std::string name = for_terminal(shown_name(row));
-	name.append(width > columns_of(name) ? width - columns_of(name) : 0, ' ');
-	return name + "  " + flags + "  " + joined_effects(row);
+	std::string line;
+	if (width == 0) {
+		append_text_line(&line, row);
+	} else {
+		const kept_row kept = terminal_row(row);
+		append_terminal_line(&line, kept.name, kept.rest, width);
+	}
+	return line;
 }
 
 std::string json_line(const model_row &row)
 {
-	std::string line = "{\"file\":";
-	line.append(json_string(row.file)).append(",\"member\":");
-	line.append(row.in_archive ? json_string(row.member) : "null").append(",\"format\":");
-	line.append(json_string(row.header.format)).append(",\"version\":");
-	line.append(std::to_string(row.header.version)).append(",\"flags\":");
-	line.append(std::to_string(row.header.flags)).append(",\"effects\":[");
-	return line.append(joined(row, json_string)).append("]}");
-}
-
-static void print_line(row_printer *printer, const std::string &line)
-{
-	if (!say("%s\n", line.c_str()))
-		printer->lost = true;
+	std::string line;
+	append_json_line(&line, row);
+	return line;
 }
 
 void print_row(row_printer *printer, const model_row &row)
 {
-	if (printer->json)
-		print_line(printer, json_line(row));
-	else if (printer->on_terminal)
-		printer->kept.push_back(row);
-	else
-		print_line(printer, text_line(row, 0));
+	if (printer->json) {
+		append_json_line(&printer->pending, row);
+	} else if (printer->on_terminal && !printer->at_once) {
+		printer->kept.push_back(terminal_row(row));
+		return;
+	} else if (printer->on_terminal) {
+		const kept_row kept = terminal_row(row);
+		append_terminal_line(&printer->pending, kept.name, kept.rest, printer->width);
+	} else {
+		append_text_line(&printer->pending, row);
+	}
+	printer->pending += '\n';
+	if (printer->at_once || printer->pending.size() >= WRITE_SIZE)
+		write_pending(printer);
 }
 
 void finish_rows(row_printer *printer)
 {
 	std::size_t width = 0;
-	for (const auto &row : printer->kept)
-		width = std::max(width, columns_of(for_terminal(shown_name(row))));
-	for (const auto &row : printer->kept)
-		print_line(printer, text_line(row, width));
+	for (const kept_row &row : printer->kept)
+		width = std::max(width, columns_of(row.name));
+	for (const kept_row &row : printer->kept) {
+		append_terminal_line(&printer->pending, row.name, row.rest, width);
+		printer->pending += '\n';
+		if (printer->pending.size() >= WRITE_SIZE)
+			write_pending(printer);
+	}
 	printer->kept.clear();
+	write_pending(printer);
 }
 
-void complain(const std::string &name, const std::string &what)
+void complain(row_printer *printer, std::string_view name, std::string_view what)
 {
-	say_error("tevrin-flags: %s: %s\n", name.c_str(), what.c_str());
+	if (printer != nullptr)
+		write_pending(printer);
+	std::string shown_name, shown_what;
+	append_for_terminal(&shown_name, name);
+	append_for_terminal(&shown_what, what);
+	say_error("tevrin-flags: %s: %s\n", shown_name.c_str(), shown_what.c_str());
+}
+
+void say_problem(std::string_view what)
+{
+	std::string shown;
+	append_for_terminal(&shown, what);
+	say_error("tevrin-flags: %s\n", shown.c_str());
 }

@@ -3,42 +3,68 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flags/effects.h"
 #include "format/mdl_header.h"
 
-// One model: a model file, or a member of an archive.
+// One model: a model file, or a member of an archive. The names are the
+// caller's, and need last only as long as the call that prints the row.
 struct model_row {
-	std::string file;
-	std::string member;  // empty for a model file
+	std::string_view file;
+	std::string_view member;  // empty for a model file
 	bool in_archive = false;
 	mdl_header header;
 	game names;  // the game whose effect names it is shown with
 };
 
-// Where the rows go. As JSON Lines, or as lines of three fields separated
-// by tabs (the name, the flags as 0x%08x, the effects joined by commas or
-// "-" for none), each printed as it comes; on a terminal, in columns
-// aligned when the last has come.
+// A row on a terminal, kept until every row has come, so that the columns
+// can be aligned: its name as the terminal shows it, and the rest of its
+// line.
+struct kept_row {
+	std::string name;
+	std::string rest;
+};
+
+// Where the rows go: as JSON Lines; in a pipe or a file as lines of three
+// fields separated by tabs (the name, with C escapes for a tab, a line
+// break, a backslash and any other control byte; the flags as 0x%08x; the
+// effects joined by commas, or "-" for none); on a terminal, in columns
+// two spaces apart, with every control character of a name shown as "?".
+// Lines are gathered and written in large blocks, and before anything is
+// said on standard error, so that the two keep their order on a terminal.
 struct row_printer {
 	bool json = false;
 	bool on_terminal = false;
-	std::vector<model_row> kept;
+	// Each row is written as it comes (--set: an interrupted run has told
+	// every change it made); on a terminal its name is padded to `width`
+	// columns, known from the names given.
+	bool at_once = false;
+	std::size_t width = 0;
+	std::string pending;  // lines not yet written
+	std::vector<kept_row> kept;  // on a terminal, without at_once
 	bool lost = false;  // a line could not be written
+	std::string lost_error;  // why, as the system said it
 };
 
 void print_row(row_printer *printer, const model_row &row);
+
+// Writes what is pending, and the kept rows in aligned columns.
 void finish_rows(row_printer *printer);
 
-// The name of a row as the lines show it: FILE, or ARCHIVE:MEMBER.
-std::string shown_name(const model_row &row);
+// The columns a name takes on a terminal, as print_row shows it there.
+std::size_t shown_columns(std::string_view name);
 
 // One line of a row, without its line break: `width` pads the name into
-// an aligned column; 0 separates the fields with tabs.
+// an aligned column for a terminal; 0 separates the fields with tabs.
 std::string text_line(const model_row &row, std::size_t width);
 std::string json_line(const model_row &row);
 
-// Says on standard error what is wrong with `name`:
-// "tevrin-flags: NAME: what".
-void complain(const std::string &name, const std::string &what);
+// Says on standard error what is wrong with `name`,
+// "tevrin-flags: NAME: what", after writing what `printer` holds; control
+// characters are shown as "?".
+void complain(row_printer *printer, std::string_view name, std::string_view what);
+
+// The same for a message of its own: "tevrin-flags: what".
+void say_problem(std::string_view what);

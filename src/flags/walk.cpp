@@ -1,33 +1,87 @@
 #include "flags/walk.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "flags/folder.h"
 #include "format/names.h"
 
-std::vector<std::string> walk_folder(const std::string &root,
-    const std::function<void(const std::string &path, const std::string &what)> &fail)
+namespace {
+
+// True for the names a walk reports: models and archives.
+bool wanted(const std::string &name)
 {
-	std::vector<std::string> found, folders = { root };
+	return ends_with_ignoring_case(name, ".mdl") || ends_with_ignoring_case(name, ".pak");
+}
+
+// The entries of a folder in the byte order of the paths they make: a
+// folder's name as if the separator followed it, since its files' paths go
+// on with it.
+void sort_entries(std::vector<folder_entry> *entries)
+{
+	std::sort(entries->begin(), entries->end(),
+	    [](const folder_entry &a, const folder_entry &b) {
+		    const std::size_t n = std::min(a.name.size(), b.name.size());
+		    const int c = a.name.compare(0, n, b.name, 0, n);
+		    if (c != 0)
+			    return c < 0;
+		    const auto next = [n](const folder_entry &e) {
+			    return n < e.name.size() ?
+				static_cast<unsigned char>(e.name[n]) :
+				e.kind == entry_kind::FOLDER ?
+				static_cast<unsigned char>(FOLDER_SEPARATOR) :
+				0;
+		    };
+		    return next(a) < next(b);
+	    });
+}
+
+// The folders between the root and the one the walk is in.
+struct ancestor {
+	uint64_t device, number;
+};
+
+void walk(const folder &here, std::vector<ancestor> *ancestors, const walk_visitor &visit)
+{
 	std::vector<folder_entry> entries;
 	std::string error;
-	while (!folders.empty()) {
-		const std::string folder = folders.back();
-		folders.pop_back();
-		if (!read_folder(folder, &entries, &error)) {
-			fail(folder, error);
+	if (!read_folder(here, &entries, &error)) {
+		visit.fail(here.path, error);
+		return;
+	}
+	sort_entries(&entries);
+	for (const folder_entry &entry : entries) {
+		const std::string path = path_in(here.path, entry.name);
+		if (entry.kind != entry_kind::FOLDER) {
+			if (wanted(entry.name))
+				visit.file(here, entry.name, path);
 			continue;
 		}
-		for (const auto &entry : entries) {
-			const std::string path = path_in(folder, entry.name);
-			if (entry.kind == entry_kind::FOLDER)
-				folders.push_back(path);
-			else if (entry.kind != entry_kind::LINKED_FOLDER &&
-			    (ends_with_ignoring_case(entry.name, ".mdl") ||
-				ends_with_ignoring_case(entry.name, ".pak")))
-				found.push_back(path);
+		folder inner;
+		bool linked;
+		if (!open_folder(&here, entry.name, path, &inner, &linked, &error)) {
+			if (!linked)
+				visit.fail(path, error);
+			continue;
 		}
+		const bool loop = std::any_of(ancestors->begin(), ancestors->end(),
+		    [&](const ancestor &a) {
+			    return a.device == inner.device && a.number == inner.number;
+		    });
+		if (!loop) {
+			ancestors->push_back({ inner.device, inner.number });
+			walk(inner, ancestors, visit);
+			ancestors->pop_back();
+		}
+		close_folder(&inner);
 	}
-	std::sort(found.begin(), found.end());
-	return found;
+}
+
+}  // namespace
+
+void walk_folder(const folder &root, const std::string &root_path, const walk_visitor &visit)
+{
+	std::vector<ancestor> ancestors = { { root.device, root.number } };
+	folder start = root;
+	start.path = root_path;
+	walk(start, &ancestors, visit);
 }

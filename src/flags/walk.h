@@ -3,11 +3,24 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
-// The files below the folder `root`, at any depth, whose names end in
-// ".mdl" or ".pak" in any case, in the byte order of their paths. Links to
-// folders are not followed. A folder that cannot be read is given to
-// `fail` with the system's message, and the walk goes on.
-std::vector<std::string> walk_folder(const std::string &root,
-    const std::function<void(const std::string &path, const std::string &what)> &fail);
+#include "flags/folder.h"
+
+// What the walk finds, as it finds it.
+struct walk_visitor {
+	// A file whose name ends in ".mdl" or ".pak" (a link to one, or
+	// anything else of such a name), in the folder `in`, shown as `path`.
+	std::function<void(const folder &in, const std::string &name, const std::string &path)>
+	    file;
+	// A folder that cannot be opened or read, with the system's message.
+	std::function<void(const std::string &path, const std::string &what)> fail;
+};
+
+// Walks the folder `root`, shown as `root_path`, to any depth, and gives
+// `visit` what it finds in the byte order of the paths it shows (a
+// folder's name sorts as if the separator followed it). It holds only the
+// entries of the folders between `root` and the one it is in, and one open
+// folder each. A link to a folder is not followed, nor a folder that is one
+// of those it is in (a loop of mounts, or a link the system does not show
+// as one), so that it cannot go round in a circle.
+void walk_folder(const folder &root, const std::string &root_path, const walk_visitor &visit);

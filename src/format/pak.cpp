@@ -4,7 +4,6 @@
 
 #include "format/byte_order.h"
 
-static constexpr std::size_t ENTRY_SIZE = 64;
 static constexpr std::size_t NAME_SIZE = 56;
 
 bool looks_like_pak(const unsigned char *bytes, std::size_t size)
@@ -27,7 +26,7 @@ bool read_pak_header(const unsigned char *bytes, std::size_t size, long long fil
 	}
 	*directory_offset = little_endian_32(bytes + 4);
 	*directory_length = little_endian_32(bytes + 8);
-	if (*directory_length % ENTRY_SIZE != 0) {
+	if (*directory_length % PAK_ENTRY_SIZE != 0) {
 		*error = "bad PAK directory: its length, " + std::to_string(*directory_length) +
 		    ", is not a whole number of 64-byte entries";
 		return false;
@@ -52,23 +51,27 @@ bool read_pak_header(const unsigned char *bytes, std::size_t size, long long fil
 }
 
 bool read_pak_directory(const unsigned char *directory, std::size_t size, long long file_size,
-    std::vector<pak_member> *members, std::string *error)
+    std::vector<pak_member> *members, std::string *error, std::size_t first)
 {
 	members->clear();
-	for (std::size_t at = 0; at + ENTRY_SIZE <= size; at += ENTRY_SIZE) {
+	for (std::size_t at = 0; at + PAK_ENTRY_SIZE <= size; at += PAK_ENTRY_SIZE) {
 		const unsigned char *entry = directory + at;
-		const std::string number = std::to_string(at / ENTRY_SIZE + 1);
 		const void *end = memchr(entry, '\0', NAME_SIZE);
+		// The entry's number is written only for its error.
+		const auto number = [&] { return std::to_string(first + at / PAK_ENTRY_SIZE); };
 		if (end == nullptr) {
-			*error = "bad PAK directory: the name of entry " + number + " has no end";
+			*error = "bad PAK directory: the name of entry " + number() + " has no end";
 			return false;
 		}
-		pak_member member = { std::string(reinterpret_cast<const char *>(entry),
-					  static_cast<const unsigned char *>(end) - entry),
-			little_endian_32(entry + NAME_SIZE),
-			little_endian_32(entry + NAME_SIZE + 4) };
+		const pak_member member = {
+			std::string_view(reinterpret_cast<const char *>(entry),
+			    static_cast<std::size_t>(
+				static_cast<const unsigned char *>(end) - entry)),
+			little_endian_32(entry + NAME_SIZE), little_endian_32(entry + NAME_SIZE + 4)
+		};
 		if (!inside(member.offset, member.length, file_size)) {
-			*error = "bad PAK directory: entry " + number + " lies outside the archive";
+			*error = "bad PAK directory: entry " + number() +
+			    " lies outside the archive";
 			return false;
 		}
 		members->push_back(member);

@@ -7,15 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::size_t PAK_HEADER_SIZE = 12;
+inline constexpr std::size_t PAK_ENTRY_SIZE = 64;
 
 // The longest directory read: far more entries than any game reads.
 inline constexpr uint32_t PAK_DIRECTORY_LIMIT = 64u << 20;
 
+// A member as its entry gives it; the name lies in the bytes of the
+// directory it was read from.
 struct pak_member {
-	std::string name;
+	std::string_view name;
 	uint32_t offset, length;
 };
 
@@ -30,8 +34,10 @@ bool looks_like_pak(const unsigned char *bytes, std::size_t size);
 bool read_pak_header(const unsigned char *bytes, std::size_t size, long long file_size,
     uint32_t *directory_offset, uint32_t *directory_length, std::string *error);
 
-// The members the directory of `size` bytes lists, each checked against
-// the archive's `file_size`. False, with what is wrong in `error`, for a
-// name without its NUL or a member outside the file.
+// The members that `size` bytes of a directory list, each checked against
+// the archive's `file_size`; the first of them is the directory's entry
+// number `first` (counted from 1), so that a long directory can be read a
+// block at a time. False, with what is wrong in `error`, for a name
+// without its NUL or a member outside the file.
 bool read_pak_directory(const unsigned char *directory, std::size_t size, long long file_size,
-    std::vector<pak_member> *members, std::string *error);
+    std::vector<pak_member> *members, std::string *error, std::size_t first = 1);

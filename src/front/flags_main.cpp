@@ -1,5 +1,7 @@
 // tevrin-flags: reports, and changes in place, the whole flags field of
 // Quake and Hexen II models, in files, folders and PAK archives.
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "base/exit_status.h"
@@ -20,8 +22,19 @@ static const char USAGE[] =
 
 static exit_status usage_error(const std::string &what)
 {
-	say_error("tevrin-flags: %s\n%s", what.c_str(), USAGE);
+	say_problem(what);
+	say_error("%s", USAGE);
 	return STATUS_USAGE;
+}
+
+// The status of a text printed alone: a help or a version that could not
+// be written is said, as a lost report is.
+static exit_status shown_or_said(bool shown)
+{
+	if (shown)
+		return STATUS_OK;
+	complain(nullptr, "standard output", system_message());
+	return STATUS_REFUSED;
 }
 
 static bool show_help()
@@ -62,29 +75,17 @@ static bool show_help()
 		"failed, 2 for a usage error.\n");
 }
 
-int main(int argc, char **argv)
+// Reports or changes every FILE; the exit status.
+static exit_status run(const flags_options &options, const flags_change &change)
 {
-	flags_options options;
-	flags_change change;
-	std::string error;
-
-	argv = arguments_in_utf8(&argc, argv);
-	if (!parse_options(argc, argv, &options, &error))
-		return usage_error(error);
-	if (options.help)
-		return show_help() ? STATUS_OK : STATUS_REFUSED;
-	if (options.version)
-		return say("tevrin-flags %s\n", TEVRIN_VERSION) ? STATUS_OK : STATUS_REFUSED;
-	if (options.files.empty())
-		return usage_error("no FILE given");
-	if (options.set && options.recursive)
-		return usage_error("-r cannot be used with --set");
-	if (options.set && !parse_change(options.expression, options.chosen_game, &change, &error))
-		return usage_error("--set: " + error);
-
 	row_printer printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
+	// A change is told as it is made; the names come from the command
+	// line, so their column is known before the first.
+	printer.at_once = options.set;
+	for (const auto &file : options.files)
+		printer.width = std::max(printer.width, shown_columns(file));
 	bool all_good = true;
 	for (const auto &file : options.files) {
 		const bool done = options.set ?
@@ -94,8 +95,39 @@ int main(int argc, char **argv)
 	}
 	finish_rows(&printer);
 	if (printer.lost) {
-		complain("standard output", system_message());
+		complain(nullptr, "standard output", printer.lost_error);
 		all_good = false;
 	}
 	return all_good ? STATUS_OK : STATUS_REFUSED;
+}
+
+int main(int argc, char **argv)
+{
+	ensure_standard_streams();
+	flags_options options;
+	flags_change change;
+	std::string error;
+
+	argv = arguments_in_utf8(&argc, argv);
+	try {
+		if (!parse_options(argc, argv, &options, &error))
+			return usage_error(error);
+		if (options.help)
+			return shown_or_said(show_help());
+		if (options.version)
+			return shown_or_said(say("tevrin-flags %s\n", TEVRIN_VERSION));
+		if (options.files.empty())
+			return usage_error("no FILE given");
+		if (options.set && options.recursive)
+			return usage_error("-r cannot be used with --set");
+		if (options.set &&
+		    !parse_change(options.expression, options.chosen_game, &change, &error))
+			return usage_error("--set: " + error);
+		return run(options, change);
+	} catch (const std::bad_alloc &) {
+		// Each file's own shortage is said where it happens; this is the
+		// program's.
+		say_problem("out of memory");
+		return STATUS_REFUSED;
+	}
 }

@@ -4,6 +4,7 @@
 
 int main(int argc, char **argv)
 {
+	ensure_standard_streams();
 	argv = arguments_in_utf8(&argc, argv);
 	return tevrin_main(argc, argv);
 }

@@ -1,0 +1,404 @@
+// tevrin-flags, and tevrin beside it, under what a trusted Unix tool must
+// stand: closed standard streams, two changes of one model at once, files
+// swapped while they are looked at, names made to forge lines or to drive
+// a terminal, archives that lie about their size, little memory, a full
+// disk, and trees deeper than any path.
+#include "messages.h"
+#include "run_tevrin.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+uint32_t flags_of(const std::string &bytes)
+{
+	uint32_t flags = 0;
+	for (int i = 3; i >= 0; i--)
+		flags = flags << 8 |
+		    static_cast<unsigned char>(bytes.at(76 + static_cast<size_t>(i)));
+	return flags;
+}
+
+// `bytes` with its flags field set to `flags`.
+std::string with_flags(std::string bytes, uint32_t flags)
+{
+	return bytes.replace(76, 4, little_endian(flags));
+}
+
+// The bytes base64 gives back, read here on its own.
+std::string from_base64(const std::string &text)
+{
+	static const std::string DIGITS =
+	    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+	std::string bytes;
+	uint32_t group = 0;
+	int bits = 0;
+	for (char c : text) {
+		const size_t digit = DIGITS.find(c);
+		if (digit == std::string::npos)
+			break;
+		group = group << 6 | static_cast<uint32_t>(digit);
+		bits += 6;
+		if (bits >= 8) {
+			bits -= 8;
+			bytes += static_cast<char>(group >> bits & 0xFF);
+		}
+	}
+	return bytes;
+}
+
+class Hostile : public InTempDir {
+      protected:
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		POSIX_ONLY("POSIX descriptors, signals, FIFOs and strace");
+		tevrin = program;
+		program = tevrin_flags_path();
+	}
+
+	// The command line of a run of `exe` under strace, with `options`.
+	std::vector<std::string> under_strace(const std::vector<std::string> &options,
+	    const std::string &exe, const std::vector<std::string> &args)
+	{
+		std::vector<std::string> command = { "-f", "-qq" };
+		command.insert(command.end(), options.begin(), options.end());
+		command.push_back(exe);
+		command.insert(command.end(), args.begin(), args.end());
+		return command;
+	}
+
+	// Which call of its name (as strace's "when" counts) is the `k`-th call
+	// of `name` from the first call that names `marker` on, in a run of
+	// `args`, among those whose line holds `text`; 0 for none.
+	int nth_call(const std::vector<std::string> &args, const std::string &marker,
+	    const std::string &name, int k = 1, const std::string &text = "")
+	{
+		Running traced = start_run(under_strace({ "-o", path("calls.log") }, program, args),
+		    "", "strace");
+		finish(traced);
+		for (const Call &call : calls_from(read("calls.log"), marker))
+			if (call.name == name && call.line.find(text) != std::string::npos &&
+			    --k == 0)
+				return call.nth;
+		return 0;
+	}
+
+	// Waits until `done` holds, for up to ten seconds.
+	template <typename Done> static bool wait_for(Done done)
+	{
+		for (int i = 0; i < 2000; i++) {
+			if (done())
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		return false;
+	}
+
+	std::string tevrin;
+};
+
+TEST_F(Hostile, ClosedStandardStreamsNeverReceiveAMessage)
+{
+	// A refused file open read-write would be descriptor 2, and its
+	// complaint written into it, if the program did not open the closed
+	// streams on the null device first.
+	const std::string v7 = model("IDPO", 7, 0), wav = "RIFF" + std::string(200, 'w');
+	const std::string closing[] = { "0<&-", "1>&-", "2>&-", "0<&- 1>&-", "0<&- 2>&-",
+		"1>&- 2>&-", "0<&- 1>&- 2>&-" };
+	for (const std::string &closed : closing) {
+		SCOPED_TRACE(closed);
+		write("v7.mdl", v7);
+		write("s.wav", wav);
+		write("m.mdl", model("IDPO", 6, 0));
+		Outcome o = run_after("exec " + closed,
+		    { "--set", "+holey", "v7.mdl", "s.wav", "m.mdl" });
+		EXPECT_EQ(o.status, 1);
+		EXPECT_EQ(read("v7.mdl"), v7);
+		EXPECT_EQ(read("s.wav"), wav);
+		EXPECT_EQ(flags_of(read("m.mdl")), 0x4000u);
+		// tevrin writes its messages on standard output: its output model
+		// holds the model alone.
+		copy_model("player.mdl", "in.mdl");
+		const std::string flags = program;
+		program = tevrin;
+		o = run_after("exec " + closed, { "in.mdl", "out.mdl", "8" });
+		program = flags;
+		EXPECT_EQ(o.status, 0);
+		EXPECT_EQ(read("out.mdl"), with_flag(read("in.mdl"), 8));
+		EXPECT_EQ(read("in.mdl"), read_file(data_file("player.mdl")));
+		unlink(path("out.mdl").c_str());
+	}
+}
+
+TEST_F(Hostile, TwoChangesOfOneModelAtOnceGiveTheirUnion)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	// The first holds its write back for a second, the value read; the
+	// second starts meanwhile, and must read what the first wrote.
+	write("m.mdl", model("IDPO", 6, 0));
+	Running first = start_run(under_strace({ "-o", "/dev/null", "-e",
+						   "inject=pwrite64:delay_enter=1000000" },
+				      program, { "--set", "+holey", "m.mdl" }),
+	    "", "strace");
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	Outcome second = run({ "--set", "+rotate", "m.mdl" });
+	Outcome held = finish(first);
+	expect_outcome(held, "m.mdl\t0x00004000\tholey\n", "", 0);
+	expect_outcome(second, "m.mdl\t0x00004008\trotate,holey\n", "", 0);
+	EXPECT_EQ(flags_of(read("m.mdl")), 0x4008u);
+
+	// And free running, many times over.
+	for (int trial = 0; trial < 20; trial++) {
+		write("m.mdl", model("IDPO", 6, 0));
+		Running a = start_run({ "--set", "+holey", "m.mdl" });
+		Running b = start_run({ "--set", "+rotate", "m.mdl" });
+		EXPECT_EQ(finish(a).status, 0);
+		EXPECT_EQ(finish(b).status, 0);
+		EXPECT_EQ(flags_of(read("m.mdl")), 0x4008u) << "trial " << trial;
+	}
+}
+
+TEST_F(Hostile, AChangeBesideARewriteInPlaceGivesOneProgramsResult)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	// tevrin writes OUT in place, as it has two names, and holds back the
+	// write of its flag byte; tevrin-flags changes OUT meanwhile.
+	copy_model("player.mdl", "in.mdl");
+	write("out.mdl", model("IDPO", 6, 0));
+	ASSERT_EQ(link(path("out.mdl").c_str(), path("other.mdl").c_str()), 0);
+	Running rewrite = start_run(under_strace({ "-o", "/dev/null", "-e",
+						     "inject=pwrite64:delay_enter=1000000" },
+					tevrin, { "in.mdl", "out.mdl", "8" }),
+	    "", "strace");
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	Outcome change = run({ "--set", "0x4000", "out.mdl" });
+	EXPECT_EQ(finish(rewrite).out, writing("OUT.MDL", 8));
+	expect_outcome(change, "out.mdl\t0x00004000\tholey\n", "", 0);
+	// tevrin's model, and then tevrin-flags' change of it: never a mix.
+	EXPECT_EQ(read("out.mdl"), with_flags(read("in.mdl"), 0x4000));
+}
+
+TEST_F(Hostile, AFifoSwappedInAfterTheLookIsNeverWaitedOn)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	// The model is replaced by a FIFO while the program is held just
+	// before it opens it: named on the command line, and found by -r.
+	ASSERT_EQ(mkdir(path("id1").c_str(), 0755), 0);
+	const std::pair<std::vector<std::string>, std::string> runs[] = {
+		{ { "a.mdl" }, "a.mdl" },
+		{ { "-r", "id1" }, "id1/a.mdl" },
+	};
+	for (const auto &[args, shown] : runs) {
+		SCOPED_TRACE(shown);
+		const std::string file = shown;
+		write(file, model("IDPO", 6, 8));
+		const int nth = nth_call(args, "a.mdl", "openat");
+		ASSERT_GT(nth, 0);
+		Running held = start_run(under_strace({ "-o", "/dev/null", "-e",
+							  "inject=openat:delay_enter=500000:when=" +
+							      std::to_string(nth) },
+					     program, args),
+		    "", "strace");
+		std::this_thread::sleep_for(std::chrono::milliseconds(250));
+		unlink(path(file).c_str());
+		ASSERT_EQ(mkfifo(path(file).c_str(), 0644), 0);
+		// Never waited on: it ends by itself, saying what the file is.
+		const auto start = std::chrono::steady_clock::now();
+		Outcome o = finish(held);
+		EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+		expect_outcome(o, "", "tevrin-flags: " + shown + ": is not a regular file\n", 1);
+		unlink(path(file).c_str());
+	}
+}
+
+TEST_F(Hostile, AFolderSwappedForALinkDuringAWalkIsNotFollowed)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	for (const char *folder : { "id1", "id1/progs", "elsewhere" })
+		ASSERT_EQ(mkdir(path(folder).c_str(), 0755), 0);
+	write("id1/progs/a.mdl", model("IDPO", 6, 1));
+	write("elsewhere/secret.mdl", model("IDPO", 6, 2));
+	const int nth = nth_call({ "-r", "id1" }, "", "openat", 1, "progs\"");
+	ASSERT_GT(nth, 0);
+	Running held = start_run(under_strace({ "-o", "/dev/null", "-e",
+						  "inject=openat:delay_enter=500000:when=" +
+						      std::to_string(nth) },
+				     program, { "-r", "id1" }),
+	    "", "strace");
+	std::this_thread::sleep_for(std::chrono::milliseconds(250));
+	std::filesystem::rename(path("id1/progs"), path("moved"));
+	ASSERT_EQ(symlink("../elsewhere", path("id1/progs").c_str()), 0);
+	expect_outcome(finish(held), "", "", 0);
+}
+
+TEST_F(Hostile, NamesCannotForgeALineOrDriveATerminal)
+{
+	// In a pipe: one line, its fields where they belong.
+	ASSERT_EQ(mkdir(path("id1").c_str(), 0755), 0);
+	write("id1/x.mdl\t0x00004000\tholey\nforged.mdl", model("IDPO", 6, 0));
+	write("id1/back\\slash.mdl", model("IDPO", 6, 8));
+	expect_outcome(run({ "-r", "id1" }),
+	    "id1/back\\\\slash.mdl\t0x00000008\trotate\n"
+	    "id1/x.mdl\\t0x00004000\\tholey\\nforged.mdl\t0x00000000\t-\n",
+	    "", 0);
+	// On standard error, and on a terminal, a control character is "?":
+	// an escape sequence that would set the terminal's title, a C1 control
+	// in UTF-8.
+	const std::string title = "t\x1B]0;owned\x07.mdl",
+			  c1 = "c\xC2\x9B"
+			       "31m.mdl";
+	write(title, "no model in here, not even the start of a header of one.........");
+	write(c1, model("IDPO", 6, 8));
+	expect_outcome(run({ title, "missing\n.mdl" }), "",
+	    "tevrin-flags: t?]0;owned?.mdl: not a Quake model\n"
+	    "tevrin-flags: missing?.mdl: No such file or directory\n",
+	    1);
+	if (system("command -v script >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "script(1) is not installed";
+	Outcome o = run_after("exec script -qec \"\\\"$0\\\" '" + c1 + "'\" /dev/null", {});
+	EXPECT_EQ(o.out, "c?31m.mdl  0x00000008  rotate\r\n");
+}
+
+TEST_F(Hostile, JsonNamesThatAreNotUtf8CanBeOpenedAgain)
+{
+	// One is é in Latin-1, the other in UTF-8: JSON shows both as "é", and
+	// the bytes of the first beside it.
+	write("\xE9.mdl", model("IDPO", 6, 1));
+	write("\xC3\xA9.mdl", model("IDPO", 6, 2));
+	Outcome o = run({ "--json", "\xE9.mdl", "\xC3\xA9.mdl" });
+	EXPECT_EQ(o.out,
+	    "{\"file\":\"\\u00e9.mdl\",\"file_bytes\":\"6S5tZGw=\",\"member\":null,\"format\":\"IDPO\","
+	    "\"version\":6,\"flags\":1,\"effects\":[\"rocket\"]}\n"
+	    "{\"file\":\"\xC3\xA9.mdl\",\"member\":null,\"format\":\"IDPO\",\"version\":6,\"flags\":2,"
+	    "\"effects\":[\"grenade\"]}\n");
+	const std::string bytes = from_base64("6S5tZGw=");
+	EXPECT_EQ(flags_of(read(bytes)), 1u);
+	// A member's name too.
+	write("pak0.pak", pak({ { "progs/\xFF.mdl", model("IDPO", 6, 8) } }));
+	o = run({ "--json", "pak0.pak" });
+	EXPECT_NE(o.out.find(",\"member_bytes\":\"cHJvZ3Mv/y5tZGw=\","), std::string::npos)
+	    << o.out;
+}
+
+TEST_F(Hostile, MessagesTellTheTruth)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	write("pak0.pak", pak({ { "progs/a.mdl", model("IDPO", 6, 8) } }));
+	// The size of the archive cannot be read: the system's word for it.
+	const int size_call = nth_call({ "pak0.pak" }, "pak0.pak", "newfstatat", 2);
+	ASSERT_GT(size_call, 0);
+	Running failing = start_run(under_strace({ "-o", "/dev/null", "-e",
+						     "inject=newfstatat:error=EIO:when=" +
+							 std::to_string(size_call) },
+					program, { "pak0.pak" }),
+	    "", "strace");
+	expect_outcome(finish(failing), "", "tevrin-flags: pak0.pak: Input/output error\n", 1);
+
+	// The archive is cut short while it is read: before its directory, and
+	// inside a member.
+	const std::string archive = read("pak0.pak");
+	// The reads: the first bytes, the directory, the member's header.
+	const std::pair<int, std::string> cuts[] = {
+		{ 2, "tevrin-flags: pak0.pak: ends before its directory\n" },
+		{ 3, "tevrin-flags: pak0.pak: ends inside member progs/a.mdl\n" },
+	};
+	for (const auto &[read_number, message] : cuts) {
+		SCOPED_TRACE(message);
+		write("pak0.pak", archive);
+		const int nth = nth_call({ "pak0.pak" }, "pak0.pak", "pread64", read_number);
+		ASSERT_GT(nth, 0);
+		Running held =
+		    start_run(under_strace({ "-o", "/dev/null", "-e",
+					       "inject=pread64:delay_enter=500000:when=" +
+						   std::to_string(nth) },
+				  program, { "pak0.pak" }),
+			"", "strace");
+		std::this_thread::sleep_for(std::chrono::milliseconds(250));
+		// To the end of the header alone: no directory, no member.
+		ASSERT_EQ(truncate(path("pak0.pak").c_str(), 12), 0);
+		expect_outcome(finish(held), "", message, 1);
+	}
+
+	// The root of a walk cannot be looked at: the system's word, not that it
+	// is a folder.
+	ASSERT_EQ(mkdir(path("id1").c_str(), 0755), 0);
+	const int root_call = nth_call({ "-r", "id1" }, "id1", "newfstatat");
+	ASSERT_GT(root_call, 0);
+	Running root = start_run(under_strace({ "-o", "/dev/null", "-e",
+						  "inject=newfstatat:error=EIO:when=" +
+						      std::to_string(root_call) },
+				     program, { "-r", "id1" }),
+	    "", "strace");
+	expect_outcome(finish(root), "", "tevrin-flags: id1: Input/output error\n", 1);
+}
+
+TEST_F(Hostile, AnArchiveThatClaimsAHugeDirectoryNeedsLittleMemory)
+{
+#if defined(TEVRIN_SANITIZED)
+	GTEST_SKIP() << "the sanitizers' runtime needs more address space than the limit";
+#endif
+	if (getenv("TEVRIN_RUNNER") != nullptr)
+		GTEST_SKIP() << "the program runs under " << getenv("TEVRIN_RUNNER");
+	// 4 KiB on the disk, a directory of 64 MiB of empty entries.
+	write("huge.pak", pak_header(12, 64u << 20));
+	ASSERT_EQ(truncate(path("huge.pak").c_str(), 12 + (64LL << 20)), 0);
+	write("m.mdl", model("IDPO", 6, 8));
+	Outcome o = run_after("ulimit -v 32768", { "huge.pak", "m.mdl" });
+	expect_outcome(o, "m.mdl\t0x00000008\trotate\n", "", 0);
+}
+
+TEST_F(Hostile, AHelpOrAVersionThatCannotBeWrittenIsSaid)
+{
+	for (const char *option : { "--help", "--version" }) {
+		SCOPED_TRACE(option);
+		Outcome o = run({ option }, "/dev/full");
+		EXPECT_EQ(o.err, "tevrin-flags: standard output: No space left on device\n");
+		EXPECT_EQ(o.status, 1);
+	}
+}
+
+TEST_F(Hostile, ATreeDeeperThanAnyPathIsWalkedToItsBottom)
+{
+	// 400 folders of 20 characters: a path of 8,400 bytes and more, twice
+	// what a system call takes. Made, and removed, a folder at a time.
+	std::vector<int> folders = { open(dir.c_str(), O_RDONLY | O_DIRECTORY) };
+	const std::string name(20, 'd');
+	std::string shown = "deep";
+	ASSERT_EQ(mkdirat(folders.back(), "deep", 0755), 0);
+	folders.push_back(openat(folders.back(), "deep", O_RDONLY | O_DIRECTORY));
+	for (int depth = 0; depth < 400; depth++) {
+		ASSERT_EQ(mkdirat(folders.back(), name.c_str(), 0755), 0);
+		folders.push_back(openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+		ASSERT_GE(folders.back(), 0);
+		shown += "/" + name;
+	}
+	const std::string bytes = model("IDPO", 6, 8);
+	const int fd = openat(folders.back(), "bottom.mdl", O_WRONLY | O_CREAT, 0644);
+	ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+	close(fd);
+	ASSERT_GT(shown.size(), 8400u);
+
+	expect_outcome(run({ "-r", "deep" }), shown + "/bottom.mdl\t0x00000008\trotate\n", "", 0);
+
+	unlinkat(folders.back(), "bottom.mdl", 0);
+	for (size_t i = folders.size() - 1; i > 0; i--) {
+		close(folders[i]);
+		unlinkat(folders[i - 1], i == 1 ? "deep" : name.c_str(), AT_REMOVEDIR);
+	}
+	close(folders[0]);
+}
+
+}  // namespace
