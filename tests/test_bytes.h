@@ -49,6 +49,40 @@ inline std::string model(const std::string &identifier, uint32_t version, uint32
 	return bytes;
 }
 
+// One skin of a model: a single image, or a group of images.
+struct test_skin {
+	std::vector<std::string> images;
+	bool group = false;
+};
+
+// A model of the format given whose skins are `skins`, each image of
+// `width` by `height` bytes, after a header of `header_size` bytes (88 for
+// RAPO); nothing follows them. The skin count is the number of skins
+// unless `skin_count` gives another.
+inline std::string skinned_model(const std::string &identifier, uint32_t version, uint32_t flags,
+    int32_t width, int32_t height, const std::vector<test_skin> &skins,
+    std::size_t header_size = 84, int32_t skin_count = -1)
+{
+	std::string bytes = identifier + little_endian(version) + std::string(40, '\0') +
+	    little_endian(static_cast<uint32_t>(
+		skin_count >= 0 ? skin_count : static_cast<int32_t>(skins.size()))) +
+	    little_endian(static_cast<uint32_t>(width)) +
+	    little_endian(static_cast<uint32_t>(height)) + std::string(16, '\0') +
+	    little_endian(flags) + little_endian(0);
+	bytes.resize(header_size, '\0');
+	for (const test_skin &skin : skins) {
+		bytes += little_endian(skin.group ? 1 : 0);
+		if (skin.group) {
+			bytes += little_endian(static_cast<uint32_t>(skin.images.size()));
+			for (std::size_t i = 0; i < skin.images.size(); i++)
+				bytes += little_endian(0x3DCCCCCD);  // 0.1 s, a float32
+		}
+		for (const std::string &image : skin.images)
+			bytes += image;
+	}
+	return bytes;
+}
+
 // The 12 bytes that start a PAK archive: "PACK", then its directory's
 // offset and length.
 inline std::string pak_header(uint32_t offset, uint32_t length)

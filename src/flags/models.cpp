@@ -11,6 +11,7 @@
 #include "format/byte_order.h"
 #include "format/names.h"
 #include "format/pak.h"
+#include "format/skins.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 	case header_problem::WRONG_VERSION:
 		return std::string("not a Quake model: ") + header.format + " of version " +
 		    std::to_string(header.version);
+	case header_problem::QTEST:
+		return "QTest model: no flags field";
+	case header_problem::HALF_LIFE:
+		return "Half-Life model: its flags are at offset 136";
 	case header_problem::NONE:
 		break;
 	}
@@ -89,6 +94,36 @@ bool read_model(row_printer *printer, std::string_view file, const std::string_v
 	return problem == header_problem::NONE;
 }
 
+// The notes of a model whose header was read, with its skins read by
+// `read` within its `size` bytes, kept as `settings` asks. False when the
+// notes make it a failure (--strict).
+bool check_model(const report_settings &settings, const mdl_header &header, game names,
+    long long size, const model_reader &read, std::vector<check_note> *notes)
+{
+	skin_census skins;
+	const skins_problem problem = census_of_skins(header, size, read, &skins);
+	*notes = notes_for(header, names, problem, skins);
+	if (settings.one_engine)
+		std::erase_if(*notes,
+		    [&](const check_note &note) { return (note.engines & set_of(settings.only)) == 0; });
+	return !settings.strict || notes->empty();
+}
+
+// Prints the row of a model, with its notes when --check asks for them.
+// False when the notes make it a failure.
+bool print_model(row_printer *printer, const report_settings &settings, model_row row,
+    long long size, const model_reader &read)
+{
+	std::vector<check_note> notes;
+	bool good = true;
+	if (settings.check) {
+		good = check_model(settings, row.header, row.names, size, read, &notes);
+		row.notes = &notes;
+	}
+	print_row(printer, row);
+	return good;
+}
+
 // Reads `length` bytes of the directory of the archive `path`, from
 // `offset`, into `block`. False after saying why it cannot: the system's
 // message, or that the archive ends before them.
@@ -105,7 +140,7 @@ bool read_block(row_printer *printer, const std::string &path, int fd, unsigned 
 // Reports the model `member` of the archive `path` open as `fd`: one
 // positioned read of its header.
 bool report_member(row_printer *printer, const std::string &path, int fd, const pak_member &member,
-    game names)
+    const report_settings &settings)
 {
 	file_start start;
 	start.size = std::min<std::size_t>(member.length, sizeof start.bytes);
@@ -120,8 +155,12 @@ bool report_member(row_printer *printer, const std::string &path, int fd, const 
 	mdl_header header;
 	if (!read_model(printer, path, &member.name, start, &header))
 		return false;
-	print_row(printer, row_of(path, &member.name, header, names));
-	return true;
+	// Inside the member, and no further.
+	const model_reader read = [&](void *buffer, std::size_t length, long long offset) {
+		return read_at(fd, buffer, length, member.offset + offset);
+	};
+	return print_model(printer, settings, row_of(path, &member.name, header, settings.names),
+	    member.length, read);
 }
 
 // Reports every model of the archive `path` open as `fd`, whose first
@@ -130,7 +169,7 @@ bool report_member(row_printer *printer, const std::string &path, int fd, const 
 // read of its header: a bad directory gives its error and no row, in the
 // memory of one block whatever length the archive claims for it.
 bool report_archive(row_printer *printer, const std::string &path, int fd, const file_start &start,
-    game names)
+    const report_settings &settings)
 {
 	std::string error;
 	uint32_t offset, length;
@@ -171,25 +210,34 @@ bool report_archive(row_printer *printer, const std::string &path, int fd, const
 		}
 		for (const pak_member &member : members)
 			if (ends_with_ignoring_case(member.name, ".mdl"))
-				all_good = report_member(printer, path, fd, member, names) &&
+				all_good = report_member(printer, path, fd, member, settings) &&
 				    all_good;
 	}
 	return all_good;
 }
 
+// The model file open as `fd`, read within its size.
+model_reader reader_of(int fd)
+{
+	return [fd](void *buffer, std::size_t length, long long offset) {
+		return read_at(fd, buffer, length, offset);
+	};
+}
+
 // Reports the model or archive `path` open as `fd`.
-bool report_open_file(row_printer *printer, const std::string &path, int fd, game names)
+bool report_open_file(row_printer *printer, const std::string &path, int fd,
+    const report_settings &settings)
 {
 	file_start start;
 	if (!read_start(printer, path, fd, &start))
 		return false;
 	if (looks_like_pak(start.bytes, start.size))
-		return report_archive(printer, path, fd, start, names);
+		return report_archive(printer, path, fd, start, settings);
 	mdl_header header;
 	if (!read_model(printer, path, nullptr, start, &header))
 		return false;
-	print_row(printer, row_of(path, nullptr, header, names));
-	return true;
+	return print_model(printer, settings, row_of(path, nullptr, header, settings.names),
+	    settings.check ? file_size(fd) : 0, reader_of(fd));
 }
 
 // What is said of a file that is no file on a disk.
@@ -202,14 +250,14 @@ const char *not_a_file(entry_kind kind)
 // Reports the file `file`, shown as `path`, opened by the caller, who
 // closes it; memory that runs out is an error of this file alone.
 bool report_opened(row_printer *printer, const std::string &path, const opened_file &file,
-    game names)
+    const report_settings &settings)
 {
 	if (file.kind != entry_kind::FILE) {
 		complain(printer, path, not_a_file(file.kind));
 		return false;
 	}
 	try {
-		return report_open_file(printer, path, file.fd, names);
+		return report_open_file(printer, path, file.fd, settings);
 	} catch (const std::bad_alloc &) {
 		complain(printer, path, "out of memory");
 		return false;
@@ -225,7 +273,7 @@ void close_opened(opened_file *file)
 
 }  // namespace
 
-bool report_path(const std::string &path, game names, bool recursive, row_printer *printer)
+bool report_path(const std::string &path, const report_settings &settings, row_printer *printer)
 {
 	opened_file file;
 	std::string error;
@@ -234,14 +282,14 @@ bool report_path(const std::string &path, game names, bool recursive, row_printe
 		return false;
 	}
 	if (file.kind != entry_kind::FOLDER) {
-		const bool reported = report_opened(printer, path, file, names);
+		const bool reported = report_opened(printer, path, file, settings);
 		close_opened(&file);
 		return reported;
 	}
 	folder root;
-	if (!recursive || !folder_of(&file, path, &root, &error)) {
+	if (!settings.recursive || !folder_of(&file, path, &root, &error)) {
 		complain(printer, path,
-		    recursive ? error : "is a folder (-r reports the models below it)");
+		    settings.recursive ? error : "is a folder (-r reports the models below it)");
 		close_opened(&file);
 		return false;
 	}
@@ -256,7 +304,7 @@ bool report_path(const std::string &path, game names, bool recursive, row_printe
 		}
 		// A link to a folder is no file of the walk's.
 		if (found.kind != entry_kind::FOLDER)
-			all_good = report_opened(printer, shown, found, names) && all_good;
+			all_good = report_opened(printer, shown, found, settings) && all_good;
 		close_opened(&found);
 	};
 	visit.fail = [&](const std::string &folder_path, const std::string &what) {
@@ -268,8 +316,8 @@ bool report_path(const std::string &path, game names, bool recursive, row_printe
 	return all_good;
 }
 
-bool change_path(const std::string &path, game names, const flags_change &change,
-    row_printer *printer)
+bool change_path(const std::string &path, const report_settings &settings,
+    const flags_change &change, row_printer *printer)
 {
 	opened_file file;
 	std::string error;
@@ -313,11 +361,13 @@ bool change_path(const std::string &path, game names, const flags_change &change
 			complain(printer, path, "cannot write: " + system_message());
 		header.flags = flags;
 	}
+	bool good = true;
 	if (changed)
-		print_row(printer, row_of(path, nullptr, header, names));
+		good = print_model(printer, settings, row_of(path, nullptr, header, settings.names),
+		    settings.check ? file_size(file.fd) : 0, reader_of(file.fd));
 	const bool closed = close_file(file.fd);
 	allow_interrupts(deferred);
 	if (changed && !closed)
 		complain(printer, path, "changed, but closing it failed: " + system_message());
-	return changed && closed;
+	return changed && closed && good;
 }

@@ -16,9 +16,23 @@ const long_option LONG_OPTIONS[] = {
 	{ "json", &flags_options::json, false },
 	{ "recursive", &flags_options::recursive, false },
 	{ "set", nullptr, true },
+	{ "check", &flags_options::check, false },
+	{ "strict", &flags_options::strict, false },
+	{ "engine", nullptr, true },
+	{ "explain", &flags_options::explain, false },
 	{ "help", &flags_options::help, false },
 	{ "version", &flags_options::version, false },
 };
+
+// The engines' names, for the message of a wrong one.
+std::string engine_names()
+{
+	std::string names;
+	for (int i = 0; i < ENGINE_COUNT; i++)
+		names += std::string(i == 0 ? "" : i + 1 == ENGINE_COUNT ? " or " : ", ") +
+		    engine_name(static_cast<engine>(i));
+	return names;
+}
 
 // Takes in the long option `found`, with its value.
 bool apply(const long_option &found, const std::string &value, flags_options *options,
@@ -32,6 +46,12 @@ bool apply(const long_option &found, const std::string &value, flags_options *op
 			return false;
 		}
 		options->chosen_game = value == "quake" ? game::QUAKE : game::HEXEN2;
+	} else if (strcmp(found.name, "engine") == 0) {
+		if (!engine_named(value, &options->only)) {
+			*error = "invalid engine '" + value + "': " + engine_names();
+			return false;
+		}
+		options->one_engine = true;
 	} else {
 		if (options->set) {
 			*error = "option '--set' may be given once";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flags/effects.h"
+#include "flags/engines.h"
 
 struct flags_options {
 	game chosen_game = game::QUAKE;
@@ -15,6 +16,11 @@ struct flags_options {
 	bool recursive = false;
 	bool set = false;
 	std::string expression;  // of --set
+	bool check = false;  // the notes of each model
+	bool strict = false;  // a note is a failure
+	bool one_engine = false;  // only the notes of `engine`
+	engine only = engine::QUAKESPASM;
+	bool explain = false;  // the table of the bits
 	bool help = false;
 	bool version = false;
 	std::vector<std::string> files;

@@ -103,16 +103,35 @@ void append_flags(std::string *out, const model_row &row)
 }
 
 // The line of a row on a terminal: the name padded to `width` columns.
-void append_terminal_line(std::string *out, const std::string &name, std::string_view rest,
-    std::size_t width)
+void append_terminal_line(std::string *out, const kept_row &row, std::size_t width)
 {
-	*out += name;
-	const std::size_t columns = columns_of(name);
+	*out += row.name;
+	const std::size_t columns = columns_of(row.name);
 	out->append(width > columns ? width - columns : 0, ' ');
-	out->append("  ").append(rest);
+	out->append("  ").append(row.rest);
+	for (const std::string &note : row.notes)
+		out->append("\n").append(note);
 }
 
-// The name of `row` as a terminal shows it, and the rest of its line.
+// The engines of a note, by the names --engine takes, joined by `joint`,
+// each as JSON or as it is.
+void append_engines(std::string *out, engine_set engines, const char *joint, bool json)
+{
+	bool first = true;
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		if (!(engines & 1u << i))
+			continue;
+		*out += first ? "" : joint;
+		first = false;
+		if (json)
+			append_json_string(out, engine_name(static_cast<engine>(i)));
+		else
+			*out += engine_name(static_cast<engine>(i));
+	}
+}
+
+// The name of `row` as a terminal shows it, the rest of its line, and its
+// notes.
 kept_row terminal_row(const model_row &row)
 {
 	kept_row kept;
@@ -122,7 +141,31 @@ kept_row terminal_row(const model_row &row)
 	append_flags(&kept.rest, row);
 	kept.rest += "  ";
 	append_effects(&kept.rest, row, false);
+	if (row.notes != nullptr)
+		for (const check_note &note : *row.notes)
+			kept.notes.push_back(std::string("    ") + note.code + "  " + note.text);
 	return kept;
+}
+
+// The notes of a row in a pipe, a line each.
+void append_note_lines(std::string *out, const model_row &row)
+{
+	if (row.notes == nullptr)
+		return;
+	for (const check_note &note : *row.notes) {
+		append_escaped(out, row.file);
+		if (row.in_archive) {
+			*out += ':';
+			append_escaped(out, row.member);
+		}
+		*out += '\t';
+		*out += note.code;
+		*out += '\t';
+		append_engines(out, note.engines, ",", false);
+		*out += '\t';
+		*out += note.text;
+		*out += '\n';
+	}
 }
 
 void append_text_line(std::string *out, const model_row &row)
@@ -171,7 +214,21 @@ void append_json_line(std::string *out, const model_row &row)
 	    static_cast<int>(row.header.version), static_cast<unsigned>(row.header.flags));
 	*out += numbers;
 	append_effects(out, row, true);
-	*out += "]}";
+	*out += ']';
+	if (row.notes != nullptr) {
+		*out += ",\"notes\":[";
+		for (const check_note &note : *row.notes) {
+			*out += &note == row.notes->data() ? "{\"code\":" : ",{\"code\":";
+			append_json_string(out, note.code);
+			*out += ",\"engines\":[";
+			append_engines(out, note.engines, ",", true);
+			*out += "],\"text\":";
+			append_json_string(out, note.text);
+			*out += '}';
+		}
+		*out += ']';
+	}
+	*out += '}';
 }
 
 void write_pending(row_printer *printer)
@@ -199,8 +256,7 @@ std::string text_line(const model_row &row, std::size_t width)
 	if (width == 0) {
 		append_text_line(&line, row);
 	} else {
-		const kept_row kept = terminal_row(row);
-		append_terminal_line(&line, kept.name, kept.rest, width);
+		append_terminal_line(&line, terminal_row(row), width);
 	}
 	return line;
 }
@@ -214,19 +270,21 @@ std::string json_line(const model_row &row)
 
 void print_row(row_printer *printer, const model_row &row)
 {
+	std::string *out = &printer->pending;
 	if (printer->json) {
-		append_json_line(&printer->pending, row);
+		append_json_line(out, row);
 	} else if (printer->on_terminal && !printer->at_once) {
 		printer->kept.push_back(terminal_row(row));
 		return;
 	} else if (printer->on_terminal) {
-		const kept_row kept = terminal_row(row);
-		append_terminal_line(&printer->pending, kept.name, kept.rest, printer->width);
+		append_terminal_line(out, terminal_row(row), printer->width);
 	} else {
-		append_text_line(&printer->pending, row);
+		append_text_line(out, row);
 	}
-	printer->pending += '\n';
-	if (printer->at_once || printer->pending.size() >= WRITE_SIZE)
+	*out += '\n';
+	if (!printer->json && !printer->on_terminal)
+		append_note_lines(out, row);
+	if (printer->at_once || out->size() >= WRITE_SIZE)
 		write_pending(printer);
 }
 
@@ -236,7 +294,7 @@ void finish_rows(row_printer *printer)
 	for (const kept_row &row : printer->kept)
 		width = std::max(width, columns_of(row.name));
 	for (const kept_row &row : printer->kept) {
-		append_terminal_line(&printer->pending, row.name, row.rest, width);
+		append_terminal_line(&printer->pending, row, width);
 		printer->pending += '\n';
 		if (printer->pending.size() >= WRITE_SIZE)
 			write_pending(printer);

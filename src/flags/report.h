@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flags/effects.h"
+#include "flags/engines.h"
 #include "format/mdl_header.h"
 
 // One model: a model file, or a member of an archive. The names are the
@@ -17,6 +18,7 @@ struct model_row {
 	bool in_archive = false;
 	mdl_header header;
 	game names;  // the game whose effect names it is shown with
+	const std::vector<check_note> *notes = nullptr;  // with --check, what it says of the model
 };
 
 // A row on a terminal, kept until every row has come, so that the columns
@@ -25,6 +27,7 @@ struct model_row {
 struct kept_row {
 	std::string name;
 	std::string rest;
+	std::vector<std::string> notes;  // each line under it
 };
 
 // Where the rows go: as JSON Lines; in a pipe or a file as lines of three
@@ -32,6 +35,9 @@ struct kept_row {
 // break, a backslash and any other control byte; the flags as 0x%08x; the
 // effects joined by commas, or "-" for none); on a terminal, in columns
 // two spaces apart, with every control character of a name shown as "?".
+// A row's notes follow it, one a line: in a pipe as four fields (the name,
+// the note's code, its engines joined by commas, its text); on a terminal
+// indented under the row; in JSON as the row's "notes".
 // Lines are gathered and written in large blocks, and before anything is
 // said on standard error, so that the two keep their order on a terminal.
 struct row_printer {

@@ -4,26 +4,56 @@
 
 #include "format/byte_order.h"
 
-// The models there are: Quake's, whose format Hexen II kept for its own
-// first models, and those of Hexen II's mission pack.
+// The models whose flags field is at offset 76.
 static const model_format FORMATS[] = {
-	{ "IDPO", 6, false },
-	{ "RAPO", 50, true },
+	{ "IDPO", 6, MDL_HEADER_SIZE, false },
+	{ "MD16", 6, MDL_HEADER_SIZE, false },
+	{ "RAPO", 50, MDL_HEADER_SIZE + 4, true },
 };
+
+// The .mdl files that have no flags field there.
+static const struct {
+	char identifier[5];
+	int32_t version;
+	header_problem problem;
+} WITHOUT_FLAGS[] = {
+	{ "IDPO", 3, header_problem::QTEST },
+	{ "IDST", 10, header_problem::HALF_LIFE },
+};
+
+static int32_t int32_at(const unsigned char *bytes)
+{
+	return static_cast<int32_t>(little_endian_32(bytes));
+}
 
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header)
 {
+	if (size >= 8) {
+		for (const auto &other : WITHOUT_FLAGS)
+			if (memcmp(bytes, other.identifier, 4) == 0 && int32_at(bytes + 4) == other.version) {
+				memcpy(header->format, other.identifier, sizeof header->format);
+				header->version = other.version;
+				return other.problem;
+			}
+	}
 	for (const model_format &format : FORMATS) {
 		if (size < 4 || memcmp(bytes, format.identifier, 4) != 0)
 			continue;
 		if (size < MDL_HEADER_SIZE)
 			return header_problem::TOO_SHORT;
 		memcpy(header->format, format.identifier, sizeof header->format);
-		header->version = static_cast<int32_t>(little_endian_32(bytes + 4));
+		header->version = int32_at(bytes + 4);
 		header->flags = little_endian_32(bytes + FLAG_OFFSET);
-		header->known = header->version == format.version ? &format : nullptr;
-		return header->known != nullptr ? header_problem::NONE :
-						  header_problem::WRONG_VERSION;
+		header->skin_count = int32_at(bytes + 48);
+		header->skin_width = int32_at(bytes + 52);
+		header->skin_height = int32_at(bytes + 56);
+		// Formats that share an identifier are told by their version.
+		header->known = nullptr;
+		for (const model_format &same : FORMATS)
+			if (memcmp(same.identifier, format.identifier, 4) == 0 &&
+			    same.version == header->version)
+				header->known = &same;
+		return header->known != nullptr ? header_problem::NONE : header_problem::WRONG_VERSION;
 	}
 	return size < 4 ? header_problem::TOO_SHORT : header_problem::NOT_A_MODEL;
 }

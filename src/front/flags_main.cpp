@@ -9,6 +9,7 @@
 #include "base/print.h"
 #include "flags/change.h"
 #include "flags/effects.h"
+#include "flags/explain.h"
 #include "flags/folder.h"
 #include "flags/models.h"
 #include "flags/options.h"
@@ -18,6 +19,8 @@
 static const char USAGE[] =
     "usage: tevrin-flags [--game quake|hexen2] [--json] [-r] FILE...\n"
     "       tevrin-flags --set EXPR [--game quake|hexen2] [--json] FILE...\n"
+    "       tevrin-flags --check [--strict] [--engine ENGINE] [--set EXPR] [OPTION]... FILE...\n"
+    "       tevrin-flags --explain [--json]\n"
     "       tevrin-flags --help | --version\n";
 
 static exit_status usage_error(const std::string &what)
@@ -44,14 +47,23 @@ static bool show_help()
 		"\n"
 		"Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
 		"field at offset 76 of the header, in hexadecimal, with the effects its\n"
-		"bits select. A FILE is a model, or a PAK archive whose models are\n"
-		"reported as ARCHIVE:MEMBER, as its first bytes say, whatever its name.\n"
+		"bits select. A FILE is a model (IDPO, MD16 or RAPO), or a PAK archive\n"
+		"whose models are reported as ARCHIVE:MEMBER, as its first bytes say,\n"
+		"whatever its name.\n"
 		"\n"
 		"  --game quake|hexen2  name the effects as this game does (quake); a\n"
 		"                       RAPO model is always named as in Hexen II\n"
 		"  --json               one JSON object a model, a line each\n"
 		"  -r, --recursive      every .mdl and .pak file below a folder FILE\n"
 		"  --set EXPR           change the flags of each model FILE in place\n"
+		"  --check              after each model, the notes of what engines will do\n"
+		"                       with its flags and its skins\n"
+		"  --strict             with --check, any note is a failure (status 1)\n"
+		"  --engine ENGINE      with --check, only the notes for ENGINE: quakespasm,\n"
+		"                       ironwail, vkquake, qss, darkplaces, fte, uhexen2 or\n"
+		"                       quakeforge\n"
+		"  --explain            the table of the bits: their names, and what each\n"
+		"                       engine does with them\n"
 		"  --help, --version    this help; the version\n"
 		"\n"
 		"EXPR is a list of terms, separated by commas: an effect's name, bitN, or\n"
@@ -78,6 +90,13 @@ static bool show_help()
 // Reports or changes every FILE; the exit status.
 static exit_status run(const flags_options &options, const flags_change &change)
 {
+	report_settings settings;
+	settings.names = options.chosen_game;
+	settings.recursive = options.recursive;
+	settings.check = options.check;
+	settings.strict = options.strict;
+	settings.one_engine = options.one_engine;
+	settings.only = options.only;
 	row_printer printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
@@ -88,9 +107,8 @@ static exit_status run(const flags_options &options, const flags_change &change)
 		printer.width = std::max(printer.width, shown_columns(file));
 	bool all_good = true;
 	for (const auto &file : options.files) {
-		const bool done = options.set ?
-		    change_path(file, options.chosen_game, change, &printer) :
-		    report_path(file, options.chosen_game, options.recursive, &printer);
+		const bool done = options.set ? change_path(file, settings, change, &printer) :
+						report_path(file, settings, &printer);
 		all_good = done && all_good;
 	}
 	finish_rows(&printer);
@@ -116,6 +134,14 @@ int main(int argc, char **argv)
 			return shown_or_said(show_help());
 		if (options.version)
 			return shown_or_said(say("tevrin-flags %s\n", TEVRIN_VERSION));
+		if (options.explain && (!options.files.empty() || options.set || options.check))
+			return usage_error("--explain takes no FILE, --set or --check");
+		if (options.explain) {
+			const std::string table = explanation(options.json);
+			return shown_or_said(print_block(table.data(), table.size()));
+		}
+		if ((options.strict || options.one_engine) && !options.check)
+			return usage_error("--strict and --engine go with --check");
 		if (options.files.empty())
 			return usage_error("no FILE given");
 		if (options.set && options.recursive)

@@ -1,0 +1,56 @@
+// The skins of a model, which follow its header (format/mdl_header.h):
+// skin_count of them, each a little-endian int32 type, then for type 0 (a
+// single skin) skin_width * skin_height bytes of palette indices; for any
+// other type (a group, as the engines read it) an int32 count, that many
+// float32 intervals, and that many images of skin_width * skin_height
+// bytes.
+//
+// What holey does is made of two palette indices: 255 is see-through in
+// most engines, 0 in others. The census tells, for every image, whether it
+// has pixels of either.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "format/mdl_header.h"
+
+// An image of the skins: skin `skin`, and image `image` of its group (-1
+// for a single skin).
+struct skin_image {
+	uint32_t skin;
+	int32_t image;
+};
+
+// How many images lack pixels of index 255, of index 0, and of both, and
+// the first few of each, in their order.
+struct skin_census {
+	uint64_t images = 0;
+	uint64_t without_255 = 0, without_0 = 0, without_either = 0;
+	std::vector<skin_image> first_without_255, first_without_0, first_without_either;
+};
+
+// How many images of each kind a census names.
+inline constexpr std::size_t CENSUS_NAMED = 8;
+
+// Why the skins could not be read: none; no skin at all; a width or a
+// height of zero or less; a group of no image, or of more than the model
+// can hold; counts or sizes that run past the end of the model; a read
+// that failed.
+enum class skins_problem { NONE, NO_SKIN, BAD_SIZE, BAD_GROUP, PAST_END, READ_FAILED };
+
+// Reads `length` bytes of the model from `offset` (counted from its start)
+// into `buffer`: the number read, fewer where it ends, or -1.
+using model_reader = std::function<long long(void *buffer, std::size_t length, long long offset)>;
+
+// Counts the pixels of index 0 and 255 of every skin image of the model
+// whose `header` was read, of `model_size` bytes (its file, or its member
+// of an archive), reading only the skins, a block at a time, and never
+// past the model's end.
+skins_problem census_of_skins(const mdl_header &header, long long model_size,
+    const model_reader &read, skin_census *census);
+
+// What a problem is, as a note says it.
+const char *skins_problem_text(skins_problem problem);

@@ -1,0 +1,353 @@
+// tevrin-flags --check and --explain: what each engine will do with a
+// model's flags and skins, for the formats that carry the field, and the
+// two .mdl files that do not.
+#include "run_tevrin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string QUAKESPASM_FAMILY = "quakespasm,ironwail,vkquake,qss";
+const std::string ALL = QUAKESPASM_FAMILY + ",darkplaces,fte,uhexen2,quakeforge";
+
+// An image of `size` bytes of index 7, with `index` at one pixel when it
+// is 0 or 255.
+std::string image(std::size_t size, int index = -1)
+{
+	std::string bytes(size, '\x07');
+	if (index >= 0)
+		bytes[size / 2] = static_cast<char>(index);
+	return bytes;
+}
+
+// A line of a note as a pipe gets it.
+std::string note(const std::string &name, const std::string &code, const std::string &engines,
+    const std::string &text)
+{
+	return name + "\t" + code + "\t" + engines + "\t" + text + "\n";
+}
+
+const std::string NO_SEE_THROUGH =
+    "holey is set, and DarkPlaces and QuakeForge show no see-through skin";
+
+std::string no_255(const std::string &images, const std::string &verb = "has")
+{
+	return "holey is set and " + images + " " + verb +
+	    " no pixel of index 255: QuakeSpasm, ironwail, vkQuake, QuakeSpasm-Spiked and FTE draw "
+	    "it opaque; give the see-through pixels index 255";
+}
+
+class Check : public InTempDir {
+      protected:
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		program = tevrin_flags_path();
+	}
+};
+
+TEST_F(Check, HoleyNeedsTheIndexEachEngineMakesSeeThrough)
+{
+	// The shipped player has no pixel of index 255 in its skin; the
+	// missile has four.
+	copy_model("player.mdl", "player.mdl");
+	copy_model("missile.mdl", "missile.mdl");
+	check({ { "--set", "+holey", "player.mdl", "missile.mdl" },
+	    "player.mdl\t0x00004000\tholey\nmissile.mdl\t0x00004001\trocket,holey\n", 0 });
+	check({ { "--check", "player.mdl", "missile.mdl" },
+	    "player.mdl\t0x00004000\tholey\n" +
+		note("player.mdl", "holey-ignored", "darkplaces,quakeforge", NO_SEE_THROUGH) +
+		note("player.mdl", "holey-no-255", QUAKESPASM_FAMILY + ",fte", no_255("skin 0")) +
+		"missile.mdl\t0x00004001\trocket,holey\n" +
+		note("missile.mdl", "holey-ignored", "darkplaces,quakeforge", NO_SEE_THROUGH),
+	    0 });
+	// Give one pixel of the player's skin index 255, and it is seen through.
+	std::string player = read("player.mdl");
+	player[88 + 1000] = '\xFF';
+	write("player.mdl", player);
+	check({ { "--check", "player.mdl" },
+	    "player.mdl\t0x00004000\tholey\n" +
+		note("player.mdl", "holey-ignored", "darkplaces,quakeforge", NO_SEE_THROUGH),
+	    0 });
+}
+
+TEST_F(Check, TheImagesOfASkinGroupAreNamed)
+{
+	write("g.mdl",
+	    skinned_model("IDPO", 6, 0x4000, 4, 4,
+		{ { { image(16, 255) } }, { { image(16, 255), image(16), image(16) }, true } }));
+	check({ { "--check", "--engine", "quakespasm", "g.mdl" },
+	    "g.mdl\t0x00004000\tholey\n" +
+		note("g.mdl", "holey-no-255", QUAKESPASM_FAMILY + ",fte",
+		    no_255("skin 1 image 1 and skin 1 image 2", "have")),
+	    0 });
+}
+
+TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
+{
+	// QuakeForge's MD16 is loaded by QuakeForge, QuakeSpasm-Spiked and FTE
+	// alone; Hexen II's RAPO by uHexen2 and FTE, which read it as Hexen
+	// II, whose holey makes index 0 see-through.
+	write("md16.mdl", skinned_model("MD16", 6, 0x4200, 2, 2, { { { image(4) } } }));
+	write("rapo.mdl", skinned_model("RAPO", 50, 0x4000, 2, 2, { { { image(4, 255) } } }, 88));
+	check({ { "--check", "md16.mdl", "rapo.mdl" },
+	    "md16.mdl\t0x00004200\tbit9,holey\n" +
+		note("md16.mdl", "holey-ignored", "quakeforge",
+		    "holey is set, and QuakeForge shows no see-through skin") +
+		note("md16.mdl", "holey-no-255", "qss,fte",
+		    "holey is set and skin 0 has no pixel of index 255: QuakeSpasm-Spiked and FTE draw "
+		    "it opaque; give the see-through pixels index 255") +
+		note("md16.mdl", "dropped-bits", "qss",
+		    "bit 9 is dropped by QuakeSpasm-Spiked when the model loads") +
+		"rapo.mdl\t0x00004000\tholey\n" +
+		note("rapo.mdl", "holey-no-0", "fte",
+		    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in Hexen II"),
+	    0 });
+	// An MD16 model changes as an IDPO one does; its format is as read.
+	check({ { "--json", "--set", "rotate", "md16.mdl" },
+	    "{\"file\":\"md16.mdl\",\"member\":null,\"format\":\"MD16\",\"version\":6,\"flags\":8,"
+	    "\"effects\":[\"rotate\"]}\n",
+	    0 });
+	// QTest's models and Half-Life's have no flags field at 76: never
+	// reported, never written, in a file or a member.
+	const std::string qtest = model("IDPO", 3, 8, 300), half_life = model("IDST", 10, 8, 300);
+	write("qtest.mdl", qtest);
+	write("hl.mdl", half_life);
+	write("pak0.pak", pak({ { "progs/q.mdl", qtest }, { "progs/h.mdl", half_life } }));
+	for (const std::vector<std::string> &args :
+	    std::vector<std::vector<std::string>>{ { "qtest.mdl", "hl.mdl", "pak0.pak" },
+		{ "--set", "+holey", "qtest.mdl", "hl.mdl" } }) {
+		SCOPED_TRACE(shown(args));
+		Outcome o = run(args);
+		EXPECT_EQ(o.out, "");
+		EXPECT_EQ(o.status, 1);
+		EXPECT_NE(o.err.find("tevrin-flags: qtest.mdl: QTest model: no flags field\n"),
+		    std::string::npos)
+		    << o.err;
+		EXPECT_NE(
+		    o.err.find(
+			"tevrin-flags: hl.mdl: Half-Life model: its flags are at offset 136\n"),
+		    std::string::npos);
+	}
+	EXPECT_EQ(read("qtest.mdl"), qtest);
+	EXPECT_EQ(read("hl.mdl"), half_life);
+	Outcome o = run({ "pak0.pak" });
+	EXPECT_EQ(o.err,
+	    "tevrin-flags: pak0.pak:progs/q.mdl: QTest model: no flags field\n"
+	    "tevrin-flags: pak0.pak:progs/h.mdl: Half-Life model: its flags are at offset 136\n");
+}
+
+TEST_F(Check, SeveralTrailsEachEngineDrawsOne)
+{
+	write("a.mdl", skinned_model("IDPO", 6, 0x05, 2, 2, { { { image(4) } } }));  // rocket, gib
+	write("b.mdl",
+	    skinned_model("IDPO", 6, 0x30, 2, 2, { { { image(4) } } }));  // tracer, zomgib
+	check({ { "--check", "a.mdl", "b.mdl" },
+	    "a.mdl\t0x00000005\trocket,gib\n" +
+		note("a.mdl", "several-trails", ALL,
+		    "several trails are set (rocket, gib) and one is drawn: QuakeSpasm, ironwail, vkQuake, "
+		    "QuakeSpasm-Spiked, DarkPlaces and uHexen2 draw gib; FTE and QuakeForge draw rocket") +
+		"b.mdl\t0x00000030\ttracer,zomgib\n" +
+		note("b.mdl", "several-trails", ALL,
+		    "several trails are set (tracer, zomgib) and one is drawn: QuakeSpasm, ironwail, "
+		    "vkQuake, QuakeSpasm-Spiked, DarkPlaces, uHexen2 and QuakeForge draw zomgib; FTE "
+		    "draws tracer"),
+	    0 });
+}
+
+TEST_F(Check, BitsThatMeanOtherThingsOrNothing)
+{
+	// Bit 12: DarkPlaces' noshadow, Hexen II's transparent, QuakeForge's
+	// glow trail; bit 26 no engine reads.
+	write("m.mdl", skinned_model("IDPO", 6, 0x04001000, 2, 2, { { { image(4) } } }));
+	check({ { "--check", "m.mdl" },
+	    "m.mdl\t0x04001000\tbit12,bit26\n" +
+		note("m.mdl", "dropped-bits", QUAKESPASM_FAMILY,
+		    "bits 12 and 26 are dropped by QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked "
+		    "when the model loads") +
+		note("m.mdl", "meaning-differs", "darkplaces,fte,uhexen2,quakeforge",
+		    "bit 12 means noshadow in DarkPlaces, transparent in FTE and uHexen2 and glow trail "
+		    "in QuakeForge") +
+		note("m.mdl", "unread-bits", ALL, "bit 26 is read by no engine"),
+	    0 });
+	// --engine keeps the notes of that engine alone.
+	check({ { "--check", "--engine", "darkplaces", "m.mdl" },
+	    "m.mdl\t0x04001000\tbit12,bit26\n" +
+		note("m.mdl", "meaning-differs", "darkplaces,fte,uhexen2,quakeforge",
+		    "bit 12 means noshadow in DarkPlaces, transparent in FTE and uHexen2 and glow trail "
+		    "in QuakeForge") +
+		note("m.mdl", "unread-bits", ALL, "bit 26 is read by no engine"),
+	    0 });
+}
+
+TEST_F(Check, SkinsThatCannotBeReadLeaveTheRow)
+{
+	const std::string good = skinned_model("IDPO", 6, 0x4000, 8, 8, { { { image(64, 255) } } });
+	const std::pair<std::string, std::string> cases[] = {
+		{ good.substr(0, good.size() - 10), "they run past the end of the model" },
+		{ skinned_model("IDPO", 6, 0x4000, 8, 8, {}), "it has none" },
+		{ skinned_model("IDPO", 6, 0x4000, -8, 8, { { { "" } } }),
+		    "they have no width or no height" },
+		{ skinned_model("IDPO", 6, 0x4000, 8, 8, {}, 84, 1) + little_endian(1) +
+			little_endian(0x7FFFFFFF),
+		    "they run past the end of the model" },
+	};
+	for (const auto &[bytes, why] : cases) {
+		SCOPED_TRACE(why);
+		write("m.mdl", bytes);
+		check({ { "--check", "--engine", "ironwail", "m.mdl" },
+		    "m.mdl\t0x00004000\tholey\n" +
+			note("m.mdl", "skins-unreadable", ALL,
+			    "its skins could not be read: " + why),
+		    0 });
+	}
+	// A member's skins end where the member does, whatever follows it.
+	write("pak0.pak",
+	    pak({ { "progs/m.mdl", good.substr(0, good.size() - 1) }, { "x", "xx" } }));
+	check({ { "--check", "--engine", "fte", "pak0.pak" },
+	    "pak0.pak:progs/m.mdl\t0x00004000\tholey\n" +
+		note("pak0.pak:progs/m.mdl", "skins-unreadable", ALL,
+		    "its skins could not be read: they run past the end of the model"),
+	    0 });
+}
+
+TEST_F(Check, StrictMakesANoteAFailure)
+{
+	write("clean.mdl", skinned_model("IDPO", 6, 0x08, 2, 2, { { { image(4) } } }));
+	write("noted.mdl", skinned_model("IDPO", 6, 0x0200, 2, 2, { { { image(4) } } }));
+	EXPECT_EQ(run({ "--check", "--strict", "clean.mdl" }).status, 0);
+	Outcome o = run({ "--check", "--strict", "clean.mdl", "noted.mdl" });
+	EXPECT_EQ(o.status, 1);
+	EXPECT_NE(o.out.find("noted.mdl\t0x00000200\tbit9\n"), std::string::npos);
+	EXPECT_EQ(o.err, "");
+	// Only the notes left after --engine count.
+	EXPECT_EQ(run({ "--check", "--strict", "--engine", "quakeforge", "noted.mdl" }).status, 0);
+	EXPECT_EQ(run({ "--check", "--strict", "--engine", "darkplaces", "noted.mdl" }).status, 1);
+	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+		 { "--strict", "clean.mdl" }, { "--engine", "fte", "clean.mdl" },
+		 { "--check", "--engine", "doom", "clean.mdl" }, { "--explain", "clean.mdl" } })
+		EXPECT_EQ(run(args).status, 2) << shown(args);
+}
+
+TEST_F(Check, NotesInJsonAreJson)
+{
+	if (system("command -v python3 >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "python3 is not installed";
+	copy_model("player.mdl", "player.mdl");
+	check({ { "--set", "0x4205", "player.mdl" },
+	    "player.mdl\t0x00004205\trocket,gib,bit9,holey\n", 0 });
+	const std::string out = run({ "--check", "--json", "player.mdl" }).out;
+	write("out.json", out);
+	// Each line one object; the notes' codes and engines as the lines give.
+	write("read.py",
+	    "import json, sys\n"
+	    "for line in open(sys.argv[1]):\n"
+	    "    o = json.loads(line)\n"
+	    "    for n in o['notes']:\n"
+	    "        print(o['file'], n['code'], ','.join(n['engines']), len(n['text']) > 0)\n");
+	Running reader = start_run({ "read.py", path("out.json") }, "", "python3");
+	Outcome parsed = finish(reader);
+	EXPECT_EQ(parsed.out,
+	    "player.mdl holey-ignored darkplaces,quakeforge True\n"
+	    "player.mdl holey-no-255 quakespasm,ironwail,vkquake,qss,fte True\n"
+	    "player.mdl dropped-bits quakespasm,ironwail,vkquake,qss True\n"
+	    "player.mdl several-trails " +
+		ALL +
+		" True\n"
+		"player.mdl meaning-differs darkplaces,fte,uhexen2 True\n")
+	    << parsed.err;
+}
+
+TEST_F(Check, NotesOnATerminalAreIndentedUnderTheirRow)
+{
+	POSIX_ONLY("a pseudo-terminal from script(1)");
+	if (system("command -v script >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "script(1) is not installed";
+	write("m.mdl", skinned_model("IDPO", 6, 0x04000000, 2, 2, { { { image(4) } } }));
+	write("longer.mdl", model("IDPO", 6, 8, 200));
+	Outcome o = run_after(
+	    "exec script -qec \"\\\"$0\\\" --check --engine fte m.mdl longer.mdl\" "
+	    "/dev/null",
+	    {});
+	EXPECT_EQ(o.out,
+	    "m.mdl       0x04000000  bit26\r\n"
+	    "    unread-bits  bit 26 is read by no engine\r\n"
+	    "longer.mdl  0x00000008  rotate\r\n"
+	    "    skins-unreadable  its skins could not be read: they have no width or no height\r\n");
+}
+
+// What the engines do with each bit, as the sources of each say, written
+// here on their own: the QuakeSpasm family keeps bits 0-7 and 14; DarkPlaces
+// reads 8-23 as effects of its own and drops 24-31; FTE reads 8-23 as Hexen
+// II does but for 10 and 16, and 31 as a green blood trail; uHexen2 reads
+// 0-24 as Hexen II's; QuakeForge reads 12 as a glow trail and has no holey.
+TEST_F(Check, ExplainTellsEachEnginesReading)
+{
+	const char *darkplaces[] = { "nogunbob", "fullbright", "flame", "stardust", "noshadow",
+		"nodepthtest", "selectable", "doublesided", "noselfshadow", "dynamicmodellight",
+		"unused", "unused", "restartanim", "teleport", "lowprecision", "nomodelflags" };
+	Outcome o = run({ "--explain", "--json" });
+	EXPECT_EQ(o.status, 0);
+	std::istringstream lines(o.out);
+	int bit = 0;
+	for (std::string line; std::getline(lines, line); bit++) {
+		SCOPED_TRACE(line);
+		auto reading = [&](const std::string &engine) {
+			const std::string key = "\"" + engine + "\":\"";
+			const size_t at = line.find(key);
+			return at == std::string::npos ?
+			    std::string("?") :
+			    line.substr(at + key.size(),
+				line.find('"', at + key.size()) - at - key.size());
+		};
+		EXPECT_EQ(line.rfind("{\"bit\":" + std::to_string(bit) + ",", 0), 0u);
+		const bool quake_bit = bit < 8 || bit == 14;
+		EXPECT_EQ(line.find("\"quake\":null") == std::string::npos, quake_bit);
+		EXPECT_EQ(line.find("\"hexen2\":null") == std::string::npos, bit <= 24);
+		for (const char *family : { "quakespasm", "ironwail", "vkquake", "qss" })
+			EXPECT_EQ(reading(family) == "dropped", !quake_bit) << family;
+		if (bit >= 8 && bit <= 23) {
+			EXPECT_EQ(reading("darkplaces").rfind(darkplaces[bit - 8], 0), 0u);
+		}
+		if (bit >= 24) {
+			EXPECT_EQ(reading("darkplaces"), "dropped");
+		}
+		const bool fte_hexen2 = bit >= 8 && bit <= 23 && bit != 10 && bit != 16 &&
+		    bit != 14;
+		if (fte_hexen2 || bit == 10 || bit == 16 || (bit >= 24 && bit <= 30)) {
+			EXPECT_EQ(reading("fte") == "unread", !fte_hexen2);
+		}
+		if (bit == 31) {
+			EXPECT_EQ(reading("fte"), "green blood trail");
+		}
+		EXPECT_EQ(reading("uhexen2") == "unread", bit > 24);
+		EXPECT_EQ(reading("quakeforge") == "unread", bit >= 8 && bit != 12);
+	}
+	EXPECT_EQ(bit, 32);
+
+	// As a table: a line of headings, a line a bit, in columns that start
+	// where their headings do.
+	o = run({ "--explain" });
+	std::vector<std::string> table;
+	std::istringstream text(o.out);
+	for (std::string line; std::getline(text, line);)
+		table.push_back(line);
+	ASSERT_EQ(table.size(), 34u);
+	std::vector<size_t> starts;
+	for (const char *heading : { "Quake", "Hexen II", "QuakeSpasm family", "DarkPlaces", "FTE",
+		 "uHexen2", "QuakeForge" })
+		starts.push_back(table[0].find(heading));
+	for (int row = 1; row <= 32; row++)
+		for (size_t start : starts) {
+			ASSERT_LT(start, table[row].size()) << table[row];
+			EXPECT_EQ(table[row][start - 1], ' ') << table[row];
+			EXPECT_NE(table[row][start], ' ') << table[row];
+		}
+	EXPECT_EQ(table[15].rfind(" 14  holey    holey", 0), 0u) << table[15];
+}
+
+}  // namespace
