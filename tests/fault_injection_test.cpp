@@ -193,6 +193,9 @@ class InjectFaults : public InTempDir {
 			  << " injected runs, " << breaking << " broke an invariant\n";
 	}
 
+	void check_set_faults(const std::vector<std::string> &args, const std::string &file,
+	    const std::string &before, const std::string &after, const std::string &row);
+
 	std::string input, other;
 };
 
@@ -241,21 +244,21 @@ TEST_F(InjectFaults, OutputIsASymbolicLinkToTheInput)
 		"LINK.MDL", true });
 }
 
-// tevrin-flags --set, every call failing in turn: the model is exactly as
-// it was or exactly as intended, and what is said tells which. A row says
-// the model changed; without one, a complaint that names the model says it
-// did not, or one about standard output that the row was lost.
-TEST_F(InjectFaults, SetChangesTheModelWholeOrNotAtAll)
+// tevrin-flags --set, every call failing in turn, on `file` (a model, or an
+// archive): it is exactly as it was or exactly as intended, and what is
+// said tells which. A row says it changed; without one, a complaint that
+// names it says it did not, or one about standard output that the row was
+// lost.
+void InjectFaults::check_set_faults(const std::vector<std::string> &args, const std::string &file,
+    const std::string &before, const std::string &after, const std::string &row)
 {
 	program = tevrin_flags_path();
-	const Scenario s = { { "--set", "+holey", "in.mdl" }, [] {}, "", "" };
-	const std::string changed = input.substr(0, 76) + std::string("\0\x40\0\0", 4) +
-	    input.substr(80);
-	const std::string row = "in.mdl\t0x00004000\tholey\n";
+	const Scenario s = { args, [&] { write(file, before); }, "", "" };
 	reset(s);
 	Outcome clean = traced(s, { "-o", path("strace.log") });
 	ASSERT_EQ(clean.status, 0) << clean.err;
-	const std::vector<Call> calls = calls_from(read("strace.log"), "in.mdl");
+	ASSERT_EQ(read(file), after);
+	const std::vector<Call> calls = calls_from(read("strace.log"), file);
 	ASSERT_FALSE(calls.empty());
 	int runs = 0, breaking = 0;
 	for (const Call &call : calls) {
@@ -266,24 +269,25 @@ TEST_F(InjectFaults, SetChangesTheModelWholeOrNotAtAll)
 				"inject=" + call.name + ":error=" + error +
 				    ":when=" + std::to_string(call.nth) });
 			runs++;
-			const std::string now = read("in.mdl");
+			const std::string now = read(file);
 			std::vector<std::string> wrong;
 			if (o.signal != 0)
 				wrong.push_back("killed by signal " + std::to_string(o.signal));
-			if (now != input && now != changed)
-				wrong.push_back("the model is neither as it was nor as intended");
+			if (now != before && now != after)
+				wrong.push_back("the file is neither as it was nor as intended");
 			if (o.status != 0 && o.status != 1)
 				wrong.push_back("status " + std::to_string(o.status));
-			if (o.status == 0 && (o.out != row || !o.err.empty() || now != changed))
+			if (o.status == 0 && (o.out != row || !o.err.empty() || now != after))
 				wrong.push_back("status 0 without the change and its row alone");
-			if (o.out == row && now != changed)
+			if (o.out == row && now != after)
 				wrong.push_back("a row for a change not made");
-			if (now == changed && o.out != row &&
+			if (now == after && o.out != row &&
 			    o.err.find("tevrin-flags: standard output: ") == std::string::npos)
 				wrong.push_back("a change made and not told");
-			if (now == input && o.err.rfind("tevrin-flags: in.mdl: ", 0) != 0)
+			if (now == before && o.err.rfind("tevrin-flags: " + file, 0) != 0)
 				wrong.push_back("no change, and no word of it");
-			if (listing() != std::vector<std::string>{ "in.mdl" })
+			if (listing() != std::vector<std::string>{ "in.mdl", file } &&
+			    listing() != std::vector<std::string>{ file })
 				wrong.push_back("files were left: " + shown(listing()));
 			if (wrong.empty())
 				continue;
@@ -297,8 +301,26 @@ TEST_F(InjectFaults, SetChangesTheModelWholeOrNotAtAll)
 			    << testing::PrintToString(o.err) << reasons;
 		}
 	}
-	std::cout << "--set: " << calls.size() << " calls, " << runs << " injected runs, "
+	std::cout << shown(args) << ": " << calls.size() << " calls, " << runs << " injected runs, "
 		  << breaking << " broke an invariant\n";
+}
+
+TEST_F(InjectFaults, SetChangesTheModelWholeOrNotAtAll)
+{
+	const std::string changed = input.substr(0, 76) + std::string("\0\x40\0\0", 4) +
+	    input.substr(80);
+	check_set_faults({ "--set", "+holey", "m.mdl" }, "m.mdl", input, changed,
+	    "m.mdl\t0x00004000\tholey\n");
+}
+
+TEST_F(InjectFaults, SetChangesAPakMemberWholeOrNotAtAll)
+{
+	const std::string archive = pak(
+	    { { "progs/bolt.mdl", other }, { "progs/player.mdl", input } });
+	std::string changed = archive;
+	changed[12 + other.size() + 77] = '\x40';
+	check_set_faults({ "--set", "+holey", "-m", "*player*", "pak0.pak" }, "pak0.pak", archive,
+	    changed, "pak0.pak:progs/player.mdl\t0x00004000\tholey\n");
 }
 
 }  // namespace

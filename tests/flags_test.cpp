@@ -335,7 +335,7 @@ TEST_F(Flags, SetRefusesArchivesFoldersAndWhatMayNotBeWritten)
 	write("m.mdl", model("IDPO", 6, 0));
 	expect_outcome(run({ "--set", "rotate", "pak0.pak", "progs", "text.mdl", "m.mdl" }),
 	    "m.mdl\t0x00000008\trotate\n",
-	    "tevrin-flags: pak0.pak: is a PAK archive: --set changes model files only\n"
+	    "tevrin-flags: pak0.pak: is a PAK archive: --set changes its models with --member\n"
 	    "tevrin-flags: progs: is a folder: --set changes model files only\n"
 	    "tevrin-flags: text.mdl: not a Quake model\n",
 	    1);

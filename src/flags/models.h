@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "flags/change.h"
 #include "flags/engines.h"
@@ -19,15 +21,31 @@ struct report_settings {
 	bool strict = false;  // a note is a failure
 	bool one_engine = false;  // only the notes that apply to `only`
 	engine only = engine::QUAKESPASM;
+	// The members of archives reported or changed: those whose names match
+	// one of these (format/pattern.h); all, when there is none.
+	std::vector<std::string> members;
 };
 
-// Reports what `path` holds: a model, or an archive of them, whatever its
-// name; a folder, with `recursive`, by every model and archive below it.
-// False when anything failed.
-bool report_path(const std::string &path, const report_settings &settings, row_printer *printer);
+// One run over the files of the command line: how it reports, where its
+// rows go, and which of the --member patterns have selected a model so
+// far, and been said to select none.
+struct report_run {
+	report_settings settings;
+	row_printer printer;
+	std::vector<bool> selected, said;
+};
+
+// Reports what `path` holds: a model, or an archive of them (PAK or zip),
+// whatever its name; a folder, with `recursive`, by every model and archive
+// below it. False when anything failed.
+bool report_path(report_run *run, const std::string &path);
 
 // Changes the flags field of the model file `path` by `change`, with one
-// positioned write of its four bytes, and reports it with its new value.
-// An archive or a folder is refused. False when anything failed.
-bool change_path(const std::string &path, const report_settings &settings,
-    const flags_change &change, row_printer *printer);
+// positioned write of its four bytes, and reports it with its new value;
+// in a PAK archive, of each member --member selects. A zip archive, a PAK
+// without --member and a folder are refused. False when anything failed.
+bool change_path(report_run *run, const std::string &path, const flags_change &change);
+
+// After the last file: says of each --member pattern that selected no
+// model in any archive that it did not. False when there was one.
+bool check_patterns(report_run *run);

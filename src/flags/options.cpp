@@ -1,5 +1,7 @@
 #include "flags/options.h"
 
+#include "format/pattern.h"
+
 #include <cstring>
 
 namespace {
@@ -19,6 +21,7 @@ const long_option LONG_OPTIONS[] = {
 	{ "check", &flags_options::check, false },
 	{ "strict", &flags_options::strict, false },
 	{ "engine", nullptr, true },
+	{ "member", nullptr, true },
 	{ "explain", &flags_options::explain, false },
 	{ "help", &flags_options::help, false },
 	{ "version", &flags_options::version, false },
@@ -46,6 +49,13 @@ bool apply(const long_option &found, const std::string &value, flags_options *op
 			return false;
 		}
 		options->chosen_game = value == "quake" ? game::QUAKE : game::HEXEN2;
+	} else if (strcmp(found.name, "member") == 0) {
+		std::string why;
+		if (!check_pattern(value, &why)) {
+			*error = "--member '" + value + "' " + why;
+			return false;
+		}
+		options->members.push_back(value);
 	} else if (strcmp(found.name, "engine") == 0) {
 		if (!engine_named(value, &options->only)) {
 			*error = "invalid engine '" + value + "': " + engine_names();
@@ -121,13 +131,25 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 			if (!apply(*found, value, options, error))
 				return false;
 		} else {
-			// Short options, which may stand together: -r is the only one.
+			// Short options, which may stand together: -r, and -m, whose
+			// value is the rest of the argument or the next one.
 			for (std::size_t j = 1; j < arg.size(); j++) {
-				if (arg[j] != 'r') {
+				if (arg[j] == 'r') {
+					options->recursive = true;
+					continue;
+				}
+				if (arg[j] != 'm') {
 					*error = std::string("invalid option -- '") + arg[j] + "'";
 					return false;
 				}
-				options->recursive = true;
+				if (j + 1 == arg.size() && i + 1 == argc) {
+					*error = "option requires an argument -- 'm'";
+					return false;
+				}
+				const std::string value = j + 1 < arg.size() ? arg.substr(j + 1) : argv[++i];
+				if (!apply(*find_long("member", error), value, options, error))
+					return false;
+				break;
 			}
 		}
 	}

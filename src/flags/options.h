@@ -21,6 +21,7 @@ struct flags_options {
 	bool one_engine = false;  // only the notes of `engine`
 	engine only = engine::QUAKESPASM;
 	bool explain = false;  // the table of the bits
+	std::vector<std::string> members;  // the --member patterns
 	bool help = false;
 	bool version = false;
 	std::vector<std::string> files;

@@ -1,16 +1,21 @@
 #include "flags/walk.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "format/names.h"
 
 namespace {
 
-// True for the names a walk reports: models and archives.
+// True for the names a walk reports: models, and the archives that Quake
+// and its engines load (PAK; zip, as PK3, PK4, KPF and ZIP).
 bool wanted(const std::string &name)
 {
-	return ends_with_ignoring_case(name, ".mdl") || ends_with_ignoring_case(name, ".pak");
+	for (const char *extension : { ".mdl", ".pak", ".pk3", ".pk4", ".zip", ".kpf" })
+		if (ends_with_ignoring_case(name, extension))
+			return true;
+	return false;
 }
 
 // The entries of a folder in the byte order of the paths they make: a

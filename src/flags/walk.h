@@ -8,8 +8,9 @@
 
 // What the walk finds, as it finds it.
 struct walk_visitor {
-	// A file whose name ends in ".mdl" or ".pak" (a link to one, or
-	// anything else of such a name), in the folder `in`, shown as `path`.
+	// A file whose name ends in ".mdl", ".pak", ".pk3", ".pk4", ".zip" or
+	// ".kpf" in any case (a link to one, or anything else of such a name),
+	// in the folder `in`, shown as `path`.
 	std::function<void(const folder &in, const std::string &name, const std::string &path)>
 	    file;
 	// A folder that cannot be opened or read, with the system's message.

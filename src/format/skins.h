@@ -12,10 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "format/mdl_header.h"
+#include "format/reader.h"
 
 // An image of the skins: skin `skin`, and image `image` of its group (-1
 // for a single skin).
@@ -41,9 +41,8 @@ inline constexpr std::size_t CENSUS_NAMED = 8;
 // that failed.
 enum class skins_problem { NONE, NO_SKIN, BAD_SIZE, BAD_GROUP, PAST_END, READ_FAILED };
 
-// Reads `length` bytes of the model from `offset` (counted from its start)
-// into `buffer`: the number read, fewer where it ends, or -1.
-using model_reader = std::function<long long(void *buffer, std::size_t length, long long offset)>;
+// Reads the bytes of a model, offsets counted from its start.
+using model_reader = byte_reader;
 
 // Counts the pixels of index 0 and 255 of every skin image of the model
 // whose `header` was read, of `model_size` bytes (its file, or its member

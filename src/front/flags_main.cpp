@@ -20,6 +20,7 @@ static const char USAGE[] =
     "usage: tevrin-flags [--game quake|hexen2] [--json] [-r] FILE...\n"
     "       tevrin-flags --set EXPR [--game quake|hexen2] [--json] FILE...\n"
     "       tevrin-flags --check [--strict] [--engine ENGINE] [--set EXPR] [OPTION]... FILE...\n"
+    "       tevrin-flags --member PATTERN [--set EXPR] [OPTION]... ARCHIVE...\n"
     "       tevrin-flags --explain [--json]\n"
     "       tevrin-flags --help | --version\n";
 
@@ -47,15 +48,19 @@ static bool show_help()
 		"\n"
 		"Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
 		"field at offset 76 of the header, in hexadecimal, with the effects its\n"
-		"bits select. A FILE is a model (IDPO, MD16 or RAPO), or a PAK archive\n"
-		"whose models are reported as ARCHIVE:MEMBER, as its first bytes say,\n"
-		"whatever its name.\n"
+		"bits select. A FILE is a model (IDPO, MD16 or RAPO), or a PAK or zip\n"
+		"archive (PK3, PK4, KPF, ZIP) whose models are reported as\n"
+		"ARCHIVE:MEMBER, as its bytes say, whatever its name.\n"
 		"\n"
 		"  --game quake|hexen2  name the effects as this game does (quake); a\n"
 		"                       RAPO model is always named as in Hexen II\n"
 		"  --json               one JSON object a model, a line each\n"
-		"  -r, --recursive      every .mdl and .pak file below a folder FILE\n"
-		"  --set EXPR           change the flags of each model FILE in place\n"
+		"  -r, --recursive      every model and archive below a folder FILE (.mdl,\n"
+		"                       .pak, .pk3, .pk4, .zip, .kpf)\n"
+		"  -m, --member PATTERN the members of archives whose names match PATTERN\n"
+		"                       (* ? [...], any case; may be given again)\n"
+		"  --set EXPR           change the flags of each model FILE in place, and of\n"
+		"                       the members --member selects in a PAK archive\n"
 		"  --check              after each model, the notes of what engines will do\n"
 		"                       with its flags and its skins\n"
 		"  --strict             with --check, any note is a failure (status 1)\n"
@@ -90,14 +95,18 @@ static bool show_help()
 // Reports or changes every FILE; the exit status.
 static exit_status run(const flags_options &options, const flags_change &change)
 {
-	report_settings settings;
+	report_run run;
+	report_settings &settings = run.settings;
 	settings.names = options.chosen_game;
 	settings.recursive = options.recursive;
 	settings.check = options.check;
 	settings.strict = options.strict;
 	settings.one_engine = options.one_engine;
 	settings.only = options.only;
-	row_printer printer;
+	settings.members = options.members;
+	run.selected.assign(options.members.size(), false);
+	run.said.assign(options.members.size(), false);
+	row_printer &printer = run.printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
 	// A change is told as it is made; the names come from the command
@@ -107,11 +116,12 @@ static exit_status run(const flags_options &options, const flags_change &change)
 		printer.width = std::max(printer.width, shown_columns(file));
 	bool all_good = true;
 	for (const auto &file : options.files) {
-		const bool done = options.set ? change_path(file, settings, change, &printer) :
-						report_path(file, settings, &printer);
+		const bool done =
+		    options.set ? change_path(&run, file, change) : report_path(&run, file);
 		all_good = done && all_good;
 	}
 	finish_rows(&printer);
+	all_good = check_patterns(&run) && all_good;
 	if (printer.lost) {
 		complain(nullptr, "standard output", printer.lost_error);
 		all_good = false;

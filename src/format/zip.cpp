@@ -1,0 +1,194 @@
+#include "format/zip.h"
+
+#include <cstring>
+
+#include "format/byte_order.h"
+
+namespace {
+
+constexpr uint32_t END_SIGNATURE = 0x06054b50, LOCATOR_SIGNATURE = 0x07064b50,
+		   END64_SIGNATURE = 0x06064b50, ENTRY_SIGNATURE = 0x02014b50,
+		   LOCAL_SIGNATURE = 0x04034b50;
+constexpr std::size_t END_SIZE = 22, LOCATOR_SIZE = 20, END64_SIZE = 56;
+constexpr uint16_t ZIP64_FIELD = 1;
+
+uint64_t little_endian_64(const unsigned char *bytes)
+{
+	return static_cast<uint64_t>(little_endian_32(bytes)) |
+	    static_cast<uint64_t>(little_endian_32(bytes + 4)) << 32;
+}
+
+// True when `length` bytes from `offset` lie inside a file of `file_size`.
+bool inside(uint64_t offset, uint64_t length, long long file_size)
+{
+	const uint64_t size = static_cast<uint64_t>(file_size);
+	return offset <= size && length <= size - offset;
+}
+
+// The zip64 end record, which the locator just before the end record
+// (`record` bytes into the last `tail_size` of the file) points to: where
+// the directory is.
+zip_end read_zip64_end(std::size_t tail_size, std::size_t record, long long file_size,
+    const byte_reader &read, zip_directory *directory, std::string *error)
+{
+	unsigned char locator[LOCATOR_SIZE], end[END64_SIZE];
+	const long long tail_start = file_size - static_cast<long long>(tail_size);
+	const long long locator_at = tail_start + static_cast<long long>(record) - LOCATOR_SIZE;
+	if (locator_at < 0 || read(locator, sizeof locator, locator_at) != LOCATOR_SIZE ||
+	    little_endian_32(locator) != LOCATOR_SIGNATURE) {
+		*error = "broken zip archive: its zip64 end record is missing";
+		return zip_end::BROKEN;
+	}
+	const uint64_t end_at = little_endian_64(locator + 8);
+	if (!inside(end_at, END64_SIZE, locator_at) ||
+	    read(end, sizeof end, static_cast<long long>(end_at)) != END64_SIZE ||
+	    little_endian_32(end) != END64_SIGNATURE) {
+		*error = "broken zip archive: its zip64 end record lies outside the archive";
+		return zip_end::BROKEN;
+	}
+	if (little_endian_32(end + 16) != 0 || little_endian_32(end + 20) != 0 ||
+	    little_endian_64(end + 24) != little_endian_64(end + 32)) {
+		*error = "broken zip archive: its counts disagree";
+		return zip_end::BROKEN;
+	}
+	directory->entries = little_endian_64(end + 32);
+	directory->size = little_endian_64(end + 40);
+	directory->offset = little_endian_64(end + 48);
+	if (!inside(directory->offset, directory->size, static_cast<long long>(end_at))) {
+		*error = "broken zip archive: its central directory lies outside the archive";
+		return zip_end::BROKEN;
+	}
+	return zip_end::FOUND;
+}
+
+}  // namespace
+
+zip_end find_zip_directory(const unsigned char *tail, std::size_t tail_size, long long file_size,
+    const byte_reader &read, zip_directory *directory, std::string *error)
+{
+	if (tail_size < END_SIZE)
+		return zip_end::NONE;
+	// The last record whose comment ends where the file does.
+	std::size_t record = tail_size - END_SIZE + 1;
+	do {
+		record--;
+		if (little_endian_32(tail + record) == END_SIGNATURE &&
+		    record + END_SIZE + little_endian_16(tail + record + 20) == tail_size)
+			break;
+	} while (record > 0);
+	const unsigned char *end = tail + record;
+	if (little_endian_32(end) != END_SIGNATURE ||
+	    record + END_SIZE + little_endian_16(end + 20) != tail_size)
+		return zip_end::NONE;
+
+	const uint16_t disk = little_endian_16(end + 4), directory_disk = little_endian_16(end + 6);
+	const uint16_t here = little_endian_16(end + 8), all = little_endian_16(end + 10);
+	const uint32_t size = little_endian_32(end + 12), offset = little_endian_32(end + 16);
+	if (disk == 0xFFFF || directory_disk == 0xFFFF || here == 0xFFFF || all == 0xFFFF ||
+	    size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
+		return read_zip64_end(tail_size, record, file_size, read, directory, error);
+	if (disk != 0 || directory_disk != 0 || here != all) {
+		*error = "broken zip archive: its counts disagree";
+		return zip_end::BROKEN;
+	}
+	const long long end_at = file_size - static_cast<long long>(tail_size - record);
+	if (!inside(offset, size, end_at)) {
+		*error = "broken zip archive: its central directory lies outside the archive";
+		return zip_end::BROKEN;
+	}
+	*directory = { offset, size, all };
+	return zip_end::FOUND;
+}
+
+long long zip_entry_size(const unsigned char *bytes, std::size_t size, std::string *error)
+{
+	if (size < ZIP_ENTRY_HEAD)
+		return 0;
+	if (little_endian_32(bytes) != ENTRY_SIGNATURE) {
+		*error = "broken zip archive: its central directory holds no entry where one should be";
+		return -1;
+	}
+	const std::size_t length = ZIP_ENTRY_HEAD + little_endian_16(bytes + 28) +
+	    little_endian_16(bytes + 30) + little_endian_16(bytes + 32);
+	return length <= size ? static_cast<long long>(length) : 0;
+}
+
+bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file_size,
+    zip_member *member, std::string *error)
+{
+	const std::size_t name_length = little_endian_16(bytes + 28);
+	const std::size_t extra_length = little_endian_16(bytes + 30);
+	if (name_length == 0) {
+		*error = "broken zip archive: an entry has a name of length 0";
+		return false;
+	}
+	if (ZIP_ENTRY_HEAD + name_length + extra_length > size) {
+		*error = "broken zip archive: an entry is longer than the directory";
+		return false;
+	}
+	member->name = std::string_view(reinterpret_cast<const char *>(bytes + ZIP_ENTRY_HEAD),
+	    name_length);
+	member->flags = little_endian_16(bytes + 8);
+	member->method = little_endian_16(bytes + 10);
+	member->compressed = little_endian_32(bytes + 20);
+	member->uncompressed = little_endian_32(bytes + 24);
+	member->local_offset = little_endian_32(bytes + 42);
+	// The zip64 field holds, in this order, those that do not fit.
+	uint64_t *const wide[] = { &member->uncompressed, &member->compressed, &member->local_offset };
+	for (const unsigned char *extra = bytes + ZIP_ENTRY_HEAD + name_length,
+				 *extra_end = extra + extra_length;
+	     extra + 4 <= extra_end;) {
+		const uint16_t id = little_endian_16(extra), length = little_endian_16(extra + 2);
+		const unsigned char *field = extra + 4;
+		if (field + length > extra_end) {
+			*error = "broken zip archive: an entry's extra field runs past it";
+			return false;
+		}
+		if (id == ZIP64_FIELD) {
+			const unsigned char *at = field;
+			for (uint64_t *value : wide) {
+				if (*value != 0xFFFFFFFF)
+					continue;
+				if (at + 8 > field + length) {
+					*error = "broken zip archive: an entry's zip64 field is cut short";
+					return false;
+				}
+				*value = little_endian_64(at);
+				at += 8;
+			}
+		}
+		extra = field + length;
+	}
+	if (!inside(member->local_offset, ZIP_LOCAL_HEAD, file_size) ||
+	    !inside(member->local_offset + ZIP_LOCAL_HEAD, member->compressed, file_size)) {
+		*error = "broken zip archive: a member runs past the end of the archive";
+		return false;
+	}
+	return true;
+}
+
+std::size_t zip_local_header_size(const unsigned char *bytes)
+{
+	return ZIP_LOCAL_HEAD + little_endian_16(bytes + 26) + little_endian_16(bytes + 28);
+}
+
+bool check_zip_local_header(const unsigned char *bytes, std::size_t size, const zip_member &member,
+    uint64_t *header_size, std::string *error)
+{
+	const std::size_t name_length = little_endian_16(bytes + 26);
+	const auto agrees = [](uint32_t local, uint64_t central) {
+		return local == 0 || local == 0xFFFFFFFF || local == central;
+	};
+	const bool same = size >= ZIP_LOCAL_HEAD + name_length &&
+	    little_endian_32(bytes) == LOCAL_SIGNATURE && little_endian_16(bytes + 8) == member.method &&
+	    name_length == member.name.size() &&
+	    memcmp(bytes + ZIP_LOCAL_HEAD, member.name.data(), name_length) == 0 &&
+	    agrees(little_endian_32(bytes + 18), member.compressed) &&
+	    agrees(little_endian_32(bytes + 22), member.uncompressed);
+	if (!same) {
+		*error = "its local header disagrees with the directory";
+		return false;
+	}
+	*header_size = zip_local_header_size(bytes);
+	return true;
+}

@@ -1,0 +1,89 @@
+// A zip archive (PK3, PK4, KPF, ZIP), as FTE, DarkPlaces and
+// QuakeSpasm-Spiked load their game files from: members, each a local
+// header and its data, then the central directory, one entry a member,
+// then its end record. All little-endian; every count, offset and size is
+// checked against the file in 64 bits.
+//
+// The end record: "PK\5\6", the disk numbers, the entries on this disk and
+// in all, the size and offset of the central directory, and a comment of
+// up to 65535 bytes that ends the file. Where a count or an offset does not
+// fit its field (0xFFFF, 0xFFFFFFFF), a zip64 end record holds it, which a
+// locator of 20 bytes just before the end record points to.
+//
+// An entry of the central directory ("PK\1\2", 46 bytes and its name,
+// extra field and comment) gives a member's flags, method, sizes, name and
+// the offset of its local header ("PK\3\4", 30 bytes and its name and
+// extra field), after which its data starts. A zip64 extra field (id 1)
+// holds the sizes and the offset that do not fit their fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "format/reader.h"
+
+// Where the central directory is, as the end record says.
+struct zip_directory {
+	uint64_t offset, size, entries;
+};
+
+// What the last bytes of a file say of it.
+enum class zip_end { NONE, FOUND, BROKEN };
+
+// The most a search for the end record reads: the record and the longest
+// comment.
+inline constexpr std::size_t ZIP_END_SEARCH = 22 + 65535;
+
+// Finds the end record of a file of `file_size` bytes, from its last
+// `tail_size` bytes in `tail` (ZIP_END_SEARCH of them, or the whole file),
+// as zip readers find it: the last record whose comment ends exactly where
+// the file does. FOUND, with where the directory is; NONE where there is
+// no such record; BROKEN, with why in `error`, where the record is there
+// and what it says cannot be (its zip64 records, read with `read`, are
+// outside the file, or its counts disagree).
+zip_end find_zip_directory(const unsigned char *tail, std::size_t tail_size, long long file_size,
+    const byte_reader &read, zip_directory *directory, std::string *error);
+
+// A member as its entry in the central directory gives it; the name lies
+// in the bytes the entry was read from.
+struct zip_member {
+	std::string_view name;
+	uint16_t flags, method;
+	uint64_t compressed, uncompressed, local_offset;
+};
+
+// The size of the entry at the start of `bytes` (`size` of them), or 0
+// when they do not hold all of it yet (and it may be longer than they
+// could: up to ZIP_ENTRY_MOST). -1 with why in `error` when it is no entry.
+inline constexpr std::size_t ZIP_ENTRY_HEAD = 46;
+inline constexpr std::size_t ZIP_ENTRY_MOST = ZIP_ENTRY_HEAD + 3 * 65535;
+long long zip_entry_size(const unsigned char *bytes, std::size_t size, std::string *error);
+
+// Reads the entry at the start of `bytes`, whose size zip_entry_size gave,
+// and checks it against the archive's `file_size`. False, with why in
+// `error`, for a name of length 0, a zip64 field cut short, or a member
+// whose data would run past the end of the file.
+bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file_size,
+    zip_member *member, std::string *error);
+
+// The size of a local header, 30 bytes and its name and extra field.
+inline constexpr std::size_t ZIP_LOCAL_HEAD = 30;
+
+// Checks the local header at the start of `bytes` (ZIP_LOCAL_HEAD of them
+// and its name, `size` in all) against the member's entry, and gives how
+// long it is, which its data follows. False, with why in `error`, when it
+// disagrees with the directory on its signature, method, name or sizes
+// (which it may leave 0, for a data descriptor, or 0xFFFFFFFF, for zip64).
+bool check_zip_local_header(const unsigned char *bytes, std::size_t size, const zip_member &member,
+    uint64_t *header_size, std::string *error);
+
+// The name length and extra field length a local header gives, from its
+// first ZIP_LOCAL_HEAD bytes, so that its name can be read.
+std::size_t zip_local_header_size(const unsigned char *bytes);
+
+// The methods the members' data is kept by.
+inline constexpr uint16_t ZIP_STORED = 0, ZIP_DEFLATED = 8;
+// The flag of an encrypted member.
+inline constexpr uint16_t ZIP_ENCRYPTED = 1;
