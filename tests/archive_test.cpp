@@ -186,6 +186,21 @@ TEST_F(Archive, ZipArchivesStoredDeflatedAndZip64)
 	    "{\"file\":\"mod.zip\",\"member\":\"progs/player.mdl\",\"format\":\"IDPO\",\"version\":6,"
 	    "\"flags\":0,\"effects\":[]}\n",
 	    0 });
+	// A deflated stream that ends before the header does: its sizes, in the
+	// local header and the directory, say it is 20 bytes long.
+	write("cut.py",
+	    "import struct, sys\n"
+	    "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+	    "cd = struct.unpack('<I', b[-6:-2])[0]\n"
+	    "b[18:22] = struct.pack('<I', 20)\n"
+	    "b[cd + 20:cd + 24] = struct.pack('<I', 20)\n"
+	    "open(sys.argv[1], 'wb').write(b)\n");
+	make_zip("cut.zip", { "progs/player.mdl=" + data_file("player.mdl") }, "deflated");
+	Running cut = start_run({ path("cut.py"), path("cut.zip") }, "", "python3");
+	ASSERT_EQ(finish(cut).status, 0);
+	expect_outcome(run({ "cut.zip" }), "",
+	    "tevrin-flags: cut.zip:progs/player.mdl: its deflated data is corrupt or ends early\n",
+	    1);
 	// --check reads the skins through the stream: the missile has pixels of
 	// 255.
 	copy_model("missile.mdl", "holey.mdl");
@@ -296,6 +311,19 @@ TEST_F(Archive, BrokenZipsGiveTheirErrorInBoundedTimeAndMemory)
 		    "broken zip archive: an entry has a name of length 0" },
 		{ zip_of(parts(m, [](zip_parts &p) { p.compressed = 1 << 30; })),
 		    "broken zip archive: a member runs past the end of the archive" },
+		// A comment that holds an end record of its own, which ends where
+		// the file does: it is the one read, and it points nowhere.
+		{ good.substr(0, good.size() - 2) + little_endian_16(22) +
+			little_endian(0x06054b50) + little_endian(0) + little_endian(0x00010001) +
+			little_endian(100) + little_endian(0x7FFFFFFF) + little_endian_16(0),
+		    "broken zip archive: its central directory lies outside the archive" },
+		// An entry whose name runs past the directory.
+		{ [&] {
+			 std::string b = good;
+			 b[good.size() - 22 - 11 - 46 + 28] = 40;
+			 return b;
+		 }(),
+		    "broken zip archive: an entry runs past the end of its central directory" },
 		// zip64 records that point outside the file.
 		{ good.substr(0, good.size() - 22) + little_endian(0x07064b50) + little_endian(0) +
 			little_endian(0x10000) + little_endian(0) + little_endian(1) +

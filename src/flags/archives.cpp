@@ -251,6 +251,11 @@ bool for_each_zip_entry(report_run *run, const std::string &path, int fd,
 				read_to += n;
 				continue;
 			}
+			if (length == 0 && at < held) {
+				complain(&run->printer, path,
+				    "broken zip archive: an entry runs past the end of its central directory");
+				return false;
+			}
 			if (length == 0)
 				break;
 			zip_member member;
