@@ -33,8 +33,9 @@ static bool set_has(const std::string &p, std::size_t i, char c, std::size_t *en
 			i += p[i + 1] == '\\' ? 3 : 2;
 		}
 		for (char x : { c, fold(c), c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c })
-			found = found || (static_cast<unsigned char>(x) >= static_cast<unsigned char>(lo) &&
-					     static_cast<unsigned char>(x) <= static_cast<unsigned char>(hi));
+			found = found ||
+			    (static_cast<unsigned char>(x) >= static_cast<unsigned char>(lo) &&
+				static_cast<unsigned char>(x) <= static_cast<unsigned char>(hi));
 	}
 	*end = i + 1;
 	return found != negate;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	skin_census census;
 	const skins_problem problem = census_of_skins(header, model_size, read, &census);
 	if (problem == skins_problem::NONE &&
-	    (census.images == 0 || census.images > size || census.without_either > census.without_0 ||
+	    (census.images == 0 || census.images > size ||
+		census.without_either > census.without_0 ||
 		census.without_either > census.without_255 ||
 		census.first_without_255.size() > CENSUS_NAMED))
 		abort();

@@ -28,21 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 	const uint8_t *at = data + directory.offset, *end = at + directory.size;
 	for (uint64_t i = 0; i < directory.entries && at < end; i++) {
-		const long long length = zip_entry_size(at, static_cast<std::size_t>(end - at), &error);
+		const long long length = zip_entry_size(at, static_cast<std::size_t>(end - at),
+		    &error);
 		if (length <= 0)
 			return 0;
 		zip_member member;
-		if (!read_zip_entry(at, static_cast<std::size_t>(length), file_size, &member, &error))
+		if (!read_zip_entry(at, static_cast<std::size_t>(length), file_size, &member,
+			&error))
 			return 0;
 		if (member.local_offset + ZIP_LOCAL_HEAD > size ||
 		    member.compressed > size - member.local_offset - ZIP_LOCAL_HEAD ||
-		    member.name.empty() || member.name.data() < reinterpret_cast<const char *>(at) ||
-		    member.name.data() + member.name.size() > reinterpret_cast<const char *>(at + length))
+		    member.name.empty() ||
+		    member.name.data() < reinterpret_cast<const char *>(at) ||
+		    member.name.data() + member.name.size() >
+			reinterpret_cast<const char *>(at + length))
 			abort();
 		// The local header is checked within the bytes there are.
 		const uint8_t *local = data + member.local_offset;
-		const std::size_t local_size = std::min<std::size_t>(
-		    size - member.local_offset, zip_local_header_size(local));
+		const std::size_t local_size = std::min<std::size_t>(size - member.local_offset,
+		    zip_local_header_size(local));
 		uint64_t header_size;
 		if (check_zip_local_header(local, local_size, member, &header_size, &error) &&
 		    header_size < ZIP_LOCAL_HEAD + member.name.size())

@@ -81,7 +81,8 @@ TEST(MemberPattern, ShellWildcardsOverTheWholeNameInAnyCase)
 	for (const auto &c : cases) {
 		std::string error;
 		ASSERT_TRUE(check_pattern(c.pattern, &error)) << c.pattern << ": " << error;
-		EXPECT_EQ(pattern_matches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+		EXPECT_EQ(pattern_matches(c.pattern, c.name), c.matches)
+		    << c.pattern << " ~ " << c.name;
 	}
 	const std::pair<std::string, std::string> bad[] = {
 		{ "progs/[ab.mdl", "has a [ that is never closed" },

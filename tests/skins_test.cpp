@@ -31,12 +31,13 @@ skins_problem census(const std::string &bytes, skin_census *c, long long size = 
 	const model_reader read = [&](void *buffer, std::size_t length, long long offset) {
 		if (offset >= static_cast<long long>(bytes.size()))
 			return 0LL;
-		const std::size_t n =
-		    std::min(length, bytes.size() - static_cast<std::size_t>(offset));
+		const std::size_t n = std::min(length,
+		    bytes.size() - static_cast<std::size_t>(offset));
 		memcpy(buffer, bytes.data() + offset, n);
 		return static_cast<long long>(n);
 	};
-	return census_of_skins(header, size >= 0 ? size : static_cast<long long>(bytes.size()), read, c);
+	return census_of_skins(header, size >= 0 ? size : static_cast<long long>(bytes.size()),
+	    read, c);
 }
 
 std::string names(const std::vector<skin_image> &images)
@@ -91,21 +92,25 @@ TEST(SkinCensus, EveryLieIsAProblemAndNoReadGoesPastTheModel)
 		// The model's own size (a member's) ends before its file does.
 		{ good, static_cast<long long>(good.size()) - 1, skins_problem::PAST_END },
 		// Groups of no image, of a negative count, of more than can be.
-		{ skinned_model("IDPO", 6, 0, 4, 4, { { {}, true } }), -1, skins_problem::BAD_GROUP },
-		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) + little_endian(-5), -1,
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { {}, true } }), -1,
 		    skins_problem::BAD_GROUP },
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) +
+			little_endian(-5),
+		    -1, skins_problem::BAD_GROUP },
 		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) +
 			little_endian(0x7FFFFFFF),
 		    -1, skins_problem::PAST_END },
 		// Sizes whose product runs past any file.
 		{ skinned_model("IDPO", 6, 0, 0x7FFFFFFF, 0x7FFFFFFF, { { { "" } } }), -1,
 		    skins_problem::PAST_END },
-		{ skinned_model("IDPO", 6, 0, 0x7FFFFFFF, 0x7FFFFFFF, { { { "" } } }) + little_endian(1),
+		{ skinned_model("IDPO", 6, 0, 0x7FFFFFFF, 0x7FFFFFFF, { { { "" } } }) +
+			little_endian(1),
 		    -1, skins_problem::PAST_END },
 	};
 	for (const auto &c : cases) {
 		skin_census result;
-		EXPECT_EQ(census(c.bytes, &result, c.size), c.problem) << testing::PrintToString(c.bytes);
+		EXPECT_EQ(census(c.bytes, &result, c.size), c.problem)
+		    << testing::PrintToString(c.bytes);
 	}
 }
 

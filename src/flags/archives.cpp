@@ -61,8 +61,8 @@ bool for_each_pak_member(report_run *run, const std::string &path, int fd, const
 		complain(&run->printer, path, system_message());
 		return false;
 	}
-	if (!read_pak_header(start.bytes, start.size, layout->size, &layout->offset, &layout->length,
-		&error)) {
+	if (!read_pak_header(start.bytes, start.size, layout->size, &layout->offset,
+		&layout->length, &error)) {
 		complain(&run->printer, path, error);
 		return false;
 	}
@@ -70,16 +70,18 @@ bool for_each_pak_member(report_run *run, const std::string &path, int fd, const
 	std::vector<pak_member> members;
 	const bool one_block = layout->length <= DIRECTORY_BLOCK;
 	for (const auto *each : { &check, &visit }) {
-		for (uint32_t at = 0; at < layout->length; at += static_cast<uint32_t>(block.size())) {
-			const std::size_t n = std::min<std::size_t>(block.size(), layout->length - at);
+		for (uint32_t at = 0; at < layout->length;
+		     at += static_cast<uint32_t>(block.size())) {
+			const std::size_t n = std::min<std::size_t>(block.size(),
+			    layout->length - at);
 			// A directory of one block is read once; a longer one again,
 			// and checked again, since the archive may have changed.
 			if (!one_block || each == &check) {
-				if (!read_exactly_at(run, path, fd, block.data(), n, layout->offset + at,
-					"its directory"))
+				if (!read_exactly_at(run, path, fd, block.data(), n,
+					layout->offset + at, "its directory"))
 					return false;
-				if (!read_pak_directory(block.data(), n, layout->size, &members, &error,
-					at / PAK_ENTRY_SIZE + 1)) {
+				if (!read_pak_directory(block.data(), n, layout->size, &members,
+					&error, at / PAK_ENTRY_SIZE + 1)) {
 					complain(&run->printer, path, error);
 					return false;
 				}
@@ -242,10 +244,12 @@ bool for_each_zip_entry(report_run *run, const std::string &path, int fd,
 				    block.begin() + static_cast<long>(held), block.begin());
 				held -= at;
 				at = 0;
-				const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(
-				    block.size() - held, directory.size - read_to));
+				const std::size_t n = static_cast<std::size_t>(
+				    std::min<uint64_t>(block.size() - held,
+					directory.size - read_to));
 				if (!read_exactly_at(run, path, fd, block.data() + held, n,
-					static_cast<long long>(directory.offset + read_to), "its central directory"))
+					static_cast<long long>(directory.offset + read_to),
+					"its central directory"))
 					return false;
 				held += n;
 				read_to += n;
@@ -259,8 +263,8 @@ bool for_each_zip_entry(report_run *run, const std::string &path, int fd,
 			if (length == 0)
 				break;
 			zip_member member;
-			if (!read_zip_entry(block.data() + at, static_cast<std::size_t>(length), size,
-				&member, &error)) {
+			if (!read_zip_entry(block.data() + at, static_cast<std::size_t>(length),
+				size, &member, &error)) {
 				complain(&run->printer, path, error);
 				return false;
 			}
@@ -312,7 +316,8 @@ bool report_zip_member(report_run *run, const std::string &path, int fd, long lo
 		return false;
 	}
 	const uint64_t data = member.local_offset + local_size;
-	if (data > static_cast<uint64_t>(size) || member.compressed > static_cast<uint64_t>(size) - data) {
+	if (data > static_cast<uint64_t>(size) ||
+	    member.compressed > static_cast<uint64_t>(size) - data) {
 		complain(&run->printer, shown, "its data runs past the end of the archive");
 		return false;
 	}
@@ -373,7 +378,8 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 	std::vector<bool> used(run->settings.members.size());
 	bool all_good = true;
 	pak_layout layout;
-	const bool read = for_each_pak_member(run, path, fd, start, nullptr,
+	const bool read = for_each_pak_member(
+	    run, path, fd, start, nullptr,
 	    [&](const pak_member &member) {
 		    if (selects(run, member.name, &used))
 			    all_good = report_pak_member(run, path, fd, member) && all_good;

@@ -90,8 +90,7 @@ bool selects(report_run *run, std::string_view name, std::vector<bool> *used)
 	return selected;
 }
 
-bool check_archive_patterns(report_run *run, const std::string &path,
-    const std::vector<bool> &used)
+bool check_archive_patterns(report_run *run, const std::string &path, const std::vector<bool> &used)
 {
 	bool all_used = true;
 	for (std::size_t i = 0; i < used.size(); i++)

@@ -60,7 +60,8 @@ bool report_open_file(report_run *run, const std::string &path, int fd, bool nam
 		if (zip)
 			return reported;
 		if (starts_as_zip(start)) {
-			complain(&run->printer, path, "broken zip archive: it has no end of its directory");
+			complain(&run->printer, path,
+			    "broken zip archive: it has no end of its directory");
 			return false;
 		}
 	}
@@ -73,7 +74,8 @@ bool report_open_file(report_run *run, const std::string &path, int fd, bool nam
 // What is said of a file that is no file on a disk.
 const char *not_a_file(entry_kind kind)
 {
-	return kind == entry_kind::DEVICE ? "is a device, not a model file" : "is not a regular file";
+	return kind == entry_kind::DEVICE ? "is a device, not a model file" :
+					    "is not a regular file";
 }
 
 // Reports the file `file`, shown as `path`, opened by the caller, who
@@ -140,7 +142,8 @@ bool report_path(report_run *run, const std::string &path)
 	folder root;
 	if (!run->settings.recursive || !folder_of(&file, path, &root, &error)) {
 		complain(&run->printer, path,
-		    run->settings.recursive ? error : "is a folder (-r reports the models below it)");
+		    run->settings.recursive ? error :
+					      "is a folder (-r reports the models below it)");
 		close_opened(&file);
 		return false;
 	}
@@ -177,8 +180,9 @@ bool change_path(report_run *run, const std::string &path, const flags_change &c
 	}
 	if (file.kind != entry_kind::FILE) {
 		complain(&run->printer, path,
-		    file.kind == entry_kind::FOLDER ? "is a folder: --set changes model files only" :
-						      not_a_file(file.kind));
+		    file.kind == entry_kind::FOLDER ?
+			"is a folder: --set changes model files only" :
+			not_a_file(file.kind));
 		close_opened(&file);
 		return false;
 	}
@@ -193,12 +197,13 @@ bool change_path(report_run *run, const std::string &path, const flags_change &c
 	deferred_interrupts deferred{};
 	bool deferring = false;
 	if (changed && looks_like_pak(start.bytes, start.size)) {
-		changed = !run->settings.members.empty() && change_pak(run, path, file.fd, start, change);
+		changed = !run->settings.members.empty() &&
+		    change_pak(run, path, file.fd, start, change);
 		if (run->settings.members.empty())
 			complain(&run->printer, path,
 			    "is a PAK archive: --set changes its models with --member");
-	} else if (changed && read_mdl_header(start.bytes, start.size, &header) ==
-				  header_problem::NOT_A_MODEL &&
+	} else if (changed &&
+	    read_mdl_header(start.bytes, start.size, &header) == header_problem::NOT_A_MODEL &&
 	    is_zip(file.fd)) {
 		complain(&run->printer, path,
 		    "is a zip archive, which is read only: a deflated member cannot change in place");
@@ -214,7 +219,8 @@ bool change_path(report_run *run, const std::string &path, const flags_change &c
 	if (deferring)
 		allow_interrupts(deferred);
 	if (changed && !closed)
-		complain(&run->printer, path, "changed, but closing it failed: " + system_message());
+		complain(&run->printer, path,
+		    "changed, but closing it failed: " + system_message());
 	return changed && closed;
 }
 

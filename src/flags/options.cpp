@@ -32,7 +32,9 @@ std::string engine_names()
 {
 	std::string names;
 	for (int i = 0; i < ENGINE_COUNT; i++)
-		names += std::string(i == 0 ? "" : i + 1 == ENGINE_COUNT ? " or " : ", ") +
+		names += std::string(i == 0            ? "" :
+				 i + 1 == ENGINE_COUNT ? " or " :
+							 ", ") +
 		    engine_name(static_cast<engine>(i));
 	return names;
 }
@@ -146,7 +148,8 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 					*error = "option requires an argument -- 'm'";
 					return false;
 				}
-				const std::string value = j + 1 < arg.size() ? arg.substr(j + 1) : argv[++i];
+				const std::string value = j + 1 < arg.size() ? arg.substr(j + 1) :
+									       argv[++i];
 				if (!apply(*find_long("member", error), value, options, error))
 					return false;
 				break;

@@ -57,9 +57,10 @@ static long long inflate_some(inflation *stream, unsigned char *out, std::size_t
 			const uint64_t left = stream->compressed - stream->taken;
 			if (left == 0)
 				return -1;
-			const std::size_t piece = left < PIECE ? static_cast<std::size_t>(left) : PIECE;
-			const long long n =
-			    stream->read(stream->in, piece, stream->start + static_cast<long long>(stream->taken));
+			const std::size_t piece = left < PIECE ? static_cast<std::size_t>(left) :
+								 PIECE;
+			const long long n = stream->read(stream->in, piece,
+			    stream->start + static_cast<long long>(stream->taken));
 			if (n <= 0)
 				return -1;
 			stream->taken += static_cast<uint64_t>(n);
@@ -91,9 +92,9 @@ long long read_inflated(inflation *stream, void *buffer, std::size_t length, lon
 	unsigned char skipped[PIECE];
 	while (stream->position < offset && !stream->ended) {
 		const long long gap = offset - stream->position;
-		if (inflate_some(stream, skipped, gap < static_cast<long long>(PIECE) ?
-			static_cast<std::size_t>(gap) :
-			PIECE) < 0)
+		if (inflate_some(stream, skipped,
+			gap < static_cast<long long>(PIECE) ? static_cast<std::size_t>(gap) :
+							      PIECE) < 0)
 			return -1;
 	}
 	unsigned char *out = static_cast<unsigned char *>(buffer);

@@ -30,7 +30,8 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 {
 	if (size >= 8) {
 		for (const auto &other : WITHOUT_FLAGS)
-			if (memcmp(bytes, other.identifier, 4) == 0 && int32_at(bytes + 4) == other.version) {
+			if (memcmp(bytes, other.identifier, 4) == 0 &&
+			    int32_at(bytes + 4) == other.version) {
 				memcpy(header->format, other.identifier, sizeof header->format);
 				header->version = other.version;
 				return other.problem;
@@ -53,7 +54,8 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 			if (memcmp(same.identifier, format.identifier, 4) == 0 &&
 			    same.version == header->version)
 				header->known = &same;
-		return header->known != nullptr ? header_problem::NONE : header_problem::WRONG_VERSION;
+		return header->known != nullptr ? header_problem::NONE :
+						  header_problem::WRONG_VERSION;
 	}
 	return size < 4 ? header_problem::TOO_SHORT : header_problem::NOT_A_MODEL;
 }

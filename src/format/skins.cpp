@@ -77,11 +77,11 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 		return skins_problem::NO_SKIN;
 	if (header.skin_width < 1 || header.skin_height < 1)
 		return skins_problem::BAD_SIZE;
-	const long long image_size =
-	    static_cast<long long>(header.skin_width) * static_cast<long long>(header.skin_height);
+	const long long image_size = static_cast<long long>(header.skin_width) *
+	    static_cast<long long>(header.skin_height);
 	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };
-	std::vector<unsigned char> block(
-	    static_cast<std::size_t>(image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK));
+	std::vector<unsigned char> block(static_cast<std::size_t>(
+	    image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK));
 	for (uint32_t skin = 0; skin < static_cast<uint32_t>(header.skin_count); skin++) {
 		int32_t type, count;
 		skins_problem problem = c.int32(&type);
@@ -96,8 +96,10 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 			return count < 1 ? skins_problem::BAD_GROUP : skins_problem::PAST_END;
 		} else {
 			c.at += 4LL * count;
-			for (int32_t image = 0; image < count && problem == skins_problem::NONE; image++)
-				problem = count_image(&c, image_size, { skin, image }, census, block.data());
+			for (int32_t image = 0; image < count && problem == skins_problem::NONE;
+			     image++)
+				problem = count_image(&c, image_size, { skin, image }, census,
+				    block.data());
 		}
 		if (problem != skins_problem::NONE)
 			return problem;

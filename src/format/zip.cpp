@@ -105,7 +105,8 @@ long long zip_entry_size(const unsigned char *bytes, std::size_t size, std::stri
 	if (size < ZIP_ENTRY_HEAD)
 		return 0;
 	if (little_endian_32(bytes) != ENTRY_SIGNATURE) {
-		*error = "broken zip archive: its central directory holds no entry where one should be";
+		*error =
+		    "broken zip archive: its central directory holds no entry where one should be";
 		return -1;
 	}
 	const std::size_t length = ZIP_ENTRY_HEAD + little_endian_16(bytes + 28) +
@@ -134,7 +135,8 @@ bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file
 	member->uncompressed = little_endian_32(bytes + 24);
 	member->local_offset = little_endian_32(bytes + 42);
 	// The zip64 field holds, in this order, those that do not fit.
-	uint64_t *const wide[] = { &member->uncompressed, &member->compressed, &member->local_offset };
+	uint64_t *const wide[] = { &member->uncompressed, &member->compressed,
+		&member->local_offset };
 	for (const unsigned char *extra = bytes + ZIP_ENTRY_HEAD + name_length,
 				 *extra_end = extra + extra_length;
 	     extra + 4 <= extra_end;) {
@@ -150,7 +152,8 @@ bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file
 				if (*value != 0xFFFFFFFF)
 					continue;
 				if (at + 8 > field + length) {
-					*error = "broken zip archive: an entry's zip64 field is cut short";
+					*error =
+					    "broken zip archive: an entry's zip64 field is cut short";
 					return false;
 				}
 				*value = little_endian_64(at);
@@ -180,8 +183,8 @@ bool check_zip_local_header(const unsigned char *bytes, std::size_t size, const 
 		return local == 0 || local == 0xFFFFFFFF || local == central;
 	};
 	const bool same = size >= ZIP_LOCAL_HEAD + name_length &&
-	    little_endian_32(bytes) == LOCAL_SIGNATURE && little_endian_16(bytes + 8) == member.method &&
-	    name_length == member.name.size() &&
+	    little_endian_32(bytes) == LOCAL_SIGNATURE &&
+	    little_endian_16(bytes + 8) == member.method && name_length == member.name.size() &&
 	    memcmp(bytes + ZIP_LOCAL_HEAD, member.name.data(), name_length) == 0 &&
 	    agrees(little_endian_32(bytes + 18), member.compressed) &&
 	    agrees(little_endian_32(bytes + 22), member.uncompressed);

@@ -116,8 +116,8 @@ static exit_status run(const flags_options &options, const flags_change &change)
 		printer.width = std::max(printer.width, shown_columns(file));
 	bool all_good = true;
 	for (const auto &file : options.files) {
-		const bool done =
-		    options.set ? change_path(&run, file, change) : report_path(&run, file);
+		const bool done = options.set ? change_path(&run, file, change) :
+						report_path(&run, file);
 		all_good = done && all_good;
 	}
 	finish_rows(&printer);
