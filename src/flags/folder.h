@@ -64,8 +64,9 @@ void close_folder(folder *f);
 bool read_folder(const folder &f, std::vector<folder_entry> *entries, std::string *error);
 
 // The path of `name` in the folder `path`, and the separator between the
-// two.
+// two; append_to_path makes `*path` that path in place.
 std::string path_in(const std::string &path, const std::string &name);
+void append_to_path(std::string *path, const std::string &name);
 extern const char FOLDER_SEPARATOR;
 
 // The message of the system for the error that the last call reported.

@@ -202,9 +202,16 @@ bool read_folder(const folder &f, std::vector<folder_entry> *entries, std::strin
 	return true;
 }
 
+void append_to_path(std::string *path, const std::string &name)
+{
+	if (!path->empty() && path->back() != '/' && path->back() != '\\' && path->back() != ':')
+		*path += '\\';
+	*path += name;
+}
+
 std::string path_in(const std::string &path, const std::string &name)
 {
-	if (path.empty() || path.back() == '/' || path.back() == '\\' || path.back() == ':')
-		return path + name;
-	return path + "\\" + name;
+	std::string inner = path;
+	append_to_path(&inner, name);
+	return inner;
 }

@@ -45,27 +45,32 @@ struct ancestor {
 	uint64_t device, number;
 };
 
-void walk(const folder &here, std::vector<ancestor> *ancestors, const walk_visitor &visit)
+// Walks `here`, whose path is `*path`, which each entry's path is made in
+// and which is left as it was.
+void walk(const folder &here, std::string *path, std::vector<ancestor> *ancestors,
+    const walk_visitor &visit)
 {
 	std::vector<folder_entry> entries;
 	std::string error;
 	if (!read_folder(here, &entries, &error)) {
-		visit.fail(here.path, error);
+		visit.fail(*path, error);
 		return;
 	}
 	sort_entries(&entries);
+	const std::size_t length = path->size();
 	for (const folder_entry &entry : entries) {
-		const std::string path = path_in(here.path, entry.name);
+		path->resize(length);
+		append_to_path(path, entry.name);
 		if (entry.kind != entry_kind::FOLDER) {
 			if (wanted(entry.name))
-				visit.file(here, entry.name, path);
+				visit.file(here, entry.name, *path);
 			continue;
 		}
 		folder inner;
 		bool linked;
-		if (!open_folder(&here, entry.name, path, &inner, &linked, &error)) {
+		if (!open_folder(&here, entry.name, *path, &inner, &linked, &error)) {
 			if (!linked)
-				visit.fail(path, error);
+				visit.fail(*path, error);
 			continue;
 		}
 		const bool loop = std::any_of(ancestors->begin(), ancestors->end(),
@@ -74,11 +79,12 @@ void walk(const folder &here, std::vector<ancestor> *ancestors, const walk_visit
 		    });
 		if (!loop) {
 			ancestors->push_back({ inner.device, inner.number });
-			walk(inner, ancestors, visit);
+			walk(inner, path, ancestors, visit);
 			ancestors->pop_back();
 		}
 		close_folder(&inner);
 	}
+	path->resize(length);
 }
 
 }  // namespace
@@ -88,5 +94,6 @@ void walk_folder(const folder &root, const std::string &root_path, const walk_vi
 	std::vector<ancestor> ancestors = { { root.device, root.number } };
 	folder start = root;
 	start.path = root_path;
-	walk(start, &ancestors, visit);
+	std::string path = root_path;
+	walk(start, &path, &ancestors, visit);
 }
