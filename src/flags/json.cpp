@@ -7,6 +7,16 @@ void append_json_string(std::string *out, std::string_view bytes)
 	static const char HEX[] = "0123456789abcdef";
 	*out += '"';
 	while (!bytes.empty()) {
+		// A run of printable ASCII but the quote and the backslash goes in at
+		// once.
+		std::size_t run = 0;
+		while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F &&
+		    bytes[run] != '"' && bytes[run] != '\\')
+			run++;
+		out->append(bytes.data(), run);
+		bytes.remove_prefix(run);
+		if (bytes.empty())
+			break;
 		const unsigned char c = static_cast<unsigned char>(bytes[0]);
 		const std::size_t length = utf8_length(bytes);
 		if (c == '"' || c == '\\') {

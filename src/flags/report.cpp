@@ -1,6 +1,8 @@
 #include "flags/report.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 
 #include "base/print.h"
@@ -11,8 +13,9 @@
 
 namespace {
 
-// What is gathered before it is written: a few pages of lines.
-constexpr std::size_t WRITE_SIZE = 64 * 1024;
+// What is gathered before it is written: a few pages of lines, in a buffer
+// made once, written out before it would have to grow.
+constexpr std::size_t WRITE_SIZE = 16 * 1024;
 
 // The name of a row as the lines show it: FILE, or ARCHIVE:MEMBER.
 void append_name(std::string *out, const model_row &row)
@@ -32,21 +35,31 @@ void append_name(std::string *out, const model_row &row)
 void append_escaped(std::string *out, std::string_view name)
 {
 	static const char HEX[] = "0123456789abcdef";
-	for (const char c : name) {
+	const auto plain = [](char c) {
 		const unsigned char byte = static_cast<unsigned char>(c);
-		if (c == '\\' && FOLDER_SEPARATOR != '\\') {
+		return byte >= 0x20 && byte != 0x7F && (c != '\\' || FOLDER_SEPARATOR == '\\');
+	};
+	// Runs of plain bytes go in at once; only the others one by one.
+	while (!name.empty()) {
+		std::size_t run = 0;
+		while (run < name.size() && plain(name[run]))
+			run++;
+		out->append(name.data(), run);
+		name.remove_prefix(run);
+		if (name.empty())
+			break;
+		const unsigned char byte = static_cast<unsigned char>(name[0]);
+		if (byte == '\\') {
 			*out += "\\\\";
-		} else if (c == '\t') {
+		} else if (byte == '\t') {
 			*out += "\\t";
-		} else if (c == '\n') {
+		} else if (byte == '\n') {
 			*out += "\\n";
-		} else if (byte < 0x20 || byte == 0x7F) {
-			*out += "\\x";
-			*out += HEX[byte >> 4];
-			*out += HEX[byte & 0xF];
 		} else {
-			*out += c;
+			const char escape[4] = { '\\', 'x', HEX[byte >> 4], HEX[byte & 0xF] };
+			out->append(escape, sizeof escape);
 		}
+		name.remove_prefix(1);
 	}
 }
 
@@ -73,17 +86,23 @@ void append_for_terminal(std::string *out, std::string_view text)
 // none in a line.
 void append_effects(std::string *out, const model_row &row, bool json)
 {
-	bool first = true;
-	for (int bit = 0; bit < 32; bit++) {
-		if ((row.header.flags >> bit & 1) == 0)
-			continue;
+	uint32_t bits = row.header.flags;
+	if (bits == 0 && !json)
+		*out += '-';
+	for (bool first = true; bits != 0; first = false) {
+		const int bit = std::countr_zero(bits);
+		bits &= bits - 1;
 		if (!first)
 			*out += ',';
-		first = false;
-		char unnamed[8];
+		char unnamed[8] = "bit";
 		const char *name = effect_name(row.names, bit);
 		if (name == nullptr) {
-			snprintf(unnamed, sizeof unnamed, "bit%d", bit);
+			// bitN, N from 0 to 31.
+			char *at = unnamed + 3;
+			if (bit >= 10)
+				*at++ = static_cast<char>('0' + bit / 10);
+			*at++ = static_cast<char>('0' + bit % 10);
+			*at = '\0';
 			name = unnamed;
 		}
 		if (json)
@@ -91,15 +110,16 @@ void append_effects(std::string *out, const model_row &row, bool json)
 		else
 			*out += name;
 	}
-	if (first && !json)
-		*out += '-';
 }
 
+// The flags as 0x%08x writes them.
 void append_flags(std::string *out, const model_row &row)
 {
-	char flags[16];
-	snprintf(flags, sizeof flags, "0x%08x", static_cast<unsigned>(row.header.flags));
-	*out += flags;
+	static const char HEX[] = "0123456789abcdef";
+	char text[10] = { '0', 'x' };
+	for (int i = 0; i < 8; i++)
+		text[2 + i] = HEX[row.header.flags >> (28 - 4 * i) & 0xF];
+	out->append(text, sizeof text);
 }
 
 // The line of a row on a terminal: the name padded to `width` columns.
@@ -209,10 +229,14 @@ void append_json_line(std::string *out, const model_row &row)
 		*out += "\"member\":null";
 	*out += ",\"format\":";
 	append_json_string(out, row.header.format);
-	char numbers[64];
-	snprintf(numbers, sizeof numbers, ",\"version\":%d,\"flags\":%u,\"effects\":[",
-	    static_cast<int>(row.header.version), static_cast<unsigned>(row.header.flags));
-	*out += numbers;
+	char numbers[32];
+	*out += ",\"version\":";
+	out->append(numbers,
+	    std::to_chars(numbers, numbers + sizeof numbers, row.header.version).ptr);
+	*out += ",\"flags\":";
+	out->append(numbers,
+	    std::to_chars(numbers, numbers + sizeof numbers, row.header.flags).ptr);
+	*out += ",\"effects\":[";
 	append_effects(out, row, true);
 	*out += ']';
 	if (row.notes != nullptr) {
@@ -271,6 +295,10 @@ std::string json_line(const model_row &row)
 void print_row(row_printer *printer, const model_row &row)
 {
 	std::string *out = &printer->pending;
+	// Room for the block and the longest line that ends it, but for a name
+	// of thousands of bytes.
+	if (out->capacity() < WRITE_SIZE + 4096)
+		out->reserve(WRITE_SIZE + 4096);
 	if (printer->json) {
 		append_json_line(out, row);
 	} else if (printer->on_terminal && !printer->at_once) {

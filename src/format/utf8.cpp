@@ -40,6 +40,13 @@ uint32_t utf8_character(std::string_view bytes, std::size_t length)
 bool is_utf8(std::string_view bytes)
 {
 	while (!bytes.empty()) {
+		// ASCII, the most of names, a byte at a time without a call.
+		std::size_t ascii = 0;
+		while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+			ascii++;
+		bytes.remove_prefix(ascii);
+		if (bytes.empty())
+			break;
 		const std::size_t length = utf8_length(bytes);
 		if (length == 0)
 			return false;
