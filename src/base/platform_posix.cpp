@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,10 +31,15 @@ char **arguments_in_utf8(int *, char **argv)
 
 void ensure_standard_streams()
 {
-	// Each closed one is the lowest free number when it is opened.
-	for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++)
-		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
-		    open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+	// One call asks of all three: a closed one is POLLNVAL. Each is then
+	// the lowest free number when it is opened.
+	struct pollfd streams[3] = { { STDIN_FILENO, 0, 0 }, { STDOUT_FILENO, 0, 0 },
+		{ STDERR_FILENO, 0, 0 } };
+	if (poll(streams, 3, 0) < 0)
+		return;
+	for (const struct pollfd &stream : streams)
+		if ((stream.revents & POLLNVAL) &&
+		    open("/dev/null", stream.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
 			_exit(STATUS_REFUSED);
 }
 
