@@ -42,9 +42,12 @@ struct opened_file {
 // for reading, or for reading and writing with `update`: a link is
 // followed, a pipe or a device is not waited on. Gives what it opened:
 // FILE (a file on a disk), FOLDER, DEVICE or OTHER (a pipe, a socket).
-// False, with the system's message in `error`, when nothing was opened.
+// Where the listing of the folder said the entry is a FILE (`listed`), it
+// is not asked again: a pipe swapped in since then is still not waited on,
+// and its first read fails (ESPIPE). False, with the system's message in
+// `error`, when nothing was opened.
 bool open_in_folder(const folder *in, const std::string &name, bool update, opened_file *out,
-    std::string *error);
+    std::string *error, entry_kind listed = entry_kind::UNKNOWN);
 
 // Opens the folder `name` in `in` (whose path the walk shows as `path`),
 // never through a link: false when it is a link (`*linked` true), or

@@ -28,7 +28,7 @@ static entry_kind kind_of_mode(mode_t mode)
 }
 
 bool open_in_folder(const folder *in, const std::string &name, bool update, opened_file *out,
-    std::string *error)
+    std::string *error, entry_kind listed)
 {
 	const int at = in != nullptr ? in->fd : AT_FDCWD;
 	const int flags = (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -41,6 +41,10 @@ bool open_in_folder(const folder *in, const std::string &name, bool update, open
 		}
 		*error = system_message();
 		return false;
+	}
+	if (listed == entry_kind::FILE) {
+		out->kind = entry_kind::FILE;
+		return true;
 	}
 	struct stat st;
 	if (fstat(out->fd, &st) != 0) {

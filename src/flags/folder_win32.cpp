@@ -65,7 +65,7 @@ static std::string path_of(const folder *in, const std::string &name)
 }
 
 bool open_in_folder(const folder *in, const std::string &name, bool update, opened_file *out,
-    std::string *error)
+    std::string *error, entry_kind)
 {
 	// A name Windows keeps for a device is never opened.
 	if (is_windows_device_name(name)) {

@@ -1,5 +1,6 @@
 #include "flags/models.h"
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -21,7 +22,9 @@ bool read_start(report_run *run, const std::string &path, int fd, file_start *st
 {
 	const long long size = read_at(fd, start->bytes, sizeof start->bytes, 0);
 	if (size < 0) {
-		complain(&run->printer, path, system_message());
+		// A pipe swapped in for a file since the folder was listed.
+		complain(&run->printer, path,
+		    errno == ESPIPE ? std::string("is not a regular file") : system_message());
 		return false;
 	}
 	start->size = static_cast<std::size_t>(size);
@@ -149,9 +152,10 @@ bool report_path(report_run *run, const std::string &path)
 	}
 	bool all_good = true;
 	walk_visitor visit;
-	visit.file = [&](const folder &in, const std::string &name, const std::string &shown) {
+	visit.file = [&](const folder &in, const std::string &name, const std::string &shown,
+			 entry_kind listed) {
 		opened_file found;
-		if (!open_in_folder(&in, name, false, &found, &error)) {
+		if (!open_in_folder(&in, name, false, &found, &error, listed)) {
 			complain(&run->printer, shown, error);
 			all_good = false;
 			return;

@@ -63,7 +63,7 @@ void walk(const folder &here, std::string *path, std::vector<ancestor> *ancestor
 		append_to_path(path, entry.name);
 		if (entry.kind != entry_kind::FOLDER) {
 			if (wanted(entry.name))
-				visit.file(here, entry.name, *path);
+				visit.file(here, entry.name, *path, entry.kind);
 			continue;
 		}
 		folder inner;

@@ -11,7 +11,9 @@ struct walk_visitor {
 	// A file whose name ends in ".mdl", ".pak", ".pk3", ".pk4", ".zip" or
 	// ".kpf" in any case (a link to one, or anything else of such a name),
 	// in the folder `in`, shown as `path`.
-	std::function<void(const folder &in, const std::string &name, const std::string &path)>
+	// `listed` is what the folder's listing says it is.
+	std::function<void(const folder &in, const std::string &name, const std::string &path,
+	    entry_kind listed)>
 	    file;
 	// A folder that cannot be opened or read, with the system's message.
 	std::function<void(const std::string &path, const std::string &what)> fail;
