@@ -1,6 +1,7 @@
 #include "flags/archives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -282,78 +283,117 @@ bool for_each_zip_entry(report_run *run, const std::string &path, int fd,
 	return true;
 }
 
+// What the members of a zip share as they are reported one after another:
+// a buffer for a local header and the first of its data, and a stream to
+// inflate the data with.
+struct zip_reading {
+	std::vector<unsigned char> local;
+	inflation_owner stream;
+};
+
+// The first of a member's data that comes with its local header in one
+// read: more than a model's header takes, deflated.
+constexpr std::size_t DATA_WITH_HEADER = 1024;
+
 // Reports the model `member` of the zip `path` open as `fd`, of `size`
 // bytes: its local header is checked, and only the first bytes of its data
-// that the report needs are read: a stored member's by positioned reads, a
-// deflated one's by inflating its stream as far as they go.
+// that the report needs are read, most often in the same read as the
+// header: a stored member's by positioned reads, a deflated one's by
+// inflating its stream as far as they go.
 bool report_zip_member(report_run *run, const std::string &path, int fd, long long size,
-    const zip_member &member)
+    const zip_member &member, zip_reading *reading)
 {
-	const std::string shown = shown_name(path, &member.name);
+	const std::string_view *name = &member.name;
 	if (member.flags & ZIP_ENCRYPTED) {
-		complain(&run->printer, shown, "is encrypted");
+		complain(&run->printer, shown_name(path, name), "is encrypted");
 		return false;
 	}
 	if (member.method != ZIP_STORED && member.method != ZIP_DEFLATED) {
-		complain(&run->printer, shown,
+		complain(&run->printer, shown_name(path, name),
 		    "is compressed by method " + std::to_string(member.method) +
 			", which tevrin-flags does not read (it reads stored and deflated members)");
 		return false;
 	}
-	unsigned char local[ZIP_LOCAL_HEAD + 65535 * 2];
-	const long long local_at = static_cast<long long>(member.local_offset);
+	// The local header, its name, an extra field as long as most, and the
+	// start of the data: one read, and one more for a longer header.
+	unsigned char *local = reading->local.data();
+	const uint64_t left = static_cast<uint64_t>(size) - member.local_offset;
+	const auto read_local = [&](std::size_t want) {
+		const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(want, left));
+		return read_at(fd, local, n, static_cast<long long>(member.local_offset));
+	};
+	long long got = read_local(ZIP_LOCAL_HEAD + member.name.size() + 64 + DATA_WITH_HEADER);
+	if (got < static_cast<long long>(ZIP_LOCAL_HEAD)) {
+		if (got < 0)
+			complain(&run->printer, shown_name(path, name), system_message());
+		else
+			complain(&run->printer, path,
+			    "ends inside member " + std::string(member.name));
+		return false;
+	}
+	const std::size_t header_size = zip_local_header_size(local);
+	if (static_cast<std::size_t>(got) < header_size)
+		got = read_local(header_size + DATA_WITH_HEADER);
 	std::string error;
 	uint64_t local_size;
-	if (!read_exactly_at(run, path, fd, local, ZIP_LOCAL_HEAD, local_at,
-		("member " + std::string(member.name)).c_str()))
-		return false;
-	const std::size_t names = zip_local_header_size(local) - ZIP_LOCAL_HEAD;
-	if (read_at(fd, local + ZIP_LOCAL_HEAD, names, local_at + ZIP_LOCAL_HEAD) !=
-		static_cast<long long>(names) ||
-	    !check_zip_local_header(local, ZIP_LOCAL_HEAD + names, member, &local_size, &error)) {
-		complain(&run->printer, shown,
+	if (got < static_cast<long long>(header_size) ||
+	    !check_zip_local_header(local, header_size, member, &local_size, &error)) {
+		complain(&run->printer, shown_name(path, name),
 		    error.empty() ? "its local header is cut short" : error);
 		return false;
 	}
 	const uint64_t data = member.local_offset + local_size;
 	if (data > static_cast<uint64_t>(size) ||
 	    member.compressed > static_cast<uint64_t>(size) - data) {
-		complain(&run->printer, shown, "its data runs past the end of the archive");
+		complain(&run->printer, shown_name(path, name),
+		    "its data runs past the end of the archive");
 		return false;
 	}
+	const unsigned char *prefetched = local + local_size;
+	const std::size_t prefetched_size = static_cast<std::size_t>(
+	    std::min<uint64_t>(static_cast<uint64_t>(got) - local_size, member.compressed));
+	const bool deflated = member.method == ZIP_DEFLATED;
 	const byte_reader archive = [fd](void *buffer, std::size_t length, long long offset) {
 		return read_at(fd, buffer, length, offset);
 	};
-	auto stream = member.method == ZIP_DEFLATED ?
-	    start_inflation(archive, static_cast<long long>(data), member.compressed) :
-	    std::unique_ptr<inflation, void (*)(inflation *)>(nullptr, nullptr);
-	if (member.method == ZIP_DEFLATED && !stream) {
-		complain(&run->printer, shown, "out of memory");
+	if (deflated && !reading->stream)
+		reading->stream = make_inflation();
+	if (deflated && !reading->stream) {
+		complain(&run->printer, shown_name(path, name), "out of memory");
 		return false;
 	}
-	const long long model_size = static_cast<long long>(member.method == ZIP_STORED ?
-		member.compressed :
-		std::min(member.uncompressed, member.compressed * MOST_INFLATION + 1024));
-	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
-		if (stream)
-			return read_inflated(stream.get(), buffer, length, offset);
+	if (deflated)
+		start_member(reading->stream.get(), archive, static_cast<long long>(data),
+		    member.compressed, prefetched, prefetched_size);
+	const long long model_size = static_cast<long long>(deflated ?
+		std::min(member.uncompressed, member.compressed * MOST_INFLATION + 1024) :
+		member.compressed);
+	const byte_reader read = [&](void *buffer, std::size_t length,
+				     long long offset) -> long long {
+		if (deflated)
+			return read_inflated(reading->stream.get(), buffer, length, offset);
 		if (offset >= model_size)
-			return 0LL;
+			return 0;
 		const std::size_t n = std::min<std::size_t>(length,
 		    static_cast<std::size_t>(model_size - offset));
+		// What came with the header is not read again.
+		if (offset + static_cast<long long>(n) <= static_cast<long long>(prefetched_size)) {
+			memcpy(buffer, prefetched + offset, n);
+			return static_cast<long long>(n);
+		}
 		return read_at(fd, buffer, n, static_cast<long long>(data) + offset);
 	};
 	file_start start;
 	const long long n = read(start.bytes, sizeof start.bytes, 0);
 	if (n < 0) {
-		complain(&run->printer, shown,
-		    stream ? "its deflated data is corrupt or ends early" : system_message());
+		complain(&run->printer, shown_name(path, name),
+		    deflated ? "its deflated data is corrupt or ends early" : system_message());
 		return false;
 	}
 	start.size = static_cast<std::size_t>(n);
 	mdl_header header;
-	return read_model(run, path, &member.name, start, &header) &&
-	    print_model(run, path, &member.name, header, model_size, read);
+	return read_model(run, path, name, start, &header) &&
+	    print_model(run, path, name, header, model_size, read);
 }
 
 // The end record of the zip open as `fd`, from its last bytes.
@@ -420,10 +460,14 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 	}
 	std::vector<bool> used(run->settings.members.size());
 	bool all_good = true;
+	zip_reading reading = { std::vector<unsigned char>(
+				    ZIP_LOCAL_HEAD + 2 * 65535 + DATA_WITH_HEADER),
+		inflation_owner(nullptr, nullptr) };
 	const bool read = for_each_zip_entry(run, path, fd, directory, size,
 	    [&](const zip_member &member) {
 		    if (selects(run, member.name, &used))
-			    all_good = report_zip_member(run, path, fd, size, member) && all_good;
+			    all_good = report_zip_member(run, path, fd, size, member, &reading) &&
+				all_good;
 	    });
 	if (read && named)
 		all_good = check_archive_patterns(run, path, used) && all_good;

@@ -5,17 +5,15 @@
 #include <new>
 #include <zlib.h>
 
-// The compressed bytes are read this much at a time: a model's header is
-// in the first piece of its stream.
-static constexpr std::size_t PIECE = 8 * 1024;
+// The compressed bytes are read this much at a time.
+static constexpr std::size_t PIECE = 16 * 1024;
 
 struct inflation {
 	z_stream z;
 	byte_reader read;
 	long long start;  // where the compressed bytes are
 	uint64_t compressed;  // how many there are
-	uint64_t taken;  // how many have been read
-	uint64_t read_in_all;  // how many reads have brought in, restarts included
+	uint64_t taken;  // how many have been given to zlib
 	long long position;  // the offset of the next inflated byte
 	bool ended;
 	unsigned char in[PIECE];
@@ -27,8 +25,7 @@ static void end_inflation(inflation *stream)
 	delete stream;
 }
 
-std::unique_ptr<inflation, void (*)(inflation *)> start_inflation(const byte_reader &read,
-    long long offset, uint64_t compressed)
+inflation_owner make_inflation()
 {
 	inflation *stream = new (std::nothrow) inflation{};
 	if (stream == nullptr)
@@ -38,10 +35,32 @@ std::unique_ptr<inflation, void (*)(inflation *)> start_inflation(const byte_rea
 		delete stream;
 		return { nullptr, end_inflation };
 	}
+	return { stream, end_inflation };
+}
+
+// Back to the start of the member's stream.
+static bool rewind_stream(inflation *stream)
+{
+	stream->z.avail_in = 0;
+	stream->taken = 0;
+	stream->position = 0;
+	stream->ended = false;
+	return inflateReset(&stream->z) == Z_OK;
+}
+
+void start_member(inflation *stream, const byte_reader &read, long long offset, uint64_t compressed,
+    const unsigned char *prefetched, std::size_t prefetched_size)
+{
 	stream->read = read;
 	stream->start = offset;
 	stream->compressed = compressed;
-	return { stream, end_inflation };
+	rewind_stream(stream);
+	const std::size_t n = static_cast<std::size_t>(
+	    std::min<uint64_t>({ prefetched_size, compressed, PIECE }));
+	memcpy(stream->in, prefetched, n);
+	stream->z.next_in = stream->in;
+	stream->z.avail_in = static_cast<uInt>(n);
+	stream->taken = n;
 }
 
 // Inflates up to `length` more bytes into `out`: the number, fewer where
@@ -64,7 +83,6 @@ static long long inflate_some(inflation *stream, unsigned char *out, std::size_t
 			if (n <= 0)
 				return -1;
 			stream->taken += static_cast<uint64_t>(n);
-			stream->read_in_all += static_cast<uint64_t>(n);
 			z.next_in = stream->in;
 			z.avail_in = static_cast<uInt>(n);
 		}
@@ -81,20 +99,13 @@ static long long inflate_some(inflation *stream, unsigned char *out, std::size_t
 
 long long read_inflated(inflation *stream, void *buffer, std::size_t length, long long offset)
 {
-	if (offset < stream->position) {
-		if (inflateReset(&stream->z) != Z_OK)
-			return -1;
-		stream->z.avail_in = 0;
-		stream->taken = 0;
-		stream->position = 0;
-		stream->ended = false;
-	}
-	unsigned char skipped[PIECE];
+	if (offset < stream->position && !rewind_stream(stream))
+		return -1;
+	unsigned char skipped[4096];
 	while (stream->position < offset && !stream->ended) {
 		const long long gap = offset - stream->position;
 		if (inflate_some(stream, skipped,
-			gap < static_cast<long long>(PIECE) ? static_cast<std::size_t>(gap) :
-							      PIECE) < 0)
+			std::min<std::size_t>(sizeof skipped, static_cast<std::size_t>(gap))) < 0)
 			return -1;
 	}
 	unsigned char *out = static_cast<unsigned char *>(buffer);
@@ -110,9 +121,4 @@ long long read_inflated(inflation *stream, void *buffer, std::size_t length, lon
 		done += static_cast<std::size_t>(n);
 	}
 	return static_cast<long long>(done);
-}
-
-uint64_t compressed_bytes_read(const inflation *stream)
-{
-	return stream->read_in_all;
 }

@@ -1,6 +1,7 @@
 // The data of a zip member kept by deflate, inflated only as far as it is
 // read: the first bytes of a model need the first few hundred bytes of its
-// stream, however much more the stream would give.
+// stream, however much more the stream would give. One stream serves the
+// members of an archive one after the other.
 #pragma once
 
 #include <cstddef>
@@ -9,19 +10,22 @@
 
 #include "format/reader.h"
 
-// A member's stream being inflated.
 struct inflation;
+using inflation_owner = std::unique_ptr<inflation, void (*)(inflation *)>;
 
-// Starts inflating the `compressed` bytes that `read` gives from `offset`
-// on. Null when no memory is left for it.
-std::unique_ptr<inflation, void (*)(inflation *)> start_inflation(const byte_reader &read,
-    long long offset, uint64_t compressed);
+// A stream for the members of an archive. Null when no memory is left for
+// it.
+inflation_owner make_inflation();
+
+// Starts inflating a member: the `compressed` bytes that `read` gives from
+// `offset` on, of which the first `prefetched_size` have been read into
+// `prefetched` already.
+void start_member(inflation *stream, const byte_reader &read, long long offset, uint64_t compressed,
+    const unsigned char *prefetched, std::size_t prefetched_size);
 
 // Reads `length` bytes of the inflated member from `offset` into `buffer`,
 // inflating forward to them (and from the start again for an offset
 // already passed): the number read, fewer where the stream ends, or -1
-// when it is corrupt or cannot be read.
+// when it is corrupt, ends before its compressed bytes say it does, or
+// cannot be read.
 long long read_inflated(inflation *stream, void *buffer, std::size_t length, long long offset);
-
-// How many compressed bytes the stream has read so far.
-uint64_t compressed_bytes_read(const inflation *stream);
