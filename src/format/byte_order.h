@@ -1,10 +1,11 @@
-// The byte order of the files: every integer of a model's header and of a
-// PAK directory is little-endian, its lowest byte first.
+// The byte order of the files: every integer of a model's header, of a
+// PAK directory and of a zip archive's records is little-endian, its
+// lowest byte first.
 #pragma once
 
 #include <cstdint>
 
-// The 16- and 32-bit integers at `bytes`.
+// The 16-, 32- and 64-bit integers at `bytes`.
 inline uint16_t little_endian_16(const unsigned char *bytes)
 {
 	return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -14,6 +15,11 @@ inline uint32_t little_endian_32(const unsigned char *bytes)
 {
 	return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
 	    static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+inline uint64_t little_endian_64(const unsigned char *bytes)
+{
+	return little_endian_32(bytes) | uint64_t{ little_endian_32(bytes + 4) } << 32;
 }
 
 // Writes `value` at `bytes`, as the functions above read it.

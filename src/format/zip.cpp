@@ -12,12 +12,6 @@ constexpr uint32_t END_SIGNATURE = 0x06054b50, LOCATOR_SIGNATURE = 0x07064b50,
 constexpr std::size_t END_SIZE = 22, LOCATOR_SIZE = 20, END64_SIZE = 56;
 constexpr uint16_t ZIP64_FIELD = 1;
 
-uint64_t little_endian_64(const unsigned char *bytes)
-{
-	return static_cast<uint64_t>(little_endian_32(bytes)) |
-	    static_cast<uint64_t>(little_endian_32(bytes + 4)) << 32;
-}
-
 // True when `length` bytes from `offset` lie inside a file of `file_size`.
 bool inside(uint64_t offset, uint64_t length, long long file_size)
 {
