@@ -15,6 +15,12 @@ on all of them alike, and is shown as a ratio of medians:
   memory     the peak resident size of a 1 GiB rewrite, against the minimal one
   reflink    as root, where a loop mount is allowed: a 1 GiB rewrite on XFS with
              reflink=1 against cp --reflink=always, in time and in new disk space
+  walk       tevrin-flags on trees of 1k, 10k and 100k models (100 files a folder,
+             three levels), a flat folder of 100k and PAKs of 1k-100k members,
+             against the minimal walker (bench/minimal/walk.c): to /dev/null,
+             through a pipe, as --json, with the page cache dropped where the
+             machine allows it, and in peak memory; --check against the report;
+             a deflated PK3 of 1k models against the same PAK
 
 Results and the chart go into build/bench/. Options:
   --quick        small files and few rounds (what CI runs); no timing is asserted,
@@ -49,7 +55,7 @@ def build(work):
     flags_path = os.path.join(TOP, "build", "release", "tevrin-flags")
     if os.path.exists(flags_path):
         tools["tevrin-flags"] = flags_path
-    for name in ("check", "rewrite", "empty"):
+    for name in ("check", "rewrite", "empty", "walk"):
         tools[name] = os.path.join(work, "minimal-" + name)
         run("cc", "-O2", "-static", "-o", tools[name],
             os.path.join(TOP, "bench", "minimal", name + ".c"))
@@ -142,16 +148,19 @@ def reflink_row(tools, quick):
 
 
 def pak_archive(path, models):
-    """A PAK archive holding `models` (name, bytes) under progs/."""
-    header_size, entries, body = 12, [], b""
-    for name, data in models:
-        entries.append((("progs/" + name).encode(), header_size + len(body), len(data)))
-        body += data
-    directory = b"".join(name.ljust(56, b"\0") + offset.to_bytes(4, "little") +
-                         length.to_bytes(4, "little") for name, offset, length in entries)
+    """A PAK archive holding `models` (name, bytes) under progs/, written as it goes."""
+    header_size, entries, at = 12, [], 12
     with open(path, "wb") as f:
-        f.write(b"PACK" + (header_size + len(body)).to_bytes(4, "little") +
-                len(directory).to_bytes(4, "little") + body + directory)
+        f.write(bytes(header_size))
+        for name, data in models:
+            entries.append((("progs/" + name).encode(), at, len(data)))
+            f.write(data)
+            at += len(data)
+        directory = b"".join(name.ljust(56, b"\0") + offset.to_bytes(4, "little") +
+                             length.to_bytes(4, "little") for name, offset, length in entries)
+        f.write(directory)
+        f.seek(0)
+        f.write(b"PACK" + at.to_bytes(4, "little") + len(directory).to_bytes(4, "little"))
 
 
 def measure(tools, quick):
@@ -191,6 +200,7 @@ def measure(tools, quick):
     if "tevrin-flags" in tools:
         os.sync()
         r["flags"] = flags_row(tools, quick)
+        r["walk"] = walk_rows(tools, quick)
 
     # Each rewrite makes a new output: OUT.MDL is removed before every run.
     r["rewrite"] = []
@@ -242,6 +252,126 @@ def flags_row(tools, quick):
                       ("folder", None, f"{tools['tevrin-flags']} -r progs"),
                       ("loop", None, loop))
     return {"models": count, **times}
+
+
+# The small real models the trees and archives are made of, in turn.
+TREE_MODELS = ["bolt.mdl", "k_spike.mdl", "missile.mdl", "v_spike.mdl", "backpack.mdl"]
+
+
+def model_bytes():
+    data = []
+    for name in TREE_MODELS:
+        with open(os.path.join(TOP, "tests", "data", name), "rb") as f:
+            data.append(f.read())
+    return data
+
+
+def make_tree(root, count, per_folder=100):
+    """`count` models in folders of `per_folder`, three levels deep (d/e/f)."""
+    data = model_bytes()
+    for leaf in range((count + per_folder - 1) // per_folder):
+        folder = os.path.join(root, f"d{leaf // 100}", f"e{leaf // 10 % 10}", f"f{leaf % 10}")
+        os.makedirs(folder, exist_ok=True)
+        for i in range(min(per_folder, count - leaf * per_folder)):
+            with open(os.path.join(folder, f"m{i:03d}.mdl"), "wb") as f:
+                f.write(data[(leaf * per_folder + i) % len(data)])
+
+
+def make_flat(root, count):
+    data = model_bytes()
+    os.makedirs(root)
+    for i in range(count):
+        with open(os.path.join(root, f"m{i:06d}.mdl"), "wb") as f:
+            f.write(data[i % len(data)])
+
+
+def make_zip(path, count, method):
+    import zipfile
+    data = model_bytes()
+    with zipfile.ZipFile(path, "w", method) as z:
+        for i in range(count):
+            z.writestr(f"progs/m{i:06d}.mdl", data[i % len(data)])
+
+
+def drop_caches():
+    """True when the page cache can be dropped here (as root, where /proc/sys is writable)."""
+    try:
+        os.sync()
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+def pread_bytes(command):
+    """What the reads of a run brought in, in bytes, and how many pread64 calls, from strace."""
+    if shutil.which("strace") is None:
+        return None
+    log = "pread.log"
+    subprocess.run(["strace", "-f", "-qq", "-e", "trace=pread64,read", "-o", log] + command,
+                   check=True, stdout=subprocess.DEVNULL)
+    total, calls = 0, 0
+    with open(log) as f:
+        for line in f:
+            if "pread64(" in line and "= " in line:
+                value = line.rsplit("= ", 1)[1].split()[0]
+                if value.isdigit():
+                    total += int(value)
+                    calls += 1
+    os.unlink(log)
+    return total, calls
+
+
+def walk_rows(tools, quick):
+    """tevrin-flags on trees, a flat folder and PAK archives, against the minimal walker, warm and cold,
+    to /dev/null and through a pipe; peak memory; --check; a deflated PK3 against the PAK."""
+    flags, walk = tools["tevrin-flags"], tools["walk"]
+    counts = [1000] if quick else [1000, 10000, 100000]
+    rounds = 3 if quick else 15
+    rows, memory = [], []
+    data = model_bytes()
+    for count in counts:
+        make_tree(f"tree{count}", count)
+        pak_archive(f"pak{count}.pak", [(f"m{i:06d}.mdl", data[i % len(data)]) for i in range(count)])
+    if not quick:
+        make_flat("flat100000", 100000)
+    cases = [(f"tree {c}", f"-r tree{c}", f"tree{c}") for c in counts]
+    if not quick:
+        cases.append(("flat folder 100000", "-r flat100000", "flat100000"))
+    cases += [(f"PAK {c}", f"pak{c}.pak", f"-p pak{c}.pak") for c in counts]
+    for name, flags_args, walk_args in cases:
+        os.sync()
+        times = alternate(tools, rounds,
+                          ("flags", None, f"{flags} {flags_args}"),
+                          ("minimal", None, f"{walk} {walk_args}"),
+                          ("flags pipe", None, f"sh -c {flags} {flags_args} | cat >/dev/null"),
+                          ("minimal pipe", None, f"sh -c {walk} {walk_args} | cat >/dev/null"),
+                          ("json", None, f"{flags} --json {flags_args}"))
+        rows.append({"case": name, **times})
+    cold = None
+    if drop_caches():
+        cold = []
+        for name, flags_args, walk_args in cases:
+            times = alternate(tools, 3 if quick else 7,
+                              ("flags", "sh -c sync; echo 3 > /proc/sys/vm/drop_caches", f"{flags} {flags_args}"),
+                              ("minimal", "sh -c sync; echo 3 > /proc/sys/vm/drop_caches", f"{walk} {walk_args}"))
+            cold.append({"case": name, **times})
+    for name, flags_args, walk_args in cases:
+        if name.endswith(f" {counts[0]}") or name.endswith(f" {counts[-1]}") or "flat" in name:
+            memory.append({"case": name,
+                           "flags KiB": peak_kib([flags] + flags_args.split()),
+                           "minimal KiB": peak_kib([walk] + walk_args.split())})
+    # --check reads the skins too; a deflated PK3 is inflated as far as each header.
+    check = alternate(tools, rounds, ("report", None, f"{flags} -r tree1000"),
+                      ("check", None, f"{flags} --check -r tree1000"))
+    import zipfile
+    make_zip("pak1000.pk3", 1000, zipfile.ZIP_DEFLATED)
+    zip_times = alternate(tools, rounds, ("pk3", None, f"{flags} pak1000.pk3"),
+                          ("pak", None, f"{flags} pak1000.pak"))
+    read = pread_bytes([flags, "pak1000.pk3"])
+    return {"rows": rows, "cold": cold, "memory": memory, "check": check, "zip": zip_times,
+            "zip read": read, "zip bytes": os.path.getsize("pak1000.pk3")}
 
 
 def ratio(a, b):
@@ -313,6 +443,69 @@ def report(r):
             for what, shown in (("archive", "an archive"), ("folder", "a folder")):
                 target(f"tevrin-flags on {shown} of 1000 models within 5 % of the shell loop",
                        ratio(f[what], f["loop"]), f[what] <= 0.05 * f["loop"])
+
+    if "walk" in r:
+        w = r["walk"]
+        lines += ["", "| tevrin-flags against the minimal walker | tevrin-flags ms | minimal ms | ratio | "
+                  "through a pipe: ratio | `--json`: ratio |", "|---|---:|---:|---:|---:|---:|"]
+        for row in w["rows"]:
+            lines.append(f"| {row['case']} | {row['flags']/1e3:.2f} | {row['minimal']/1e3:.2f} | "
+                         f"{ratio(row['flags'], row['minimal']):.3f} | "
+                         f"{ratio(row['flags pipe'], row['minimal pipe']):.3f} | "
+                         f"{ratio(row['json'], row['minimal']):.3f} |")
+            target(f"{row['case']} at most 1.15 x the minimal, to /dev/null",
+                   ratio(row["flags"], row["minimal"]), ratio(row["flags"], row["minimal"]) <= 1.15)
+            target(f"{row['case']} at most 1.15 x the minimal, through a pipe",
+                   ratio(row["flags pipe"], row["minimal pipe"]),
+                   ratio(row["flags pipe"], row["minimal pipe"]) <= 1.15)
+            target(f"{row['case']} --json at most 1.25 x the minimal",
+                   ratio(row["json"], row["minimal"]), ratio(row["json"], row["minimal"]) <= 1.25)
+        if w["cold"] is None:
+            lines += ["", "Cold rows skipped: the page cache cannot be dropped here."]
+        else:
+            lines += ["", "| cold cache (dropped before each run) | tevrin-flags ms | minimal ms | ratio |",
+                      "|---|---:|---:|---:|"]
+            for row in w["cold"]:
+                lines.append(f"| {row['case']} | {row['flags']/1e3:.2f} | {row['minimal']/1e3:.2f} | "
+                             f"{ratio(row['flags'], row['minimal']):.3f} |")
+                target(f"{row['case']}, cold, at most 1.10 x the minimal",
+                       ratio(row["flags"], row["minimal"]), ratio(row["flags"], row["minimal"]) <= 1.10)
+        lines += ["", "| peak memory | tevrin-flags KiB | minimal KiB | ratio |", "|---|---:|---:|---:|"]
+        by_case = {m["case"]: m for m in w["memory"]}
+        for m in w["memory"]:
+            lines.append(f"| {m['case']} | {m['flags KiB']} | {m['minimal KiB']} | "
+                         f"{ratio(m['flags KiB'], m['minimal KiB']):.3f} |")
+            if m["case"].startswith("tree"):
+                target(f"{m['case']}: within 512 KiB of the minimal", m["flags KiB"] - m["minimal KiB"],
+                       m["flags KiB"] - m["minimal KiB"] <= 512)
+            elif m["case"].endswith(" 100000"):
+                # Where the minimal holds a folder's names or a directory of
+                # any size; at 1000 both are the size of the programs.
+                target(f"{m['case']}: at most 1.10 x the minimal", ratio(m["flags KiB"], m["minimal KiB"]),
+                       m["flags KiB"] <= 1.10 * m["minimal KiB"])
+        trees = sorted((m for m in w["memory"] if m["case"].startswith("tree")),
+                       key=lambda m: int(m["case"].split()[1]))
+        if len(trees) >= 2:
+            target(f"{trees[-1]['case']}: at most 1.10 x the memory of {trees[0]['case']}",
+                   ratio(trees[-1]["flags KiB"], trees[0]["flags KiB"]),
+                   trees[-1]["flags KiB"] <= 1.10 * trees[0]["flags KiB"])
+        c, z = w["check"], w["zip"]
+        lines += ["", "| 1000 models | ms | ratio |", "|---|---:|---:|",
+                  f"| `tevrin-flags -r` (tree) | {c['report']/1e3:.2f} | |",
+                  f"| `tevrin-flags --check -r` | {c['check']/1e3:.2f} | {ratio(c['check'], c['report']):.3f} |",
+                  f"| `tevrin-flags pak1000.pak` | {z['pak']/1e3:.2f} | |",
+                  f"| `tevrin-flags pak1000.pk3` (deflated) | {z['pk3']/1e3:.2f} | {ratio(z['pk3'], z['pak']):.3f} |"]
+        target("--check over 1000 models at most 3 x the report", ratio(c["check"], c["report"]),
+               c["check"] <= 3 * c["report"])
+        target("a deflated PK3 of 1000 models at most 2 x the same PAK", ratio(z["pk3"], z["pak"]),
+               z["pk3"] <= 2 * z["pak"])
+        if w["zip read"] is not None:
+            total, calls = w["zip read"]
+            per_member = (total - 0) / 1000
+            lines.append(f"\nThe PK3 ({w['zip bytes']} bytes): {calls} reads brought in {total} bytes, "
+                         f"{per_member:.0f} bytes a member on average, the directory included.")
+            target("a deflated PK3: at most 64 KiB read a member, with the directory", per_member,
+                   per_member <= 64 * 1024)
 
     x = r["reflink"]
     lines.append("")
