@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+// The views below are cut without substr, which may throw: tevrin, which
+// uses them, carries no exceptions.
+
 bool equal_ignoring_case(std::string_view a, std::string_view b)
 {
 	if (a.size() != b.size())
@@ -15,15 +18,19 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
 bool ends_with_ignoring_case(std::string_view name, std::string_view ending)
 {
 	return name.size() >= ending.size() &&
-	    equal_ignoring_case(name.substr(name.size() - ending.size()), ending);
+	    equal_ignoring_case(
+		std::string_view(name.data() + name.size() - ending.size(), ending.size()), ending);
 }
 
 bool is_windows_device_name(std::string_view path)
 {
 	const std::size_t folder_end = path.find_last_of("\\/:");
-	std::string_view name = folder_end == std::string_view::npos ? path :
-								       path.substr(folder_end + 1);
-	name = name.substr(0, name.find('.'));
+	std::string_view name = path;
+	if (folder_end != std::string_view::npos)
+		name.remove_prefix(folder_end + 1);
+	const std::size_t dot = name.find('.');
+	if (dot != std::string_view::npos)
+		name.remove_suffix(name.size() - dot);
 	while (!name.empty() && name.back() == ' ')
 		name.remove_suffix(1);
 	for (const char *device : { "con", "prn", "aux", "nul" })
@@ -31,11 +38,11 @@ bool is_windows_device_name(std::string_view path)
 			return true;
 	// COM1 to COM9 and LPT1 to LPT9, and with the superscript digits 1, 2
 	// and 3.
-	if (name.size() < 4 ||
-	    (!equal_ignoring_case(name.substr(0, 3), "com") &&
-		!equal_ignoring_case(name.substr(0, 3), "lpt")))
+	if (name.size() < 4)
 		return false;
-	const std::string_view number = name.substr(3);
+	const std::string_view kind(name.data(), 3), number(name.data() + 3, name.size() - 3);
+	if (!equal_ignoring_case(kind, "com") && !equal_ignoring_case(kind, "lpt"))
+		return false;
 	return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
 	    number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
