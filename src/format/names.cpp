@@ -18,8 +18,9 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
 bool ends_with_ignoring_case(std::string_view name, std::string_view ending)
 {
 	return name.size() >= ending.size() &&
-	    equal_ignoring_case(
-		std::string_view(name.data() + name.size() - ending.size(), ending.size()), ending);
+	    equal_ignoring_case(std::string_view(name.data() + name.size() - ending.size(),
+				    ending.size()),
+		ending);
 }
 
 bool is_windows_device_name(std::string_view path)
