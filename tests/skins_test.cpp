@@ -21,14 +21,10 @@ std::string image(std::size_t size, int index = -1)
 	return bytes;
 }
 
-// The census of a model's bytes, read as the program reads a file.
-skins_problem census(const std::string &bytes, skin_census *c, long long size = -1)
+// Reads `bytes` as the program reads a file.
+model_reader reader_of(const std::string &bytes)
 {
-	mdl_header header;
-	if (read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
-		&header) != header_problem::NONE)
-		return skins_problem::READ_FAILED;
-	const model_reader read = [&](void *buffer, std::size_t length, long long offset) {
+	return [&bytes](void *buffer, std::size_t length, long long offset) {
 		if (offset >= static_cast<long long>(bytes.size()))
 			return 0LL;
 		const std::size_t n = std::min(length,
@@ -36,8 +32,32 @@ skins_problem census(const std::string &bytes, skin_census *c, long long size = 
 		memcpy(buffer, bytes.data() + offset, n);
 		return static_cast<long long>(n);
 	};
+}
+
+// The census of a model's bytes.
+skins_problem census(const std::string &bytes, skin_census *c, long long size = -1)
+{
+	mdl_header header;
+	if (read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+		&header) != header_problem::NONE)
+		return skins_problem::READ_FAILED;
 	return census_of_skins(header, size >= 0 ? size : static_cast<long long>(bytes.size()),
-	    read, c);
+	    reader_of(bytes), c);
+}
+
+// The first image of a model's bytes, as a string, with at most `most`
+// pixels.
+skins_problem first_image(const std::string &bytes, std::string *image, long long most = 1 << 20)
+{
+	mdl_header header;
+	if (read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+		&header) != header_problem::NONE)
+		return skins_problem::READ_FAILED;
+	std::vector<unsigned char> pixels;
+	const skins_problem problem = first_skin_image(header, static_cast<long long>(bytes.size()),
+	    reader_of(bytes), most, &pixels);
+	image->assign(pixels.begin(), pixels.end());
+	return problem;
 }
 
 std::string names(const std::vector<skin_image> &images)
@@ -111,6 +131,43 @@ TEST(SkinCensus, EveryLieIsAProblemAndNoReadGoesPastTheModel)
 		skin_census result;
 		EXPECT_EQ(census(c.bytes, &result, c.size), c.problem)
 		    << testing::PrintToString(c.bytes);
+	}
+}
+
+TEST(FirstSkinImage, OfASkinOrOfAGroupAndNothingPastTheModel)
+{
+	std::string got;
+	ASSERT_EQ(first_image(skinned_model("IDPO", 6, 0, 4, 2,
+				  { { { image(8, 255) } }, { { image(8, 0) } } }),
+		      &got),
+	    skins_problem::NONE);
+	EXPECT_EQ(got, image(8, 255));
+	// A group's first image comes after the intervals of all of them.
+	ASSERT_EQ(first_image(skinned_model("IDPO", 6, 0, 2, 2,
+				  { { { image(4, 0), image(4, 255) }, true } }),
+		      &got),
+	    skins_problem::NONE);
+	EXPECT_EQ(got, image(4, 0));
+	const struct {
+		std::string bytes;
+		long long most;
+		skins_problem problem;
+	} cases[] = {
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}), 1 << 20, skins_problem::NO_SKIN },
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { { image(16) } } }), 15,
+		    skins_problem::BAD_SIZE },
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { { image(16) } } }).substr(0, 99), 1 << 20,
+		    skins_problem::PAST_END },
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { {}, true } }), 1 << 20,
+		    skins_problem::BAD_GROUP },
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) +
+			little_endian(0x7FFFFFFF),
+		    1 << 20, skins_problem::PAST_END },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(first_image(c.bytes, &got, c.most), c.problem)
+		    << testing::PrintToString(c.bytes);
+		EXPECT_EQ(got, "");
 	}
 }
 

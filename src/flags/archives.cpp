@@ -111,6 +111,15 @@ bool read_member_start(report_run *run, const std::string &path, int fd, const p
 	return false;
 }
 
+// Where the model of a PAK member lies: its range of the archive.
+model_place place_of(const pak_member &member)
+{
+	model_place place;
+	place.offset = member.offset;
+	place.size = member.length;
+	return place;
+}
+
 // Reports the model `member` of the PAK `path` open as `fd`: one
 // positioned read of its header, and of its skins for --check, inside the
 // member and no further.
@@ -124,7 +133,7 @@ bool report_pak_member(report_run *run, const std::string &path, int fd, const p
 	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
 		return read_at(fd, buffer, length, member.offset + offset);
 	};
-	return print_model(run, path, &member.name, header, member.length, read);
+	return print_model(run, path, &member.name, header, place_of(member), read);
 }
 
 // The ranges of a PAK's entries, by their starts, with the two greatest
@@ -214,7 +223,7 @@ bool change_pak_member(report_run *run, const std::string &path, int fd, const p
 		const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
 			return read_at(fd, buffer, length, member.offset + offset);
 		};
-		good = print_model(run, path, &member.name, header, member.length, read);
+		good = print_model(run, path, &member.name, header, place_of(member), read);
 	}
 	allow_interrupts(deferred);
 	return good;
@@ -368,6 +377,12 @@ bool report_zip_member(report_run *run, const std::string &path, int fd, long lo
 	const long long model_size = static_cast<long long>(deflated ?
 		std::min(member.uncompressed, member.compressed * MOST_INFLATION + 1024) :
 		member.compressed);
+	model_place place;
+	place.offset = static_cast<long long>(data);
+	place.size = model_size;
+	place.deflated = deflated;
+	place.stored = static_cast<long long>(member.compressed);
+	place.in_zip = true;
 	const byte_reader read = [&](void *buffer, std::size_t length,
 				     long long offset) -> long long {
 		if (deflated)
@@ -393,7 +408,7 @@ bool report_zip_member(report_run *run, const std::string &path, int fd, long lo
 	start.size = static_cast<std::size_t>(n);
 	mdl_header header;
 	return read_model(run, path, name, start, &header) &&
-	    print_model(run, path, name, header, model_size, read);
+	    print_model(run, path, name, header, place, read);
 }
 
 // The end record of the zip open as `fd`, from its last bytes.

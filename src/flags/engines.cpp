@@ -27,8 +27,7 @@ enum class fact_kind {
 	HOLEY,  // holey makes these indices see-through, in the game `as`
 };
 
-// The indices holey may make see-through.
-constexpr int INDEX_0 = 1, INDEX_255 = 2;
+constexpr int INDEX_0 = HOLEY_INDEX_0, INDEX_255 = HOLEY_INDEX_255;
 
 struct engine_fact {
 	engine_set engines;
@@ -273,11 +272,15 @@ const char *trail_drawn(engine e, uint32_t flags)
 	return nullptr;
 }
 
+}  // namespace
+
 int holey_indices(engine e, game g)
 {
 	const engine_fact *holey = fact_about(e, fact_kind::HOLEY, -1, g);
 	return holey != nullptr ? holey->indices : 0;
 }
+
+namespace {
 
 // The engines of `loaders` whose holey makes exactly `indices` see-through
 // in the game `g`.

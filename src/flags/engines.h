@@ -55,5 +55,10 @@ struct check_note {
 std::vector<check_note> notes_for(const mdl_header &header, game names, skins_problem problem,
     const skin_census &skins);
 
+// The palette indices that holey makes see-through in engine `e`, for a
+// model of the game `g`: HOLEY_INDEX_0, HOLEY_INDEX_255, both or none.
+inline constexpr int HOLEY_INDEX_0 = 1, HOLEY_INDEX_255 = 2;
+int holey_indices(engine e, game g);
+
 // What engine `e` does with bit `bit` (0 to 31), in a few words.
 std::string engine_reading(engine e, int bit);

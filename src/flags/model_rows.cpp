@@ -50,7 +50,7 @@ bool read_model(report_run *run, std::string_view file, const std::string_view *
 }
 
 bool print_model(report_run *run, std::string_view file, const std::string_view *member,
-    const mdl_header &header, long long size, const byte_reader &read)
+    const mdl_header &header, const model_place &place, const byte_reader &read)
 {
 	const report_settings &settings = run->settings;
 	model_row row;
@@ -60,10 +60,11 @@ bool print_model(report_run *run, std::string_view file, const std::string_view 
 		row.member = *member;
 	row.header = header;
 	row.names = header.known->hexen2 ? game::HEXEN2 : settings.names;
+	row.place = place;
 	std::vector<check_note> notes;
 	if (settings.check) {
 		skin_census skins;
-		const skins_problem problem = census_of_skins(header, size, read, &skins);
+		const skins_problem problem = census_of_skins(header, place.size, read, &skins);
 		notes = notes_for(header, row.names, problem, skins);
 		if (settings.one_engine)
 			std::erase_if(notes, [&](const check_note &note) {
@@ -71,7 +72,7 @@ bool print_model(report_run *run, std::string_view file, const std::string_view 
 			});
 		row.notes = &notes;
 	}
-	print_row(&run->printer, row);
+	print_row(&run->printer, row, read);
 	return !settings.strict || notes.empty();
 }
 

@@ -28,10 +28,11 @@ bool read_model(report_run *run, std::string_view file, const std::string_view *
     const file_start &start, mdl_header *header);
 
 // Prints the row of a model whose header was read, of `file` (and
-// `member`), with its notes when --check asks for them, its skins read by
-// `read` within its `size` bytes. False when the notes make it a failure.
+// `member`), found at `place`, with its notes when --check asks for them,
+// its skins read by `read` within its bytes. False when the notes make it
+// a failure.
 bool print_model(report_run *run, std::string_view file, const std::string_view *member,
-    const mdl_header &header, long long size, const byte_reader &read);
+    const mdl_header &header, const model_place &place, const byte_reader &read);
 
 // True when the archive member `name` is reported or changed: a model
 // (".mdl") that one of the --member patterns matches, or any when there is

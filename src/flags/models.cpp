@@ -39,6 +39,14 @@ byte_reader reader_of(int fd)
 	};
 }
 
+// Where a model file's bytes lie: all of it, whose size --check needs.
+model_place place_of_file(const report_run *run, int fd)
+{
+	model_place place;
+	place.size = run->settings.check ? file_size(fd) : 0;
+	return place;
+}
+
 // True when the first bytes are those of a zip archive's first member,
 // which a broken zip that lacks its end record still has.
 bool starts_as_zip(const file_start &start)
@@ -70,8 +78,7 @@ bool report_open_file(report_run *run, const std::string &path, int fd, bool nam
 	}
 	if (!read_model(run, path, nullptr, start, &header))
 		return false;
-	return print_model(run, path, nullptr, header, run->settings.check ? file_size(fd) : 0,
-	    reader_of(fd));
+	return print_model(run, path, nullptr, header, place_of_file(run, fd), reader_of(fd));
 }
 
 // What is said of a file that is no file on a disk.
@@ -123,11 +130,18 @@ bool change_model(report_run *run, const std::string &path, int fd, const file_s
 		return false;
 	}
 	header.flags = flags;
-	return print_model(run, path, nullptr, header, run->settings.check ? file_size(fd) : 0,
-	    reader_of(fd));
+	return print_model(run, path, nullptr, header, place_of_file(run, fd), reader_of(fd));
 }
 
 }  // namespace
+
+bool report_file(report_run *run, const std::string &path, int fd)
+{
+	opened_file file;
+	file.fd = fd;
+	file.kind = entry_kind::FILE;
+	return report_opened(run, path, file, true);
+}
 
 bool report_path(report_run *run, const std::string &path)
 {

@@ -40,6 +40,10 @@ struct report_run {
 // below it. False when anything failed.
 bool report_path(report_run *run, const std::string &path);
 
+// Reports the model or archive `path`, whatever its name, a file on a disk
+// that the caller opened as `fd` and closes: a file the page was given.
+bool report_file(report_run *run, const std::string &path, int fd);
+
 // Changes the flags field of the model file `path` by `change`, with one
 // positioned write of its four bytes, and reports it with its new value;
 // in a PAK archive, of each member --member selects. A zip archive, a PAK

@@ -292,8 +292,12 @@ std::string json_line(const model_row &row)
 	return line;
 }
 
-void print_row(row_printer *printer, const model_row &row)
+void print_row(row_printer *printer, const model_row &row, const byte_reader &read)
 {
+	if (printer->deliver) {
+		printer->deliver(row, read);
+		return;
+	}
 	std::string *out = &printer->pending;
 	// Room for the block and the longest line that ends it, but for a name
 	// of thousands of bytes.

@@ -2,6 +2,7 @@
 // went wrong on standard error.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,17 @@
 #include "flags/effects.h"
 #include "flags/engines.h"
 #include "format/mdl_header.h"
+#include "format/reader.h"
+
+// Where a model's bytes lie in the file that holds it: the whole file, a
+// PAK member's range, or a zip member's data, stored or deflated.
+struct model_place {
+	long long offset = 0;  // of its first byte; of a deflated member, of its data
+	long long size = 0;  // its bytes, inflated; 0 for a file where none was asked
+	bool deflated = false;
+	long long stored = 0;  // of a deflated member: its compressed bytes
+	bool in_zip = false;  // zip archives are read only
+};
 
 // One model: a model file, or a member of an archive. The names are the
 // caller's, and need last only as long as the call that prints the row.
@@ -18,6 +30,7 @@ struct model_row {
 	bool in_archive = false;
 	mdl_header header;
 	game names;  // the game whose effect names it is shown with
+	model_place place;
 	const std::vector<check_note> *notes = nullptr;  // with --check, what it says of the model
 };
 
@@ -52,9 +65,13 @@ struct row_printer {
 	std::vector<kept_row> kept;  // on a terminal, without at_once
 	bool lost = false;  // a line could not be written
 	std::string lost_error;  // why, as the system said it
+	// Where set, each row is given to it rather than written, with what
+	// reads the model's bytes while the call lasts: the page shows the
+	// rows itself.
+	std::function<void(const model_row &row, const byte_reader &read)> deliver;
 };
 
-void print_row(row_printer *printer, const model_row &row);
+void print_row(row_printer *printer, const model_row &row, const byte_reader &read);
 
 // Writes what is pending, and the kept rows in aligned columns.
 void finish_rows(row_printer *printer);

@@ -107,6 +107,46 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 	return skins_problem::NONE;
 }
 
+skins_problem first_skin_image(const mdl_header &header, long long model_size,
+    const model_reader &read, long long most, std::vector<unsigned char> *pixels)
+{
+	pixels->clear();
+	if (header.known == nullptr)
+		return skins_problem::READ_FAILED;
+	if (header.skin_count < 1)
+		return skins_problem::NO_SKIN;
+	if (header.skin_width < 1 || header.skin_height < 1)
+		return skins_problem::BAD_SIZE;
+	const long long image_size = static_cast<long long>(header.skin_width) *
+	    static_cast<long long>(header.skin_height);
+	if (image_size > most)
+		return skins_problem::BAD_SIZE;
+	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };
+	int32_t type, count;
+	skins_problem problem = c.int32(&type);
+	if (problem == skins_problem::NONE && type != 0) {
+		// A group: its count and intervals come before its images.
+		if ((problem = c.int32(&count)) != skins_problem::NONE)
+			return problem;
+		if (count < 1)
+			return skins_problem::BAD_GROUP;
+		if ((c.end - c.at) / 4 < count)
+			return skins_problem::PAST_END;
+		c.at += 4LL * count;
+	}
+	if (problem != skins_problem::NONE)
+		return problem;
+	if (c.end - c.at < image_size)
+		return skins_problem::PAST_END;
+	pixels->resize(static_cast<std::size_t>(image_size));
+	const long long n = read(pixels->data(), pixels->size(), c.at);
+	if (n != image_size) {
+		pixels->clear();
+		return n < 0 ? skins_problem::READ_FAILED : skins_problem::PAST_END;
+	}
+	return skins_problem::NONE;
+}
+
 const char *skins_problem_text(skins_problem problem)
 {
 	switch (problem) {

@@ -51,5 +51,12 @@ using model_reader = byte_reader;
 skins_problem census_of_skins(const mdl_header &header, long long model_size,
     const model_reader &read, skin_census *census);
 
+// Reads the first image of the first skin (of its group, for a group) into
+// `pixels`, skin_width * skin_height palette indices a row at a time from
+// the top, when it has at most `most` of them: a preview. NONE, or why it
+// cannot be read; BAD_SIZE also for an image of more than `most` pixels.
+skins_problem first_skin_image(const mdl_header &header, long long model_size,
+    const model_reader &read, long long most, std::vector<unsigned char> *pixels);
+
 // What a problem is, as a note says it.
 const char *skins_problem_text(skins_problem problem);
