@@ -1,6 +1,7 @@
 // The few services the programs need from the operating system beyond
-// standard C++. One implementation per platform: platform_posix.cpp and
-// platform_win32.cpp.
+// standard C++. One implementation per platform: platform_posix.cpp,
+// platform_win32.cpp, and platform_web.cpp for the page, where the files
+// are those its user gave it.
 //
 // Files are the C runtime's file descriptors, -1 for none. A call that
 // fails leaves the reason in errno.

@@ -1,6 +1,7 @@
 // What tevrin-flags needs of the system to open its files and walk its
 // folders. One implementation per platform: folder_posix.cpp,
-// folder_win32.cpp.
+// folder_win32.cpp, and folder_web.cpp for the page, whose script walks
+// the folders itself.
 //
 // A file is opened first and asked what it is afterwards, so that what is
 // checked is what is read: a name that changes between a look and an open

@@ -1,7 +1,9 @@
 // The data of a zip member kept by deflate, inflated only as far as it is
 // read: the first bytes of a model need the first few hundred bytes of its
 // stream, however much more the stream would give. One stream serves the
-// members of an archive one after the other.
+// members of an archive one after the other. Two implementations: with
+// zlib in inflate.cpp, and with the browser's own inflation in
+// inflate_web.cpp for the page.
 #pragma once
 
 #include <cstddef>

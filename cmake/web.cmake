@@ -1,0 +1,50 @@
+# The page: a static site in TEVRIN_SITE_DIR, which works opened from a
+# folder (file://) and from any static server. Its module is tevrin-flags'
+# parts with src/front/web.cpp, compiled to WebAssembly and embedded, with
+# the game palette, in tevrin.js, so that the page fetches nothing: a page
+# opened from a folder may not. "cpack" in the build folder makes
+# tevrin-VERSION-web.zip of the site.
+set(TEVRIN_SITE_DIR "${PROJECT_BINARY_DIR}/site" CACHE PATH
+  "Where the build puts the page and its files")
+
+# The palette, as the module's own bytes.
+set(palette "${PROJECT_SOURCE_DIR}/web/palette.lmp")
+file(READ "${palette}" palette_hex HEX)
+string(LENGTH "${palette_hex}" palette_digits)
+if(NOT palette_digits EQUAL 1536)
+  message(FATAL_ERROR "web/palette.lmp must be 768 bytes")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," TEVRIN_PALETTE_BYTES "${palette_hex}")
+configure_file(cmake/palette.h.in generated/generated/palette.h @ONLY)
+target_include_directories(tevrin_base PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
+
+add_executable(tevrin-web src/front/web.cpp)
+target_link_libraries(tevrin-web PRIVATE tevrin_flags_core)
+set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY "${TEVRIN_SITE_DIR}")
+target_link_options(tevrin-web PRIVATE
+  # The report waits for the browser's reads as tevrin-flags waits for the
+  # system's.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE -sEXPORT_NAME=createTevrin
+  -sSINGLE_FILE -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sDISABLE_EXCEPTION_CATCHING=0)
+target_compile_options(tevrin_base PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
+
+# The page's own files, with the version.
+configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)
+foreach(file page.js style.css palette.lmp)
+  configure_file(web/${file} "${TEVRIN_SITE_DIR}/${file}" COPYONLY)
+endforeach()
+configure_file(web/palette-COPYING "${TEVRIN_SITE_DIR}/COPYING" COPYONLY)
+
+install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/page.js"
+  "${TEVRIN_SITE_DIR}/style.css" "${TEVRIN_SITE_DIR}/tevrin.js"
+  "${TEVRIN_SITE_DIR}/palette.lmp" "${TEVRIN_SITE_DIR}/COPYING" DESTINATION .)
+set(CPACK_PACKAGE_NAME tevrin)
+set(CPACK_PACKAGE_VERSION ${TEVRIN_VERSION})
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "tevrin-${TEVRIN_VERSION}-web")
+include(CPack)
