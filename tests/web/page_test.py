@@ -1,0 +1,527 @@
+#!/usr/bin/python3
+"""The page, end to end, in a real Chromium.
+
+Serves the built site (build/web) from 127.0.0.1, opens it in headless
+Chromium through Selenium, gives it files through its own file inputs, and
+checks what it shows and what it saves against what tevrin-flags says and
+writes for the same files.
+
+    tests/web/page_test.py --site build/web --flags build/release/tevrin-flags
+                           [--screenshot docs/web.png] [unittest options]
+
+Needs the Debian packages chromium, chromium-driver and python3-selenium.
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zipfile
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DATA = os.path.join(TOP, "tests", "data")
+MODELS = sorted(f for f in os.listdir(DATA) if f.endswith(".mdl"))
+HOLEY = 1 << 14
+ROTATE = 1 << 3
+options = None  # the command line's
+
+
+def model(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+def make_pak(path, members, at=None, size=None):
+    """A PAK of `members` (name, bytes), one after another from offset 12
+    or at the offsets `at`, its directory after them; `size` makes the
+    file that long, the directory at its end, the rest a hole."""
+    offsets, data = [], b""
+    if at is None:
+        at = []
+        for name, body in members:
+            at.append(12 + len(data))
+            data += body
+    with open(path, "wb") as f:
+        f.write(b"\0" * 12)
+        for (name, body), offset in zip(members, at):
+            f.seek(offset)
+            f.write(body)
+        end = max(o + len(b) for (_, b), o in zip(members, at))
+        directory = b"".join(struct.pack("<56sii", name.encode(), o, len(b))
+                             for (name, b), o in zip(members, at))
+        where = end if size is None else size - len(directory)
+        f.seek(where)
+        f.write(directory)
+        f.seek(0)
+        f.write(b"PACK" + struct.pack("<ii", where, len(directory)))
+
+
+class Server:
+    """A static server of the site on 127.0.0.1, which notes every request."""
+
+    def __init__(self, folder):
+        self.requests = []
+        outer = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                outer.requests.append(self.path)
+
+            def end_headers(self):
+                # Each page load asks again, so that a test sees every request.
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
+        handler = functools.partial(Handler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.origin = f"http://127.0.0.1:{self.httpd.server_port}"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def start_browser(downloads):
+    o = webdriver.ChromeOptions()
+    o.binary_location = "/usr/bin/chromium"
+    o.add_argument("--headless=new")
+    if os.geteuid() == 0:
+        o.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
+    o.add_argument("--window-size=1280,900")
+    o.add_experimental_option("prefs", {
+        "download.default_directory": downloads, "download.prompt_for_download": False})
+    o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
+    driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return driver
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(os.path.abspath(options.site))
+        cls.downloads = tempfile.mkdtemp(prefix="tevrin-downloads-")
+        cls.driver = start_browser(cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.stop()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="tevrin-page-")
+        for f in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, f))
+        self.server.requests.clear()
+        self.open_page(self.server.origin + "/index.html")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # Helpers -----------------------------------------------------------
+
+    def open_page(self, url):
+        self.driver.get(url)
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.module") == "ready",
+                      "the module to start")
+
+    def wait_for(self, condition, what, seconds=30):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            got = condition()
+            if got:
+                return got
+            time.sleep(0.05)
+        self.fail(f"timed out waiting for {what}; the page said: "
+                  + self.driver.find_element(By.ID, "status").text)
+
+    def file(self, name, data):
+        path = os.path.join(self.work, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def choose(self, input_id, paths):
+        """Gives the page files (or a folder) through one of its inputs,
+        and waits for the table."""
+        self.driver.execute_script("document.body.dataset.ready = ''")
+        self.driver.find_element(By.ID, input_id).send_keys("\n".join(paths))
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.ready") == "true",
+                      "the table")
+
+    def rows(self):
+        """Each row of the table as the page shows it: its name and flags,
+        the effects whose boxes are ticked (once the row is drawn), or its
+        problem."""
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('#models tbody tr')].map((tr) => {
+              if (tr.classList.contains('problem'))
+                return { problem: tr.querySelector('.error-text').textContent };
+              return {
+                name: tr.querySelector('.name').textContent,
+                flags: tr.querySelector('.flags').firstChild.textContent,
+                effects: [...tr.querySelectorAll('.effects input:checked')].map(
+                  (b) => b.parentElement.textContent.trim()),
+                drawn: tr.querySelectorAll('.effects input').length > 0,
+                notes: [...tr.querySelectorAll('.notes code')].map((c) => c.textContent),
+                skin: tr.querySelector('.skin canvas') !== null,
+              };
+            });""")
+
+    def drawn_rows(self):
+        """The rows, once every one is drawn and examined (the table is
+        scrolled through, a row not yet drawn at a time, to draw them)."""
+        def examine_next():
+            return self.driver.execute_script("""
+                const tr = [...document.querySelectorAll('#models tbody tr')].find((t) =>
+                  !t.classList.contains('problem') && t.querySelector('.skin').childNodes.length === 0);
+                if (!tr) return true;
+                tr.scrollIntoView();
+                return false;""")
+        self.wait_for(examine_next, "every row to be examined")
+        return self.rows()
+
+    def flags(self, *args, cwd=None):
+        return subprocess.run([os.path.abspath(options.flags)] + list(args), cwd=cwd or self.work,
+                              capture_output=True)
+
+    def expected_rows(self, *args, cwd=None):
+        """What tevrin-flags --json says of the files: a row for each model,
+        and a problem for each message."""
+        r = self.flags("--json", *args, cwd=cwd)
+        rows = [json.loads(line) for line in r.stdout.decode().splitlines()]
+        problems = [line[len("tevrin-flags: "):] for line in r.stderr.decode().splitlines()]
+        return rows, problems
+
+    def box(self, name, effect):
+        return self.driver.execute_script("""
+            const tr = [...document.querySelectorAll('#models tbody tr')].find(
+              (t) => t.querySelector('.name') && t.querySelector('.name').textContent === arguments[0]);
+            tr.scrollIntoView();
+            return [...tr.querySelectorAll('.effects label')].find(
+              (l) => l.textContent.trim() === arguments[1]).querySelector('input');""", name, effect)
+
+    def wait_for_box(self, name, effect):
+        return self.wait_for(lambda: self.box_or_none(name, effect), f"the {effect} box of {name}")
+
+    def box_or_none(self, name, effect):
+        try:
+            return self.box(name, effect)
+        except Exception:
+            return None
+
+    def downloaded(self, name):
+        path = os.path.join(self.downloads, name)
+        self.wait_for(lambda: os.path.exists(path) and not os.path.exists(path + ".crdownload")
+                      and os.path.getsize(path) > 0, f"the download of {name}")
+        time.sleep(0.2)
+        with open(path, "rb") as f:
+            return f.read()
+
+    def save_button(self, label):
+        return self.driver.find_element(By.CSS_SELECTOR, f"#saves button[aria-label='{label}']")
+
+    # The tests ---------------------------------------------------------
+
+    def test_rows_are_those_tevrin_flags_reports(self):
+        paths = [self.file(m, model(m)) for m in MODELS]
+        members = [(f"progs/{m}", model(m)) for m in MODELS[:3]] + [("maps/readme.txt", b"not a model")]
+        make_pak(os.path.join(self.work, "pak0.pak"), members)
+        with zipfile.ZipFile(os.path.join(self.work, "mod.pk3"), "w", zipfile.ZIP_DEFLATED) as z:
+            for m in MODELS[3:]:
+                z.writestr(f"progs/{m}", model(m))
+        self.file("bad.mdl", b"IDPO\x06\0\0\0short")
+        chosen = MODELS + ["pak0.pak", "mod.pk3", "bad.mdl"]
+        self.choose("files", [os.path.join(self.work, c) for c in chosen])
+        expected, problems = self.expected_rows(*sorted(chosen))
+        shown = self.drawn_rows()
+        models = [r for r in shown if "problem" not in r]
+        self.assertEqual([r["name"] for r in models],
+                         [e["file"] + (":" + e["member"] if e["member"] else "") for e in expected])
+        self.assertEqual([r["flags"] for r in models], [f"0x{e['flags']:08x}" for e in expected])
+        self.assertEqual([r["effects"] for r in models], [e["effects"] for e in expected])
+        self.assertEqual([r["problem"] for r in shown if "problem" in r], problems)
+        self.assertTrue(all(r["skin"] for r in models))
+        del paths
+
+    def test_a_folder_is_walked_as_tevrin_flags_walks_it(self):
+        for i, m in enumerate(MODELS):
+            self.file(f"mod/progs/{'sub/' if i % 2 else ''}{m}", model(m))
+        self.file("mod/progs/notes.txt", b"not looked at")
+        self.file("mod/progs-x.mdl", model(MODELS[0]))
+        self.choose("folder", [os.path.join(self.work, "mod")])
+        expected, problems = self.expected_rows("-r", "mod")
+        self.assertEqual(problems, [])
+        self.assertEqual([r["name"] for r in self.rows()], [e["file"] for e in expected])
+
+    def test_notes_are_those_of_check_for_the_chosen_engine(self):
+        holey = bytearray(model("bolt.mdl"))
+        holey[77] |= HOLEY >> 8
+        self.file("holey.mdl", bytes(holey))
+        self.choose("files", [os.path.join(self.work, "holey.mdl")])
+        for index, name in ((0, None), (1, "quakespasm"), (5, "darkplaces")):
+            self.driver.execute_script("""
+                const s = document.getElementById('engine'); s.selectedIndex = arguments[0];
+                s.dispatchEvent(new Event('change'));""", index)
+            args = ["--check"] + (["--engine", name] if name else []) + ["holey.mdl"]
+            expected, _ = self.expected_rows(*args)
+            want = [n["code"] for n in expected[0]["notes"]]
+            self.wait_for(lambda: self.drawn_rows()[0]["notes"] == want, f"the notes for {name}: {want}")
+
+    def test_a_change_downloads_as_tevrin_flags_set_writes_it(self):
+        self.file("missile.mdl", model("missile.mdl"))
+        make_pak(os.path.join(self.work, "pak1.pak"),
+                 [(f"progs/{m}", model(m)) for m in ("bolt.mdl", "missile.mdl", "k_spike.mdl")])
+        self.choose("files", [os.path.join(self.work, "missile.mdl"), os.path.join(self.work, "pak1.pak")])
+        self.wait_for_box("missile.mdl", "holey").click()
+        self.wait_for_box("pak1.pak:progs/k_spike.mdl", "holey").click()
+        counts = self.driver.find_element(By.ID, "counts").text
+        self.assertIn("2 changed", counts)
+        self.save_button("Download missile.mdl").click()
+        self.save_button("Download pak1.pak").click()
+        got_model, got_pak = self.downloaded("missile.mdl"), self.downloaded("pak1.pak")
+        os.makedirs(os.path.join(self.work, "want"))
+        for name in ("missile.mdl", "pak1.pak"):
+            shutil.copy(os.path.join(self.work, name), os.path.join(self.work, "want", name))
+        self.assertEqual(self.flags("--set", "+holey", "want/missile.mdl").returncode, 0)
+        self.assertEqual(self.flags("--set", "+holey", "--member", "progs/k_spike.mdl",
+                                    "want/pak1.pak").returncode, 0)
+        with open(os.path.join(self.work, "want", "missile.mdl"), "rb") as f:
+            self.assertEqual(got_model, f.read())
+        with open(os.path.join(self.work, "want", "pak1.pak"), "rb") as f:
+            self.assertEqual(got_pak, f.read())
+        # The files chosen are not touched.
+        with open(os.path.join(self.work, "missile.mdl"), "rb") as f:
+            self.assertEqual(f.read(), model("missile.mdl"))
+
+    def test_undo_and_the_set_field(self):
+        for m in ("bolt.mdl", "v_spike.mdl"):
+            self.file(m, model(m))
+        self.choose("files", [os.path.join(self.work, m) for m in ("bolt.mdl", "v_spike.mdl")])
+        self.driver.find_element(By.ID, "select-all").click()
+        field = self.driver.find_element(By.ID, "set")
+        field.send_keys("+holey,-rotate")
+        self.driver.find_element(By.ID, "apply").click()
+        os.makedirs(os.path.join(self.work, "want"))
+        want = {}
+        for m in ("bolt.mdl", "v_spike.mdl"):
+            shutil.copy(os.path.join(DATA, m), os.path.join(self.work, "want", m))
+            want[m] = json.loads(self.flags("--json", "--set", "+holey,-rotate", "want/" + m).stdout)["flags"]
+        self.wait_for(lambda: [r["flags"] for r in self.rows()] ==
+                      [f"0x{want[m]:08x}" for m in ("bolt.mdl", "v_spike.mdl")], "the values --set gives")
+        field.clear()
+        field.send_keys("+nosuch")
+        self.driver.find_element(By.ID, "apply").click()
+        said = self.flags("--set", "+nosuch", "want/bolt.mdl").stderr.decode().splitlines()[0]
+        self.wait_for(lambda: self.driver.find_element(By.ID, "set-error").text ==
+                      said[len("tevrin-flags: "):], "the error of --set")
+        self.driver.find_element(By.CSS_SELECTOR, "button[aria-label='Undo the change of bolt.mdl']").click()
+        self.wait_for(lambda: self.rows()[0]["flags"] == "0x00000000", "the undo")
+        self.assertIn("1 changed", self.driver.find_element(By.ID, "counts").text)
+
+    def test_zip_members_are_read_only(self):
+        with zipfile.ZipFile(os.path.join(self.work, "mod.pk3"), "w", zipfile.ZIP_STORED) as z:
+            z.writestr("progs/bolt.mdl", model("bolt.mdl"))
+        self.choose("files", [os.path.join(self.work, "mod.pk3")])
+        self.assertFalse(self.wait_for_box("mod.pk3:progs/bolt.mdl", "holey").is_enabled())
+
+    def test_the_game_switch_names_as_game_hexen2_does(self):
+        paths = [self.file(m, model(m)) for m in ("backpack.mdl", "v_spike.mdl", "missile.mdl")]
+        self.choose("files", paths)
+        self.driver.execute_script("document.body.dataset.ready = ''")
+        select = self.driver.find_element(By.ID, "game")
+        select.send_keys("Hexen II")
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.ready") == "true",
+                      "the table again")
+        expected, _ = self.expected_rows("--game", "hexen2", *sorted(os.path.basename(p) for p in paths))
+        self.assertEqual([r["effects"] for r in self.drawn_rows()], [e["effects"] for e in expected])
+
+    def test_a_change_redraws_its_own_row_only(self):
+        members = [(f"progs/{i}/{m}", model(m)) for i in range(50) for m in ("bolt.mdl", "missile.mdl")]
+        make_pak(os.path.join(self.work, "pak0.pak"), members)
+        self.choose("files", [os.path.join(self.work, "pak0.pak")])
+        self.drawn_rows()
+        box = self.wait_for_box("pak0.pak:progs/3/missile.mdl", "holey")
+        time.sleep(0.3)  # the rows scrolled past are drawn
+        self.driver.execute_script("""
+            window.touched = new Set();
+            new MutationObserver((records) => {
+              for (const r of records) {
+                const node = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+                const tr = node.closest('tbody tr');
+                window.touched.add(tr ? tr.querySelector('.name').textContent : node.tagName);
+              }
+            }).observe(document.getElementById('models'),
+                       { subtree: true, childList: true, attributes: true, characterData: true });""")
+        box.click()
+        self.wait_for(lambda: self.driver.execute_script("return window.touched.size") > 0, "a change")
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script("return [...window.touched]"),
+                         ["pak0.pak:progs/3/missile.mdl"])
+
+    def test_one_change_from_the_keyboard_alone(self):
+        self.file("k_spike.mdl", model("k_spike.mdl"))
+        self.file("bolt.mdl", model("bolt.mdl"))
+        self.choose("files", [os.path.join(self.work, "k_spike.mdl"), os.path.join(self.work, "bolt.mdl")])
+        self.wait_for_box("k_spike.mdl", "holey")
+        filter_box = self.driver.find_element(By.ID, "filter")
+        filter_box.send_keys("k_spike")
+        active = lambda: self.driver.switch_to.active_element
+        for _ in range(60):
+            active().send_keys(Keys.TAB)
+            if active().get_attribute("type") == "checkbox" and \
+                    active().find_element(By.XPATH, "..").text.strip() == "holey":
+                break
+        else:
+            self.fail("no holey box within 60 tabs")
+        active().send_keys(Keys.SPACE)
+        self.wait_for(lambda: self.rows()[1]["flags"] == f"0x{0x40 | HOLEY:08x}", "the change")
+        for _ in range(60):
+            active().send_keys(Keys.SHIFT, Keys.TAB)
+            if active().get_attribute("aria-label") == "Download k_spike.mdl":
+                break
+        else:
+            self.fail("no Download button within 60 tabs back")
+        active().send_keys(Keys.ENTER)
+        self.assertEqual(struct.unpack_from("<I", self.downloaded("k_spike.mdl"), 76)[0], 0x40 | HOLEY)
+
+    def test_save_in_place_writes_the_users_own_file(self):
+        self.driver.execute_script("window.confirm = () => true;")
+        data = model("v_spike.mdl")
+        done = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const root = await navigator.storage.getDirectory();
+              const handle = await root.getFileHandle('v_spike.mdl', { create: true });
+              const w = await handle.createWritable();
+              await w.write(new Uint8Array(arguments[0]));
+              await w.close();
+              await window.tevrinPage.openHandles([handle]);
+              done('opened');
+            })().catch((e) => done(String(e)));""", list(data))
+        self.assertEqual(done, "opened")
+        self.wait_for_box("v_spike.mdl", "holey").click()
+        self.save_button("Save in place v_spike.mdl").click()
+        self.wait_for(lambda: "written" in self.driver.find_element(By.ID, "status").text, "the save")
+        saved = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const root = await navigator.storage.getDirectory();
+              const file = await (await root.getFileHandle('v_spike.mdl')).getFile();
+              done([...new Uint8Array(await file.arrayBuffer())]);
+            })();""")
+        self.file("v_spike.mdl", data)
+        self.assertEqual(self.flags("--set", "+holey", "v_spike.mdl").returncode, 0)
+        with open(os.path.join(self.work, "v_spike.mdl"), "rb") as f:
+            self.assertEqual(bytes(saved), f.read())
+        self.assertIn("No file has changed", self.driver.find_element(By.ID, "save-none").text)
+        self.assertTrue(self.driver.find_element(By.ID, "save-none").is_displayed())
+
+    def test_a_large_archive_is_read_only_as_far_as_the_report_needs(self):
+        size = 1 << 30
+        names = MODELS[:4]
+        at = [12 + i * (size // 5) for i in range(len(names))]
+        make_pak(os.path.join(self.work, "huge.pak"), [(f"progs/{m}", model(m)) for m in names],
+                 at=at, size=size)
+        self.assertEqual(os.path.getsize(os.path.join(self.work, "huge.pak")), size)
+        self.choose("files", [os.path.join(self.work, "huge.pak")])
+        self.assertEqual(len(self.rows()), len(names))
+        read = int(self.driver.execute_script("return document.body.dataset.bytesRead"))
+        self.assertLess(read, 2 * 1024 * 1024)
+
+    def test_nothing_is_asked_of_any_other_origin(self):
+        self.choose("files", [self.file("bolt.mdl", model("bolt.mdl"))])
+        self.drawn_rows()
+        resources = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => e.name)")
+        for name in resources:
+            self.assertTrue(name.startswith(self.server.origin + "/"), name)
+        self.assertEqual(sorted(set(self.server.requests_paths())),
+                         ["/index.html", "/page.js", "/style.css", "/tevrin.js"])
+
+    def test_it_works_opened_from_a_folder(self):
+        self.open_page("file://" + os.path.abspath(os.path.join(options.site, "index.html")))
+        self.choose("files", [self.file("bolt.mdl", model("bolt.mdl"))])
+        self.assertEqual(self.rows()[0]["name"], "bolt.mdl")
+
+    def test_narrow_screens_and_both_colour_schemes(self):
+        colours = []
+        for scheme in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                        {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            colours.append(self.driver.execute_script(
+                "return [getComputedStyle(document.body).color, getComputedStyle(document.body).backgroundColor]"))
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.assertNotEqual(colours[0], colours[1])
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+        try:
+            self.choose("files", [self.file("bolt.mdl", model("bolt.mdl"))])
+            overflow = self.driver.execute_script(
+                "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+            self.assertLessEqual(overflow, 0)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_every_control_has_a_label(self):
+        unlabelled = self.driver.execute_script("""
+            return [...document.querySelectorAll('input, select, button')].filter((c) =>
+              !c.labels?.length && !c.getAttribute('aria-label') && !c.textContent.trim()
+            ).map((c) => c.outerHTML);""")
+        self.assertEqual(unlabelled, [])
+
+    def test_screenshot(self):
+        if not options.screenshot:
+            self.skipTest("no --screenshot")
+        for m in MODELS:
+            self.file(m, model(m))
+        make_pak(os.path.join(self.work, "pak0.pak"), [(f"progs/{m}", model(m)) for m in MODELS[:2]])
+        self.choose("files", [os.path.join(self.work, m) for m in MODELS + ["pak0.pak"]])
+        self.drawn_rows()
+        self.driver.find_element(By.ID, "engine").send_keys("QuakeSpasm")
+        self.wait_for_box("backpack.mdl", "holey").click()
+        self.wait_for(lambda: self.rows()[0]["notes"], "the notes of the change")
+        self.driver.execute_script("window.scrollTo(0, 0)")
+        self.driver.set_window_size(1280, 1400)
+        time.sleep(0.5)
+        self.driver.save_screenshot(options.screenshot)
+        self.driver.set_window_size(1280, 900)
+
+
+def requests_paths(server):
+    return [p.split("?")[0] for p in server.requests]
+
+
+Server.requests_paths = requests_paths
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", default=os.path.join(TOP, "build", "web"))
+    parser.add_argument("--flags", default=os.path.join(TOP, "build", "release", "tevrin-flags"))
+    parser.add_argument("--screenshot")
+    options, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
