@@ -21,6 +21,10 @@ on all of them alike, and is shown as a ratio of medians:
              through a pipe, as --json, with the page cache dropped where the
              machine allows it, and in peak memory; --check against the report;
              a deflated PK3 of 1k models against the same PAK
+  page       where the page is built (build/web) and /usr/bin/python3 has
+             Selenium: the time the page takes, in headless Chromium, from
+             the PAKs of 1k and 10k members chosen to its table shown
+             (bench/page.py), beside tevrin-flags' time for the same PAK
 
 Results and the chart go into build/bench/. Options:
   --quick        small files and few rounds (what CI runs); no timing is asserted,
@@ -201,6 +205,9 @@ def measure(tools, quick):
         os.sync()
         r["flags"] = flags_row(tools, quick)
         r["walk"] = walk_rows(tools, quick)
+        page = page_rows(quick)
+        if page:
+            r["page"] = page
 
     # Each rewrite makes a new output: OUT.MDL is removed before every run.
     r["rewrite"] = []
@@ -374,6 +381,19 @@ def walk_rows(tools, quick):
             "zip read": read, "zip bytes": os.path.getsize("pak1000.pk3")}
 
 
+def page_rows(quick):
+    """The page's time from a PAK chosen to its table shown, in ms, for the PAKs walk_rows made."""
+    site = os.path.join(TOP, "build", "web")
+    selenium = subprocess.run(["/usr/bin/python3", "-c", "import selenium"], capture_output=True)
+    if not os.path.exists(os.path.join(site, "index.html")) or selenium.returncode != 0 \
+            or shutil.which("chromium") is None:
+        return None
+    archives = ["pak1000.pak"] if quick else ["pak1000.pak", "pak10000.pak"]
+    got = output("/usr/bin/python3", os.path.join(TOP, "bench", "page.py"), site,
+                 "3" if quick else "9", *archives)
+    return json.loads(got)
+
+
 def ratio(a, b):
     return a / b if b else float("nan")
 
@@ -506,6 +526,17 @@ def report(r):
                          f"{per_member:.0f} bytes a member on average, the directory included.")
             target("a deflated PK3: at most 64 KiB read a member, with the directory", per_member,
                    per_member <= 64 * 1024)
+
+    if "page" in r:
+        flags_ms = {row["case"]: row["flags"] / 1e3 for row in r["walk"]["rows"]}
+        lines += ["", "| the page, from a PAK chosen to its table shown | page ms | tevrin-flags ms | ratio |",
+                  "|---|---:|---:|---:|"]
+        for archive, ms in r["page"].items():
+            count = int(archive[len("pak"):-len(".pak")])
+            lines.append(f"| PAK {count} | {ms:.0f} | {flags_ms[f'PAK {count}']:.2f} | "
+                         f"{ratio(ms, flags_ms[f'PAK {count}']):.1f} |")
+            if count == 10000:
+                target("the page shows a PAK of 10000 models within 1 s (ms)", ms, ms <= 1000)
 
     x = r["reflink"]
     lines.append("")
