@@ -11,32 +11,6 @@
 
 namespace {
 
-uint32_t flags_at(const std::string &bytes, size_t offset)
-{
-	uint32_t flags = 0;
-	for (int i = 3; i >= 0; i--)
-		flags = flags << 8 |
-		    static_cast<unsigned char>(bytes.at(offset + 76 + static_cast<size_t>(i)));
-	return flags;
-}
-
-std::string hex(uint32_t flags)
-{
-	char text[16];
-	snprintf(text, sizeof text, "0x%08x", flags);
-	return text;
-}
-
-// The shipped models with the effects their flags select, named here.
-const std::pair<std::string, std::string> SHIPPED[] = {
-	{ "backpack.mdl", "rotate" },
-	{ "bolt.mdl", "-" },
-	{ "k_spike.mdl", "tracer2" },
-	{ "missile.mdl", "rocket" },
-	{ "player.mdl", "-" },
-	{ "v_spike.mdl", "rotate,tracer3" },
-};
-
 class Archive : public InTempDir {
       protected:
 	void SetUp() override

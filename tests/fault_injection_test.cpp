@@ -21,6 +21,15 @@
 
 namespace {
 
+// What went wrong in a run, each on a line of its own.
+std::string one_a_line(const std::vector<std::string> &wrong)
+{
+	std::string lines;
+	for (const auto &w : wrong)
+		lines += "\n    " + w;
+	return lines;
+}
+
 // The errors to make a call fail with: EIO for every call, and what is
 // most likely for each kind besides.
 std::vector<std::string> errors_for(const std::string &name)
@@ -179,14 +188,11 @@ class InjectFaults : public InTempDir {
 				if (wrong.empty())
 					continue;
 				breaking++;
-				std::string reasons;
-				for (const auto &w : wrong)
-					reasons += "\n    " + w;
 				ADD_FAILURE()
 				    << title << ": " << call.line.substr(0, 100) << " failing with "
 				    << error << " (call " << call.nth << " of its name), status "
 				    << o.status << ", printed " << testing::PrintToString(o.out)
-				    << reasons;
+				    << one_a_line(wrong);
 			}
 		}
 		std::cout << title << ": " << calls.size() << " calls, " << runs
@@ -292,13 +298,10 @@ void InjectFaults::check_set_faults(const std::vector<std::string> &args, const 
 			if (wrong.empty())
 				continue;
 			breaking++;
-			std::string reasons;
-			for (const auto &w : wrong)
-				reasons += "\n    " + w;
 			ADD_FAILURE()
 			    << call.line.substr(0, 100) << " failing with " << error << ", status "
 			    << o.status << ", printed " << testing::PrintToString(o.out) << " and "
-			    << testing::PrintToString(o.err) << reasons;
+			    << testing::PrintToString(o.err) << one_a_line(wrong);
 		}
 	}
 	std::cout << shown(args) << ": " << calls.size() << " calls, " << runs << " injected runs, "

@@ -13,34 +13,6 @@
 
 namespace {
 
-// The flags field of a model's bytes, read here on its own: the
-// little-endian 32-bit integer at offset 76.
-uint32_t flags_of(const std::string &bytes)
-{
-	uint32_t flags = 0;
-	for (int i = 3; i >= 0; i--)
-		flags = flags << 8 |
-		    static_cast<unsigned char>(bytes.at(76 + static_cast<size_t>(i)));
-	return flags;
-}
-
-std::string hex(uint32_t flags)
-{
-	char text[16];
-	snprintf(text, sizeof text, "0x%08x", flags);
-	return text;
-}
-
-// The shipped models with the effects their flags select, named here.
-const std::tuple<std::string, std::string> SHIPPED[] = {
-	{ "backpack.mdl", "rotate" },
-	{ "bolt.mdl", "-" },
-	{ "k_spike.mdl", "tracer2" },
-	{ "missile.mdl", "rocket" },
-	{ "player.mdl", "-" },
-	{ "v_spike.mdl", "rotate,tracer3" },
-};
-
 const std::string USAGE_LINE = "usage: tevrin-flags [--game quake|hexen2] [--json] [-r] FILE...\n";
 
 class Flags : public InTempDir {

@@ -17,15 +17,6 @@
 
 namespace {
 
-uint32_t flags_of(const std::string &bytes)
-{
-	uint32_t flags = 0;
-	for (int i = 3; i >= 0; i--)
-		flags = flags << 8 |
-		    static_cast<unsigned char>(bytes.at(76 + static_cast<size_t>(i)));
-	return flags;
-}
-
 // `bytes` with its flags field set to `flags`.
 std::string with_flags(std::string bytes, uint32_t flags)
 {
@@ -73,6 +64,19 @@ class Hostile : public InTempDir {
 		command.push_back(exe);
 		command.insert(command.end(), args.begin(), args.end());
 		return command;
+	}
+
+	// Starts `exe` with `args` under strace, each positioned write of it
+	// held back for a second, and gives it the time to reach the first.
+	Running start_held_at_its_write(const std::string &exe,
+	    const std::vector<std::string> &args)
+	{
+		Running held = start_run(under_strace({ "-o", "/dev/null", "-e",
+							  "inject=pwrite64:delay_enter=1000000" },
+					     exe, args),
+		    "", "strace");
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		return held;
 	}
 
 	// Which call of its name (as strace's "when" counts) is the `k`-th call
@@ -145,11 +149,7 @@ TEST_F(Hostile, TwoChangesOfOneModelAtOnceGiveTheirUnion)
 	// The first holds its write back for a second, the value read; the
 	// second starts meanwhile, and must read what the first wrote.
 	write("m.mdl", model("IDPO", 6, 0));
-	Running first = start_run(under_strace({ "-o", "/dev/null", "-e",
-						   "inject=pwrite64:delay_enter=1000000" },
-				      program, { "--set", "+holey", "m.mdl" }),
-	    "", "strace");
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	Running first = start_held_at_its_write(program, { "--set", "+holey", "m.mdl" });
 	Outcome second = run({ "--set", "+rotate", "m.mdl" });
 	Outcome held = finish(first);
 	expect_outcome(held, "m.mdl\t0x00004000\tholey\n", "", 0);
@@ -176,11 +176,7 @@ TEST_F(Hostile, AChangeBesideARewriteInPlaceGivesOneProgramsResult)
 	copy_model("player.mdl", "in.mdl");
 	write("out.mdl", model("IDPO", 6, 0));
 	ASSERT_EQ(link(path("out.mdl").c_str(), path("other.mdl").c_str()), 0);
-	Running rewrite = start_run(under_strace({ "-o", "/dev/null", "-e",
-						     "inject=pwrite64:delay_enter=1000000" },
-					tevrin, { "in.mdl", "out.mdl", "8" }),
-	    "", "strace");
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	Running rewrite = start_held_at_its_write(tevrin, { "in.mdl", "out.mdl", "8" });
 	Outcome change = run({ "--set", "0x4000", "out.mdl" });
 	EXPECT_EQ(finish(rewrite).out, writing("OUT.MDL", 8));
 	expect_outcome(change, "out.mdl\t0x00004000\tholey\n", "", 0);

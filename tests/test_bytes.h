@@ -1,10 +1,11 @@
-// The bytes of the files the tests make: little-endian fields, models and
-// PAK archives, written here on their own, so that a test does not build
+// The bytes of the files the tests make and read: little-endian fields,
+// models and PAK archives, written and read here on their own, so that a test does not build
 // its input with the code it tests.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,3 +115,38 @@ inline std::string pak(const std::vector<std::pair<std::string, std::string>> &m
 		   static_cast<uint32_t>(directory.size())) +
 	    body + directory;
 }
+
+// The flags field of the model whose bytes start at `offset` of `bytes`:
+// the little-endian 32-bit integer at offset 76 of it.
+inline uint32_t flags_at(const std::string &bytes, std::size_t offset)
+{
+	uint32_t flags = 0;
+	for (int i = 3; i >= 0; i--)
+		flags = flags << 8 |
+		    static_cast<unsigned char>(bytes.at(offset + 76 + static_cast<std::size_t>(i)));
+	return flags;
+}
+
+// The flags field of a model's bytes.
+inline uint32_t flags_of(const std::string &bytes)
+{
+	return flags_at(bytes, 0);
+}
+
+// A flags field as tevrin-flags shows it.
+inline std::string hex(uint32_t flags)
+{
+	char text[16];
+	snprintf(text, sizeof text, "0x%08x", flags);
+	return text;
+}
+
+// The shipped models with the effects their flags select, named here.
+inline const std::pair<std::string, std::string> SHIPPED[] = {
+	{ "backpack.mdl", "rotate" },
+	{ "bolt.mdl", "-" },
+	{ "k_spike.mdl", "tracer2" },
+	{ "missile.mdl", "rocket" },
+	{ "player.mdl", "-" },
+	{ "v_spike.mdl", "rotate,tracer3" },
+};

@@ -32,16 +32,6 @@ std::string upper(std::string name)
 	return name;
 }
 
-// The flags field of a model's bytes.
-uint32_t flags_of(const std::string &bytes)
-{
-	uint32_t flags = 0;
-	for (int i = 3; i >= 0; i--)
-		flags = flags << 8 |
-		    static_cast<unsigned char>(bytes.at(76 + static_cast<size_t>(i)));
-	return flags;
-}
-
 class Windows : public InTempDir {
       protected:
 	void SetUp() override

@@ -240,17 +240,8 @@ void append_json_line(std::string *out, const model_row &row)
 	append_effects(out, row, true);
 	*out += ']';
 	if (row.notes != nullptr) {
-		*out += ",\"notes\":[";
-		for (const check_note &note : *row.notes) {
-			*out += &note == row.notes->data() ? "{\"code\":" : ",{\"code\":";
-			append_json_string(out, note.code);
-			*out += ",\"engines\":[";
-			append_engines(out, note.engines, ",", true);
-			*out += "],\"text\":";
-			append_json_string(out, note.text);
-			*out += '}';
-		}
-		*out += ']';
+		*out += ",\"notes\":";
+		append_json_notes(out, *row.notes);
 	}
 	*out += '}';
 }
@@ -266,6 +257,21 @@ void write_pending(row_printer *printer)
 }
 
 }  // namespace
+
+void append_json_notes(std::string *out, const std::vector<check_note> &notes)
+{
+	*out += '[';
+	for (const check_note &note : notes) {
+		*out += &note == notes.data() ? "{\"code\":" : ",{\"code\":";
+		append_json_string(out, note.code);
+		*out += ",\"engines\":[";
+		append_engines(out, note.engines, ",", true);
+		*out += "],\"text\":";
+		append_json_string(out, note.text);
+		*out += '}';
+	}
+	*out += ']';
+}
 
 std::size_t shown_columns(std::string_view name)
 {

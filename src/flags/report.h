@@ -73,6 +73,10 @@ struct row_printer {
 
 void print_row(row_printer *printer, const model_row &row, const byte_reader &read);
 
+// The notes as the "notes" of a model's JSON object: [{"code":...,
+// "engines":[...],"text":...}, ...].
+void append_json_notes(std::string *out, const std::vector<check_note> &notes);
+
 // Writes what is pending, and the kept rows in aligned columns.
 void finish_rows(row_printer *printer);
 

@@ -65,20 +65,30 @@ skins_problem count_image(cursor *c, long long size, skin_image id, skin_census 
 	return skins_problem::NONE;
 }
 
-}  // namespace
-
-skins_problem census_of_skins(const mdl_header &header, long long model_size,
-    const model_reader &read, skin_census *census)
+// The pixels of each image of the model's skins, or why it has none.
+skins_problem image_size_of(const mdl_header &header, long long *size)
 {
-	*census = skin_census{};
 	if (header.known == nullptr)
 		return skins_problem::READ_FAILED;
 	if (header.skin_count < 1)
 		return skins_problem::NO_SKIN;
 	if (header.skin_width < 1 || header.skin_height < 1)
 		return skins_problem::BAD_SIZE;
-	const long long image_size = static_cast<long long>(header.skin_width) *
+	*size = static_cast<long long>(header.skin_width) *
 	    static_cast<long long>(header.skin_height);
+	return skins_problem::NONE;
+}
+
+}  // namespace
+
+skins_problem census_of_skins(const mdl_header &header, long long model_size,
+    const model_reader &read, skin_census *census)
+{
+	*census = skin_census{};
+	long long image_size;
+	if (skins_problem problem = image_size_of(header, &image_size);
+	    problem != skins_problem::NONE)
+		return problem;
 	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };
 	std::vector<unsigned char> block(static_cast<std::size_t>(
 	    image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK));
@@ -111,14 +121,10 @@ skins_problem first_skin_image(const mdl_header &header, long long model_size,
     const model_reader &read, long long most, std::vector<unsigned char> *pixels)
 {
 	pixels->clear();
-	if (header.known == nullptr)
-		return skins_problem::READ_FAILED;
-	if (header.skin_count < 1)
-		return skins_problem::NO_SKIN;
-	if (header.skin_width < 1 || header.skin_height < 1)
-		return skins_problem::BAD_SIZE;
-	const long long image_size = static_cast<long long>(header.skin_width) *
-	    static_cast<long long>(header.skin_height);
+	long long image_size;
+	if (skins_problem problem = image_size_of(header, &image_size);
+	    problem != skins_problem::NONE)
+		return problem;
 	if (image_size > most)
 		return skins_problem::BAD_SIZE;
 	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };

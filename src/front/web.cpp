@@ -22,6 +22,7 @@
 #include "flags/engines.h"
 #include "flags/json.h"
 #include "flags/models.h"
+#include "flags/report.h"
 #include "format/inflate.h"
 #include "format/mdl_header.h"
 #include "format/skins.h"
@@ -100,19 +101,6 @@ long long read_model_bytes(const web_row &row, long long size, inflation *stream
 	if (stream != nullptr)
 		return read_inflated(stream, buffer, n, offset);
 	return read_at(row.fd, buffer, n, row.place.offset + offset);
-}
-
-void append_engines(std::string *out, engine_set engines)
-{
-	*out += '[';
-	bool first = true;
-	for (int i = 0; i < ENGINE_COUNT; i++)
-		if (engines & 1u << i) {
-			*out += first ? "" : ",";
-			first = false;
-			append_json_string(out, engine_name(static_cast<engine>(i)));
-		}
-	*out += ']';
 }
 
 }  // namespace
@@ -213,21 +201,14 @@ EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double 
 	const web_row &row = session->rows.at(static_cast<std::size_t>(id));
 	mdl_header header = row.header;
 	header.flags = static_cast<uint32_t>(flags);
-	std::string &out = session->reply;
-	out = "[";
-	for (const check_note &note : notes_for(header, row.names, row.problem, row.census)) {
-		if (only >= 0 && (note.engines & set_of(static_cast<engine>(only))) == 0)
-			continue;
-		out += out.size() == 1 ? "{\"code\":" : ",{\"code\":";
-		append_json_string(&out, note.code);
-		out += ",\"engines\":";
-		append_engines(&out, note.engines);
-		out += ",\"text\":";
-		append_json_string(&out, note.text);
-		out += '}';
-	}
-	out += ']';
-	return out.c_str();
+	std::vector<check_note> notes = notes_for(header, row.names, row.problem, row.census);
+	if (only >= 0)
+		std::erase_if(notes, [only](const check_note &note) {
+			return (note.engines & set_of(static_cast<engine>(only))) == 0;
+		});
+	session->reply.clear();
+	append_json_notes(&session->reply, notes);
+	return session->reply.c_str();
 }
 
 // The flags field `current` after the --set expression `expression`, with
