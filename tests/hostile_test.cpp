@@ -66,15 +66,22 @@ class Hostile : public InTempDir {
 		return command;
 	}
 
+	// Starts `exe` with `args` under strace, which injects `injection` (as
+	// strace's -e inject= takes it: a delay or a failure of one call).
+	Running start_injected(const std::string &injection, const std::string &exe,
+	    const std::vector<std::string> &args)
+	{
+		return start_run(under_strace({ "-o", "/dev/null", "-e", "inject=" + injection },
+				     exe, args),
+		    "", "strace");
+	}
+
 	// Starts `exe` with `args` under strace, each positioned write of it
 	// held back for a second, and gives it the time to reach the first.
 	Running start_held_at_its_write(const std::string &exe,
 	    const std::vector<std::string> &args)
 	{
-		Running held = start_run(under_strace({ "-o", "/dev/null", "-e",
-							  "inject=pwrite64:delay_enter=1000000" },
-					     exe, args),
-		    "", "strace");
+		Running held = start_injected("pwrite64:delay_enter=1000000", exe, args);
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
 		return held;
 	}
@@ -201,11 +208,9 @@ TEST_F(Hostile, AFifoSwappedInAfterTheLookIsNeverWaitedOn)
 		write(file, model("IDPO", 6, 8));
 		const int nth = nth_call(args, "a.mdl", "openat");
 		ASSERT_GT(nth, 0);
-		Running held = start_run(under_strace({ "-o", "/dev/null", "-e",
-							  "inject=openat:delay_enter=500000:when=" +
-							      std::to_string(nth) },
-					     program, args),
-		    "", "strace");
+		Running held = start_injected("openat:delay_enter=500000:when=" +
+			std::to_string(nth),
+		    program, args);
 		std::this_thread::sleep_for(std::chrono::milliseconds(250));
 		unlink(path(file).c_str());
 		ASSERT_EQ(mkfifo(path(file).c_str(), 0644), 0);
@@ -228,11 +233,8 @@ TEST_F(Hostile, AFolderSwappedForALinkDuringAWalkIsNotFollowed)
 	write("elsewhere/secret.mdl", model("IDPO", 6, 2));
 	const int nth = nth_call({ "-r", "id1" }, "", "openat", 1, "progs\"");
 	ASSERT_GT(nth, 0);
-	Running held = start_run(under_strace({ "-o", "/dev/null", "-e",
-						  "inject=openat:delay_enter=500000:when=" +
-						      std::to_string(nth) },
-				     program, { "-r", "id1" }),
-	    "", "strace");
+	Running held = start_injected("openat:delay_enter=500000:when=" + std::to_string(nth),
+	    program, { "-r", "id1" });
 	std::this_thread::sleep_for(std::chrono::milliseconds(250));
 	std::filesystem::rename(path("id1/progs"), path("moved"));
 	ASSERT_EQ(symlink("../elsewhere", path("id1/progs").c_str()), 0);
@@ -296,11 +298,8 @@ TEST_F(Hostile, MessagesTellTheTruth)
 	// The size of the archive cannot be read: the system's word for it.
 	const int size_call = nth_call({ "pak0.pak" }, "pak0.pak", "newfstatat", 2);
 	ASSERT_GT(size_call, 0);
-	Running failing = start_run(under_strace({ "-o", "/dev/null", "-e",
-						     "inject=newfstatat:error=EIO:when=" +
-							 std::to_string(size_call) },
-					program, { "pak0.pak" }),
-	    "", "strace");
+	Running failing = start_injected("newfstatat:error=EIO:when=" + std::to_string(size_call),
+	    program, { "pak0.pak" });
 	expect_outcome(finish(failing), "", "tevrin-flags: pak0.pak: Input/output error\n", 1);
 
 	// The archive is cut short while it is read: before its directory, and
@@ -316,12 +315,9 @@ TEST_F(Hostile, MessagesTellTheTruth)
 		write("pak0.pak", archive);
 		const int nth = nth_call({ "pak0.pak" }, "pak0.pak", "pread64", read_number);
 		ASSERT_GT(nth, 0);
-		Running held =
-		    start_run(under_strace({ "-o", "/dev/null", "-e",
-					       "inject=pread64:delay_enter=500000:when=" +
-						   std::to_string(nth) },
-				  program, { "pak0.pak" }),
-			"", "strace");
+		Running held = start_injected("pread64:delay_enter=500000:when=" +
+			std::to_string(nth),
+		    program, { "pak0.pak" });
 		std::this_thread::sleep_for(std::chrono::milliseconds(250));
 		// To the end of the header alone: no directory, no member.
 		ASSERT_EQ(truncate(path("pak0.pak").c_str(), 12), 0);
@@ -333,11 +329,8 @@ TEST_F(Hostile, MessagesTellTheTruth)
 	ASSERT_EQ(mkdir(path("id1").c_str(), 0755), 0);
 	const int root_call = nth_call({ "-r", "id1" }, "id1", "newfstatat");
 	ASSERT_GT(root_call, 0);
-	Running root = start_run(under_strace({ "-o", "/dev/null", "-e",
-						  "inject=newfstatat:error=EIO:when=" +
-						      std::to_string(root_call) },
-				     program, { "-r", "id1" }),
-	    "", "strace");
+	Running root = start_injected("newfstatat:error=EIO:when=" + std::to_string(root_call),
+	    program, { "-r", "id1" });
 	expect_outcome(finish(root), "", "tevrin-flags: id1: Input/output error\n", 1);
 }
 
