@@ -604,7 +604,8 @@
         await writable.write({ type: 'write', position: r.flagsAt, data: fieldBytes(r.value) });
       await writable.close();
       f.file = await f.handle.getFile();
-      f.block = null;
+      f.blocks = [];
+      f.coming = null;
       for (const r of changed) {
         changedValues.delete(keyOf(r));
         r.flags = r.value;
