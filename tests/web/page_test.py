@@ -446,6 +446,10 @@ class Page(unittest.TestCase):
         self.assertEqual(len(self.rows()), len(names))
         read = int(self.driver.execute_script("return document.body.dataset.bytesRead"))
         self.assertLess(read, 2 * 1024 * 1024)
+        # And once every row is drawn, its skin read and previewed.
+        self.drawn_rows()
+        read = self.driver.execute_script("return window.tevrinPage.bridge.bytesRead")
+        self.assertLess(read, 2 * 1024 * 1024)
 
     def test_nothing_is_asked_of_any_other_origin(self):
         self.choose("files", [self.file("bolt.mdl", model("bolt.mdl"))])
