@@ -337,6 +337,26 @@ class Page(unittest.TestCase):
         self.wait_for(lambda: self.rows()[0]["flags"] == "0x00000000", "the undo")
         self.assertIn("1 changed", self.driver.find_element(By.ID, "counts").text)
 
+    def test_files_dropped_on_the_page_are_opened(self):
+        make_pak(os.path.join(self.work, "pak0.pak"), [("progs/bolt.mdl", model("bolt.mdl"))])
+        with open(os.path.join(self.work, "pak0.pak"), "rb") as f:
+            pak = f.read()
+        self.driver.execute_script("document.body.dataset.ready = ''")
+        self.driver.execute_script("""
+            const dropped = new DataTransfer();
+            dropped.items.add(new File([new Uint8Array(arguments[0])], 'missile.mdl'));
+            dropped.items.add(new File([new Uint8Array(arguments[1])], 'pak0.pak'));
+            document.getElementById('drop').dispatchEvent(
+              new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));""",
+                                   list(model("missile.mdl")), list(pak))
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.ready") == "true",
+                      "the table")
+        self.file("missile.mdl", model("missile.mdl"))
+        expected, _ = self.expected_rows("missile.mdl", "pak0.pak")
+        self.assertEqual([(r["name"], r["flags"]) for r in self.rows()],
+                         [(e["file"] + (":" + e["member"] if e["member"] else ""), f"0x{e['flags']:08x}")
+                          for e in expected])
+
     def test_zip_members_are_read_only(self):
         with zipfile.ZipFile(os.path.join(self.work, "mod.pk3"), "w", zipfile.ZIP_STORED) as z:
             z.writestr("progs/bolt.mdl", model("bolt.mdl"))
