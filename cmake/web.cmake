@@ -1,6 +1,6 @@
 # The page: a static site in TEVRIN_SITE_DIR, which works opened from a
 # folder (file://) and from any static server. Its module is tevrin-flags'
-# parts with src/front/web.cpp, compiled to WebAssembly and embedded, with
+# parts with src/web/web.cpp, compiled to WebAssembly and embedded, with
 # the game palette, in tevrin.js, so that the page fetches nothing: a page
 # opened from a folder may not. "cpack" in the build folder makes
 # tevrin-VERSION-web.zip of the site.
@@ -18,8 +18,11 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," TEVRIN_PALETTE_BYTES "${palet
 configure_file(cmake/palette.h.in generated/generated/palette.h @ONLY)
 target_include_directories(tevrin_base PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
 
-add_executable(tevrin-web src/front/web.cpp)
-target_link_libraries(tevrin-web PRIVATE tevrin_flags_core)
+# The bridge's imports (bridge.cpp) are linked into the module itself: a
+# library's object that nothing calls into would be left out, and the
+# JavaScript of each with it.
+add_executable(tevrin-web src/web/web.cpp src/web/bridge.cpp)
+target_link_libraries(tevrin-web PRIVATE tevrin_flags)
 set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY "${TEVRIN_SITE_DIR}")
 target_link_options(tevrin-web PRIVATE
@@ -35,12 +38,12 @@ target_compile_options(tevrin_base PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
 
 # The page's own files, with the version.
 configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)
-foreach(file page.js style.css palette.lmp)
+foreach(file bridge.js page.js style.css palette.lmp)
   configure_file(web/${file} "${TEVRIN_SITE_DIR}/${file}" COPYONLY)
 endforeach()
 configure_file(web/palette-COPYING "${TEVRIN_SITE_DIR}/COPYING" COPYONLY)
 
-install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/page.js"
+install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/bridge.js" "${TEVRIN_SITE_DIR}/page.js"
   "${TEVRIN_SITE_DIR}/style.css" "${TEVRIN_SITE_DIR}/tevrin.js"
   "${TEVRIN_SITE_DIR}/palette.lmp" "${TEVRIN_SITE_DIR}/COPYING" DESTINATION .)
 set(CPACK_PACKAGE_NAME tevrin)

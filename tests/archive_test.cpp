@@ -212,56 +212,6 @@ TEST_F(Archive, AZipMadeByZipAndAPk3dirFolder)
 		    1);
 }
 
-// A zip of one stored member `data` named `name`: local header, data,
-// central directory, end record; the fields given change what it says.
-struct zip_parts {
-	std::string name = "progs/a.mdl", data;
-	uint16_t method = 0, flags = 0;
-	uint32_t compressed = 0xFFFFFFFE, entries = 1;  // 0xFFFFFFFE: the data's size
-	std::string comment;
-};
-
-// The parts of a zip of the one member `data`, as `change` leaves them.
-template <typename Change> zip_parts parts(const std::string &data, Change change)
-{
-	zip_parts p;
-	p.data = data;
-	change(p);
-	return p;
-}
-zip_parts parts(const std::string &data)
-{
-	return parts(data, [](zip_parts &) {});
-}
-
-std::string little_endian_16(uint16_t value)
-{
-	return std::string(1, static_cast<char>(value)) + static_cast<char>(value >> 8);
-}
-
-std::string zip_of(const zip_parts &p)
-{
-	const uint32_t size = p.compressed == 0xFFFFFFFE ? static_cast<uint32_t>(p.data.size()) :
-							   p.compressed;
-	const auto head = [&](uint32_t signature) {
-		return little_endian(signature) + little_endian_16(20) +
-		    (signature == 0x02014b50 ? little_endian_16(20) : "") +
-		    little_endian_16(p.flags) + little_endian_16(p.method) + little_endian(0) +
-		    little_endian(0) + little_endian(size) +
-		    little_endian(static_cast<uint32_t>(p.data.size())) +
-		    little_endian_16(static_cast<uint16_t>(p.name.size())) + little_endian_16(0);
-	};
-	const std::string local = head(0x04034b50) + p.name + p.data;
-	const std::string central = head(0x02014b50) + little_endian_16(0) + little_endian_16(0) +
-	    little_endian_16(0) + little_endian(0) + little_endian(0) + p.name;
-	return local + central + little_endian(0x06054b50) + little_endian(0) +
-	    little_endian_16(static_cast<uint16_t>(p.entries)) +
-	    little_endian_16(static_cast<uint16_t>(p.entries)) +
-	    little_endian(static_cast<uint32_t>(central.size())) +
-	    little_endian(static_cast<uint32_t>(local.size())) +
-	    little_endian_16(static_cast<uint16_t>(p.comment.size())) + p.comment;
-}
-
 TEST_F(Archive, BrokenZipsGiveTheirErrorInBoundedTimeAndMemory)
 {
 	const std::string m = model("IDPO", 6, 8);
@@ -276,7 +226,7 @@ TEST_F(Archive, BrokenZipsGiveTheirErrorInBoundedTimeAndMemory)
 		{ good.substr(0, good.size() - 22),
 		    "broken zip archive: it has no end of its directory" },
 		// A comment that runs past the file, or one that hides the record.
-		{ good.substr(0, good.size() - 2) + little_endian_16(10),
+		{ good.substr(0, good.size() - 2) + little_endian_16bit(10),
 		    "broken zip archive: it has no end of its directory" },
 		{ zip_of(parts(m, [](zip_parts &p) { p.entries = 2; })),
 		    "broken zip archive: its counts disagree with its central directory" },
@@ -287,9 +237,9 @@ TEST_F(Archive, BrokenZipsGiveTheirErrorInBoundedTimeAndMemory)
 		    "broken zip archive: a member runs past the end of the archive" },
 		// A comment that holds an end record of its own, which ends where
 		// the file does: it is the one read, and it points nowhere.
-		{ good.substr(0, good.size() - 2) + little_endian_16(22) +
+		{ good.substr(0, good.size() - 2) + little_endian_16bit(22) +
 			little_endian(0x06054b50) + little_endian(0) + little_endian(0x00010001) +
-			little_endian(100) + little_endian(0x7FFFFFFF) + little_endian_16(0),
+			little_endian(100) + little_endian(0x7FFFFFFF) + little_endian_16bit(0),
 		    "broken zip archive: its central directory lies outside the archive" },
 		// An entry whose name runs past the directory.
 		{ [&] {

@@ -1,20 +1,17 @@
 // The pure parts of tevrin-flags: the effect names, the --set expressions,
-// the PAK directory, the model header, JSON strings, the command line and
-// the lines printed.
+// JSON strings, the command line and the lines printed.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "flags/change.h"
-#include "flags/columns.h"
-#include "flags/effects.h"
-#include "flags/json.h"
-#include "flags/options.h"
-#include "flags/report.h"
-#include "format/mdl_header.h"
-#include "format/pak.h"
+#include "flags/facts/effects.h"
+#include "flags/output/columns.h"
+#include "flags/output/rows.h"
+#include "flags/set/change.h"
+#include "format/json.h"
+#include "front/flags_options.h"
 #include "test_bytes.h"
 
 namespace {
@@ -44,8 +41,13 @@ TEST(EffectNames, EachGameNamesItsOwnBits)
 		{ game::HEXEN2, 0x80000000, { "bit31" } },
 		{ game::QUAKE, 0x02000001, { "rocket", "bit25" } },
 	};
-	for (const auto &c : cases)
-		EXPECT_EQ(effect_names(c.g, c.flags), c.expected) << std::hex << c.flags;
+	for (const auto &c : cases) {
+		names given;
+		for (int bit = 0; bit < 32; bit++)
+			if (c.flags >> bit & 1)
+				given.push_back(bit_name(c.g, bit));
+		EXPECT_EQ(given, c.expected) << std::hex << c.flags;
+	}
 }
 
 TEST(EffectBit, NamesAreFoundInTheirGameWhateverTheCase)
@@ -116,101 +118,6 @@ TEST(ParseChange, EveryFormOfTerm)
 	EXPECT_EQ(changed("ice,+holey", 0, game::HEXEN2), "16896");
 }
 
-std::string header_error(const std::string &header, long long file_size)
-{
-	uint32_t offset, length;
-	std::string error;
-	if (read_pak_header(reinterpret_cast<const unsigned char *>(header.data()), header.size(),
-		file_size, &offset, &length, &error))
-		return "at " + std::to_string(offset) + ", " + std::to_string(length) + " bytes";
-	return error;
-}
-
-TEST(PakHeader, TheDirectoryMustLieInsideTheArchive)
-{
-	EXPECT_EQ(header_error(pak_header(1000, 128), 1128), "at 1000, 128 bytes");
-	EXPECT_EQ(header_error(pak_header(1000, 128), 1127),
-	    "bad PAK directory: it lies outside the archive");
-	EXPECT_EQ(header_error(pak_header(0xFFFFFFC0, 64), 1000),
-	    "bad PAK directory: it lies outside the archive");
-	EXPECT_EQ(header_error(pak_header(1000, 0xFFFFFFC0), 1000),
-	    "bad PAK directory: it lies outside the archive");
-	EXPECT_EQ(header_error(pak_header(4, 64), 1000),
-	    "bad PAK directory: it starts inside the archive's header");
-	EXPECT_EQ(header_error(pak_header(12, 100), 1000),
-	    "bad PAK directory: its length, 100, is not a whole number of 64-byte entries");
-	EXPECT_EQ(header_error(pak_header(12, 0), 12), "empty PAK archive");
-	// Far more entries than any game reads, in an archive that holds them.
-	EXPECT_EQ(header_error(pak_header(12, PAK_DIRECTORY_LIMIT + 64),
-		      12 + PAK_DIRECTORY_LIMIT + 64),
-	    "bad PAK directory: it is too long");
-	EXPECT_EQ(header_error("PACK\x0c\0\0", 7), "too short to be a PAK archive");
-}
-
-TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
-{
-	// The members' names lie in the directory read: it is kept here.
-	std::vector<pak_member> members;
-	std::string error, directory;
-	auto read = [&](const std::string &bytes, long long file_size) {
-		directory = bytes;
-		return read_pak_directory(reinterpret_cast<const unsigned char *>(directory.data()),
-		    directory.size(), file_size, &members, &error);
-	};
-	ASSERT_TRUE(
-	    read(pak_entry("progs/player.mdl", 12, 100) + pak_entry("sound/a.wav", 112, 0), 1000));
-	ASSERT_EQ(members.size(), 2u);
-	EXPECT_EQ(members[0].name, "progs/player.mdl");
-	EXPECT_EQ(members[0].offset, 12u);
-	EXPECT_EQ(members[0].length, 100u);
-	EXPECT_EQ(members[1].name, "sound/a.wav");
-	// A name of 55 bytes still has its end.
-	EXPECT_TRUE(read(pak_entry(std::string(55, 'n'), 12, 1), 1000));
-	EXPECT_EQ(members[0].name, std::string(55, 'n'));
-
-	const std::pair<std::string, std::string> bad[] = {
-		{ pak_entry("a.mdl", 12, 1) + pak_entry(std::string(56, 'n'), 12, 1, false),
-		    "bad PAK directory: the name of entry 2 has no end" },
-		{ pak_entry("a.mdl", 900, 101),
-		    "bad PAK directory: entry 1 lies outside the archive" },
-		{ pak_entry("a.mdl", 0xFFFFFFFF, 2),
-		    "bad PAK directory: entry 1 lies outside the archive" },
-		{ pak_entry("a.mdl", 1, 0xFFFFFFFF),
-		    "bad PAK directory: entry 1 lies outside the archive" },
-	};
-	for (const auto &[directory, message] : bad) {
-		EXPECT_FALSE(read(directory, 1000));
-		EXPECT_EQ(error, message);
-	}
-}
-
-TEST(MdlHeader, IdentifierVersionAndSize)
-{
-	auto header_of = [](std::string bytes, size_t size, mdl_header *header) {
-		bytes.resize(std::max<size_t>(bytes.size(), 84), '\0');
-		return read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), size,
-		    header);
-	};
-	mdl_header h;
-	std::string quake = std::string("IDPO\x06\0\0\0", 8) + std::string(68, 'x') +
-	    "\x08\x40\x01\x80";
-	ASSERT_EQ(header_of(quake, 84, &h), header_problem::NONE);
-	EXPECT_STREQ(h.format, "IDPO");
-	EXPECT_EQ(h.version, 6);
-	EXPECT_EQ(h.flags, 0x80014008u);
-	ASSERT_EQ(header_of(std::string("RAPO\x32\0\0\0", 8), 88, &h), header_problem::NONE);
-	EXPECT_STREQ(h.format, "RAPO");
-	EXPECT_EQ(header_of(std::string("IDPO\x07\0\0\0", 8), 84, &h),
-	    header_problem::WRONG_VERSION);
-	EXPECT_EQ(h.version, 7);
-	EXPECT_EQ(header_of(std::string("RAPO\x06\0\0\0", 8), 84, &h),
-	    header_problem::WRONG_VERSION);
-	EXPECT_EQ(header_of("IDPO", 83, &h), header_problem::TOO_SHORT);
-	EXPECT_EQ(header_of("ID", 2, &h), header_problem::TOO_SHORT);
-	EXPECT_EQ(header_of("IDSP", 84, &h), header_problem::NOT_A_MODEL);
-	EXPECT_EQ(header_of("idpo", 84, &h), header_problem::NOT_A_MODEL);
-}
-
 TEST(JsonString, EscapesWhatJsonRequiresAndReadsOtherBytesAsLatin1)
 {
 	const std::pair<std::string, std::string> cases[] = {
@@ -243,10 +150,9 @@ std::string parsed(std::vector<std::string> args)
 	std::string error;
 	if (!parse_options(static_cast<int>(argv.size()), argv.data(), &o, &error))
 		return "error: " + error;
-	std::string text = std::string(o.chosen_game == game::QUAKE ? "quake" : "hexen2") +
-	    (o.json ? " json" : "") + (o.recursive ? " r" : "") +
-	    (o.set ? " set=" + o.expression : "") + (o.help ? " help" : "") +
-	    (o.version ? " version" : "");
+	std::string text = std::string(game_key(o.settings.names)) + (o.json ? " json" : "") +
+	    (o.settings.recursive ? " r" : "") + (o.set ? " set=" + o.expression : "") +
+	    (o.help ? " help" : "") + (o.version ? " version" : "");
 	for (const auto &file : o.files)
 		text += " [" + file + "]";
 	return text;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/output.h"
+#include "replace/replace.h"
 
 namespace {
 

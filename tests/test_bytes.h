@@ -1,6 +1,7 @@
 // The bytes of the files the tests make and read: little-endian fields,
-// models and PAK archives, written and read here on their own, so that a test does not build
-// its input with the code it tests.
+// models, PAK archives and small zip archives, written and read here on
+// their own, so that a test does not build its input with the code it
+// tests.
 #pragma once
 
 #include <cstddef>
@@ -114,6 +115,58 @@ inline std::string pak(const std::vector<std::pair<std::string, std::string>> &m
 	return pak_header(static_cast<uint32_t>(12 + body.size()),
 		   static_cast<uint32_t>(directory.size())) +
 	    body + directory;
+}
+
+// A zip of one stored member `data` named `name`: local header, data,
+// central directory, end record; the fields given change what it says.
+struct zip_parts {
+	std::string name = "progs/a.mdl", data;
+	uint16_t method = 0, flags = 0;
+	uint32_t compressed = 0xFFFFFFFE, entries = 1;  // 0xFFFFFFFE: the data's size
+	std::string comment;
+};
+
+// The parts of a zip of the one member `data`, as `change` leaves them.
+template <typename Change> inline zip_parts parts(const std::string &data, Change change)
+{
+	zip_parts p;
+	p.data = data;
+	change(p);
+	return p;
+}
+inline zip_parts parts(const std::string &data)
+{
+	return parts(data, [](zip_parts &) {});
+}
+
+inline std::string little_endian_16bit(uint16_t value)
+{
+	return std::string(1, static_cast<char>(value)) + static_cast<char>(value >> 8);
+}
+
+inline std::string zip_of(const zip_parts &p)
+{
+	const uint32_t size = p.compressed == 0xFFFFFFFE ? static_cast<uint32_t>(p.data.size()) :
+							   p.compressed;
+	const auto head = [&](uint32_t signature) {
+		return little_endian(signature) + little_endian_16bit(20) +
+		    (signature == 0x02014b50 ? little_endian_16bit(20) : "") +
+		    little_endian_16bit(p.flags) + little_endian_16bit(p.method) +
+		    little_endian(0) + little_endian(0) + little_endian(size) +
+		    little_endian(static_cast<uint32_t>(p.data.size())) +
+		    little_endian_16bit(static_cast<uint16_t>(p.name.size())) +
+		    little_endian_16bit(0);
+	};
+	const std::string local = head(0x04034b50) + p.name + p.data;
+	const std::string central = head(0x02014b50) + little_endian_16bit(0) +
+	    little_endian_16bit(0) + little_endian_16bit(0) + little_endian(0) + little_endian(0) +
+	    p.name;
+	return local + central + little_endian(0x06054b50) + little_endian(0) +
+	    little_endian_16bit(static_cast<uint16_t>(p.entries)) +
+	    little_endian_16bit(static_cast<uint16_t>(p.entries)) +
+	    little_endian(static_cast<uint32_t>(central.size())) +
+	    little_endian(static_cast<uint32_t>(local.size())) +
+	    little_endian_16bit(static_cast<uint16_t>(p.comment.size())) + p.comment;
 }
 
 // The flags field of the model whose bytes start at `offset` of `bytes`:

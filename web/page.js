@@ -1,23 +1,12 @@
 // The page: opens the models, archives and folders the user gives it,
 // shows every model's flags, notes and first skin, and saves the changes.
-// The work is done by tevrin-flags' own code, compiled to WebAssembly in
-// tevrin.js (src/front/web.cpp): this script holds the files, reads them
-// when the module asks (only the bytes a report needs, by File.slice), and
-// draws what the module says.
+// The work is done by tevrin-flags' own code, compiled to WebAssembly,
+// through its bridge (bridge.js), which holds and reads the files: this
+// script is the interface, and draws what the module says.
 'use strict';
 
 (() => {
-  // The extensions a folder's files are taken by, as tevrin-flags -r does.
-  const FOUND = /\.(mdl|pak|pk3|pk4|zip|kpf)$/i;
-  // The reads of a file: each stream of reads that goes forward (a PAK's
-  // directory, its members one after another) has a block of its own, read
-  // this long at first, then twice as long each time it is read past, up
-  // to the most; a file keeps this many blocks, and a stream at the most
-  // has its next block read ahead, this much of it over the last.
-  const LEAST_READ = 16 * 1024;
-  const MOST_READ = 16 * 1024 * 1024;
-  const BLOCKS = 4;
-  const OVERLAP = 64 * 1024;
+  const bridge = window.tevrinBridge;
   const PREFIX = 'tevrin-flags: ';
 
   const $ = (id) => document.getElementById(id);
@@ -27,168 +16,16 @@
     game: $('game'), engine: $('engine'), filter: $('filter'),
     setForm: $('set-form'), set: $('set'), setError: $('set-error'),
     counts: $('counts'), saves: $('saves'), saveNone: $('save-none'),
-    selectAll: $('select-all'), table: $('models'),
+    selectAll: $('select-all'), table: $('models'), endings: $('endings'),
   };
-
-  // What the module is given and gives back -------------------------------
-
-  // The files of the page by the numbers the module knows them by: each
-  // {file, handle, path, blocks, coming}, `handle` a FileSystemFileHandle
-  // where the browser gave one.
-  const files = new Map();
-  let nextFd = 3;
-  let collecting = null;  // the rows and messages of the report under way
-
-  const bridge = {
-    module: null,
-    bytesRead: 0,  // by every read of every file, for whoever wants to know
-
-    // Copies what a block of the file holds, or -2 when none holds it.
-    readCached(fd, buffer, size, offset) {
-      const f = files.get(fd);
-      if (!f) return -1;
-      const end = Math.min(f.file.size, offset + size);
-      if (offset >= end) return 0;
-      const b = f.blocks.find((k) => offset >= k.start && end <= k.start + k.bytes.length);
-      if (!b) return -2;
-      f.blocks.splice(f.blocks.indexOf(b), 1);
-      f.blocks.unshift(b);
-      bridge.module.HEAPU8.set(b.bytes.subarray(offset - b.start, end - b.start), buffer);
-      return end - offset;
-    },
-
-    async readAt(fd, buffer, size, offset) {
-      const cached = bridge.readCached(fd, buffer, size, offset);
-      if (cached !== -2) return cached;
-      const f = files.get(fd);
-      const end = Math.min(f.file.size, offset + size);
-      let block = null;
-      const c = f.coming;
-      if (c && offset >= c.start && end <= c.start + c.length) {
-        f.coming = null;
-        const bytes = await c.bytes;
-        if (bytes) block = { start: c.start, bytes, ahead: MOST_READ };
-      }
-      if (!block) {
-        // The block this read goes on from, if any: it is read again, longer.
-        const from = f.blocks.findIndex((k) => offset >= k.start &&
-          offset - (k.start + k.bytes.length) < k.ahead);
-        const ahead = from >= 0 ? Math.min(2 * f.blocks[from].ahead, MOST_READ) : LEAST_READ;
-        if (from >= 0) f.blocks.splice(from, 1);
-        const last = Math.min(f.file.size, Math.max(end, offset + ahead));
-        try {
-          block = { start: offset, bytes: new Uint8Array(await f.file.slice(offset, last).arrayBuffer()), ahead };
-        } catch (e) {
-          return -1;
-        }
-      }
-      bridge.bytesRead += block.bytes.length;
-      f.blocks.unshift(block);
-      f.blocks.length = Math.min(f.blocks.length, BLOCKS);
-      // A stream read in the longest blocks goes on through the file: its
-      // next block is read while the module works through this one (from a
-      // little before this one's end, for a read that straddles the two).
-      const next = block.start + block.bytes.length - OVERLAP;
-      if (block.ahead === MOST_READ && next + OVERLAP < f.file.size) {
-        const length = Math.min(MOST_READ, f.file.size - next);
-        f.coming = { start: next, length, bytes: f.file.slice(next, next + length).arrayBuffer().then(
-          (b) => new Uint8Array(b), () => null) };
-      }
-      const n = Math.min(block.bytes.length - (offset - block.start), end - offset);
-      bridge.module.HEAPU8.set(block.bytes.subarray(offset - block.start, offset - block.start + n), buffer);
-      return n;
-    },
-
-    fileSize(fd) {
-      const f = files.get(fd);
-      return f ? f.file.size : -1;
-    },
-
-    write(fd, text) {
-      if (collecting) collecting.push({ message: text, fd });
-    },
-
-    takeRow(json) {
-      if (collecting) collecting.push({ row: JSON.parse(json) });
-    },
-
-    // Zip members, inflated by the browser: each stream keeps what it
-    // inflated of its member, from the longest piece it was given.
-    inflations: new Map(),
-    nextInflation: 1,
-    startInflation() { return bridge.nextInflation++; },
-    endInflation(id) { bridge.inflations.delete(id); },
-
-    async inflate(id, input, size, whole, buffer, length, offset) {
-      const want = offset + length;
-      let s = bridge.inflations.get(id);
-      const spent = s && (s.ended || (s.failed && s.inputSize === size));
-      if (!s || (s.output.length < want && !spent)) {
-        const target = Math.max(want, 2 * (s ? s.output.length : 0), 64 * 1024);
-        const bytes = bridge.module.HEAPU8.slice(input, input + size);
-        s = await inflateBytes(bytes, target);
-        s.inputSize = size;
-        bridge.inflations.set(id, s);
-      }
-      if (s.output.length >= want || s.ended) {
-        const n = Math.max(0, Math.min(length, s.output.length - offset));
-        if (n > 0) bridge.module.HEAPU8.set(s.output.subarray(offset, offset + n), buffer);
-        return n;
-      }
-      return whole ? -1 : -2;
-    },
-  };
-
-  // Inflates `bytes` of a raw deflate stream until `target` bytes come out
-  // or it ends: {output, ended (it ended as a stream ends), failed}.
-  async function inflateBytes(bytes, target) {
-    const stream = new DecompressionStream('deflate-raw');
-    const writer = stream.writable.getWriter();
-    writer.write(bytes).catch(() => {});
-    writer.close().catch(() => {});
-    const reader = stream.readable.getReader();
-    const chunks = [];
-    let total = 0, ended = false, failed = false;
-    try {
-      while (total < target) {
-        const { done, value } = await reader.read();
-        if (done) { ended = true; break; }
-        chunks.push(value);
-        total += value.length;
-      }
-    } catch (e) {
-      failed = true;
-    }
-    if (!ended && !failed) reader.cancel().catch(() => {});
-    const output = new Uint8Array(total);
-    let at = 0;
-    for (const c of chunks) { output.set(c, at); at += c.length; }
-    return { output, ended, failed };
-  }
-
-  // The module's calls, one at a time: a report waits for the browser in
-  // the middle of its work, and no other call may start meanwhile.
-  let queue = Promise.resolve();
-  function serial(work) {
-    const next = queue.then(work);
-    queue = next.catch(() => {});
-    return next;
-  }
-
-  // Every call of the module goes through serial(): `call` for those that
-  // do not wait, `callAsync` for those that read files.
-  let session = 0;
-  let generation = 0;  // of the session: a row of an older one is gone
-  const callNow = (name, ret, types, args) => bridge.module.ccall(name, ret, types, args);
-  const call = (name, ret, types, args) => serial(() => callNow(name, ret, types, args));
-  const callAsync = (name, ret, types, args) =>
-    bridge.module.ccall(name, ret, types, args, { async: true });
 
   // The state of the page ---------------------------------------------------
 
-  let engines = [];  // {name, title, holey: [quake, hexen2]}
-  const effectsOf = { quake: [], hexen2: [] };  // {bit, name, note}
+  let engines = [];  // {name, title, holey: {quake: [indices], hexen2: [indices]}}
+  const effectsOf = { quake: [], hexen2: [] };  // the 32 bits: {bit, name, note}
   let palette = null;  // 768 bytes
+  let endings = [];  // of the names taken from a folder, as tevrin-flags -r takes them
+  let generation = 0;  // of the bridge's session: a row of an older one is gone
   let rows = [];  // in the order of the table
   let given = [];  // the entries last opened: {file, handle, path}
   const changedValues = new Map();  // row key -> value, kept across a game switch
@@ -220,7 +57,8 @@
   async function open(entries, chosen = performance.now()) {
     if (changedCount() > 0 &&
         !window.confirm('Open these and forget the changes not saved?')) return;
-    given = entries.filter((e) => e.named || FOUND.test(e.path));
+    const taken = (path) => endings.some((e) => path.toLowerCase().endsWith(e));
+    given = entries.filter((e) => e.named || taken(e.path));
     given.sort(byPath);
     changedValues.clear();
     await report(chosen);
@@ -231,29 +69,14 @@
   // chosen) to the table on the screen is kept in the page's data.
   async function report(started = performance.now()) {
     const before = bridge.bytesRead;
-    await serial(() => {
-      files.clear();
-      bridge.inflations.clear();
-      if (session) callNow('web_close', null, ['number'], [session]);
-      session = callNow('web_open', 'number', [], []);
-      generation++;
-    });
+    generation = await bridge.newSession();
     say(`Reading ${given.length} ${given.length === 1 ? 'file' : 'files'}…`);
     const made = [];
     for (const entry of given) {
-      const fd = nextFd++;
-      files.set(fd, { file: entry.file, handle: entry.handle, path: entry.path, blocks: [], coming: null });
-      const collected = await serial(async () => {
-        collecting = [];
-        await callAsync('web_report', 'number', ['number', 'string', 'number', 'number'],
-          [session, entry.path, fd, isHexen2() ? 1 : 0]);
-        const got = collecting;
-        collecting = null;
-        return got;
-      });
-      for (const item of collected) {
-        if (item.row) made.push(modelRow(item.row, fd, entry));
-        else for (const line of item.message.split('\n')) {
+      const got = await bridge.report(entry.file, entry.handle, entry.path, isHexen2());
+      for (const row of got.rows) made.push(modelRow(row, got.fd, entry));
+      for (const message of got.messages) {
+        for (const line of message.split('\n')) {
           if (line) made.push({ error: line.startsWith(PREFIX) ? line.slice(PREFIX.length) : line, path: entry.path });
         }
       }
@@ -367,13 +190,9 @@
     r.shown = true;
     const list = document.createElement('ul');
     list.className = 'effect-list';
-    const named = effectsOf[r.game];
-    const bits = named.map((e) => ({ bit: e.bit, name: e.name, note: e.note }));
-    for (let bit = 0; bit < 32; bit++) {
-      if (((r.flags | r.value) >>> bit & 1) && !named.some((e) => e.bit === bit))
-        bits.push({ bit, name: 'bit' + bit, note: 'a bit the game does not name' });
-    }
-    bits.sort((a, b) => a.bit - b.bit);
+    // The bits the game names, and those it does not where they are set.
+    const bits = effectsOf[r.game].filter((e) => e.note !== null || ((r.flags | r.value) >>> e.bit & 1))
+      .map((e) => ({ bit: e.bit, name: e.name, note: e.note ?? 'a bit the game does not name' }));
     r.boxes = [];
     for (const b of bits) {
       const li = document.createElement('li');
@@ -412,16 +231,7 @@
   }
 
   async function examine(r) {
-    const view = await serial(async () => {
-      if (r.generation !== generation) return null;
-      const reply = JSON.parse(await callAsync('web_examine', 'string', ['number', 'number'],
-        [session, r.id]));
-      if (reply.problem) return { problem: reply.problem };
-      // The indices are the module's until its next call: copied now.
-      const n = reply.width * reply.height;
-      return { width: reply.width, height: reply.height,
-        pixels: bridge.module.HEAPU8.slice(reply.pixels, reply.pixels + n) };
-    });
+    const view = await bridge.examine(r.id, r.generation);
     if (!view) return;
     r.examined = true;
     r.skinView = view;
@@ -440,9 +250,8 @@
     if (!r.examined) return;
     drawSkin(r);
     const value = r.value;
-    call('web_notes', 'string', ['number', 'number', 'number', 'number'],
-      [session, r.id, value, Number(ui.engine.value)]).then((reply) => {
-      if (r.generation === generation && r.value === value) drawNotes(r, JSON.parse(reply));
+    bridge.notes(r.id, r.generation, value, Number(ui.engine.value)).then((notes) => {
+      if (notes && r.value === value) drawNotes(r, notes);
     });
   }
 
@@ -461,12 +270,12 @@
   }
 
   // The palette indices holey makes see-through for the row, in the
-  // engine chosen for the notes; with every engine, as its game does
-  // (255, or 0 in Hexen II).
+  // engine chosen for the notes; with every engine, as its game does (255,
+  // or 0 in Hexen II).
   function holeyIndices(r) {
     const chosen = Number(ui.engine.value);
-    if (chosen >= 0) return engines[chosen].holey[r.game === 'hexen2' ? 1 : 0];
-    return r.game === 'hexen2' ? 1 : 2;
+    if (chosen >= 0) return engines[chosen].holey[r.game];
+    return r.game === 'hexen2' ? [0] : [255];
   }
 
   function drawSkin(r) {
@@ -481,16 +290,16 @@
     canvas.className = 'skin-view';
     canvas.setAttribute('role', 'img');
     const holeyBit = effectsOf[r.game].find((e) => e.name === 'holey');
-    const holey = holeyBit && (r.value >>> holeyBit.bit & 1) ? holeyIndices(r) : 0;
+    const holey = holeyBit && (r.value >>> holeyBit.bit & 1) ? holeyIndices(r) : [];
     canvas.setAttribute('aria-label', `The first skin of ${r.name}, ${v.width} by ${v.height}` +
-      (holey ? ', its see-through pixels as a checkerboard' : ''));
+      (holey.length ? ', its see-through pixels as a checkerboard' : ''));
     const context = canvas.getContext('2d');
     const image = context.createImageData(v.width, v.height);
     const out = image.data;
     for (let i = 0; i < v.pixels.length; i++) {
       const index = v.pixels[i];
       const o = 4 * i;
-      if ((index === 0 && holey & 1) || (index === 255 && holey & 2)) {
+      if (holey.includes(index)) {
         const x = i % v.width, y = (i / v.width) | 0;
         const light = ((x >> 2) + (y >> 2)) & 1;
         out[o] = out[o + 1] = out[o + 2] = light ? 204 : 136;
@@ -548,7 +357,7 @@
   // the four bytes of each flags field, little-endian; the file is never
   // copied whole into memory.
   function changedBlob(fd, changed) {
-    const f = files.get(fd);
+    const f = bridge.fileOf(fd);
     const parts = [];
     let at = 0;
     for (const r of [...changed].sort((a, b) => a.flagsAt - b.flagsAt)) {
@@ -568,7 +377,7 @@
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
 
   function download(fd, changed) {
-    const f = files.get(fd);
+    const f = bridge.fileOf(fd);
     const url = URL.createObjectURL(changedBlob(fd, changed));
     const a = document.createElement('a');
     a.href = url;
@@ -583,7 +392,7 @@
   // field whose four bytes are still what the page read, and none if any
   // has changed since.
   async function saveInPlace(fd, changed) {
-    const f = files.get(fd);
+    const f = bridge.fileOf(fd);
     const count = changed.length;
     if (!window.confirm(`Write ${count} ${count === 1 ? 'change' : 'changes'} into ${f.path}?`)) return;
     try {
@@ -603,9 +412,7 @@
       for (const r of changed)
         await writable.write({ type: 'write', position: r.flagsAt, data: fieldBytes(r.value) });
       await writable.close();
-      f.file = await f.handle.getFile();
-      f.blocks = [];
-      f.coming = null;
+      bridge.renew(fd, await f.handle.getFile());
       for (const r of changed) {
         changedValues.delete(keyOf(r));
         r.flags = r.value;
@@ -624,7 +431,7 @@
     ui.saveNone.hidden = byFile.size > 0;
     const items = [];
     for (const [fd, changed] of byFile) {
-      const f = files.get(fd);
+      const f = bridge.fileOf(fd);
       const li = document.createElement('li');
       const what = document.createElement('span');
       what.textContent = `${f.path}: ${changed.length} ` +
@@ -750,8 +557,7 @@
       return;
     }
     for (const r of chosen) {
-      const reply = JSON.parse(await call('web_change', 'string', ['number', 'string', 'number', 'number'],
-        [session, ui.set.value, r.value, r.game === 'hexen2' ? 1 : 0]));
+      const reply = await bridge.change(ui.set.value, r.value, r.game === 'hexen2');
       if (reply.error) {
         ui.setError.textContent = reply.error;
         return;
@@ -762,15 +568,15 @@
 
   // Starting ---------------------------------------------------------------
 
-  createTevrin({ tevrin: bridge }).then((module) => {
-    bridge.module = module;
-    session = callNow('web_open', 'number', [], []);
-    engines = JSON.parse(callNow('web_engines', 'string', ['number'], [session]));
-    effectsOf.quake = JSON.parse(callNow('web_effects', 'string', ['number', 'number'], [session, 0]));
-    effectsOf.hexen2 = JSON.parse(callNow('web_effects', 'string', ['number', 'number'], [session, 1]));
-    const at = callNow('web_palette', 'number', [], []);
-    palette = module.HEAPU8.slice(at, at + 768);
+  bridge.start().then((facts) => {
+    engines = facts.engines;
+    effectsOf.quake = facts.effects.quake;
+    effectsOf.hexen2 = facts.effects.hexen2;
+    palette = facts.palette;
+    endings = facts.endings;
     engines.forEach((e, i) => ui.engine.add(new Option(e.title, String(i))));
+    // The names a folder's files are taken by, as the module says.
+    ui.endings.textContent = endings.join(', ');
     say('Ready: choose or drop models, archives or folders.');
     document.body.dataset.module = 'ready';
   }, (e) => say('The module could not start: ' + e.message));

@@ -22,6 +22,14 @@ static constexpr int FRAME_MILLISECONDS = 20;
 static const char credit_text[] = TEVRIN_CREDIT;
 const char thanks_text[] = "Thanx for using Tevrin! : E-mail me at " TEVRIN_EMAIL "\n";
 
+// Slides `text` in at `row`, `column` of `terminal` from the left edge, its
+// last character leading, one byte a frame, with the cursor hidden; then a
+// line break.
+static void scroll_in(const screen &terminal, const char *text, int row, int column);
+
+// The wait between two frames of the slide.
+static void frame_pause();
+
 void show_about(const char *thanks)
 {
 	screen terminal = open_screen();
@@ -33,7 +41,7 @@ void show_about(const char *thanks)
 	close_screen(&terminal);
 }
 
-void scroll_in(const screen &terminal, const char *text, int row, int column)
+static void scroll_in(const screen &terminal, const char *text, int row, int column)
 {
 	size_t length = strlen(text);
 
@@ -49,7 +57,7 @@ void scroll_in(const screen &terminal, const char *text, int row, int column)
 	say("\n");
 }
 
-void frame_pause()
+static void frame_pause()
 {
 	sleep_milliseconds(FRAME_MILLISECONDS);
 }

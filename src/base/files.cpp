@@ -1,34 +1,11 @@
 #include "base/files.h"
 
-#include "base/platform.h"
-
-// Reads until `size` bytes are in or the file ends: from `offset` on, or
-// from where the file stands when `offset` is negative.
-static long long read_fully(int fd, void *buffer, std::size_t size, long long offset)
-{
-	char *bytes = static_cast<char *>(buffer);
-	std::size_t done = 0;
-	while (done < size) {
-		long long n = offset < 0 ? read_some(fd, bytes + done, size - done) :
-					   read_some_at(fd, bytes + done, size - done,
-					       offset + static_cast<long long>(done));
-		if (n < 0)
-			return -1;
-		if (n == 0)
-			break;
-		done += static_cast<std::size_t>(n);
-	}
-	return static_cast<long long>(done);
-}
-
-long long read_at(int fd, void *buffer, std::size_t size, long long offset)
-{
-	return read_fully(fd, buffer, size, offset);
-}
+#include "base/system.h"
 
 long long read_exactly(int fd, void *buffer, std::size_t size)
 {
-	return read_fully(fd, buffer, size, -1);
+	return read_until_full(buffer, size,
+	    [&](char *bytes, std::size_t n, std::size_t) { return read_some(fd, bytes, n); });
 }
 
 // Writes until all `size` bytes are out: from `offset` on, or where the

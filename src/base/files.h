@@ -1,12 +1,11 @@
-// Reading and writing whole runs of bytes, on the system's single calls.
+// Reading and writing whole runs of bytes where a file stands, and
+// writing them at an offset, on the system's single calls (system.h).
+// Reading at an offset is read_at (read_at.h).
 #pragma once
 
 #include <cstddef>
 
-// Reads `size` bytes from `offset` on, fewer only where the file ends.
-// Gives the number of bytes read, or -1; errno is ESPIPE for a file that
-// cannot seek, such as a pipe.
-long long read_at(int fd, void *buffer, std::size_t size, long long offset);
+#include "base/read_at.h"
 
 // Reads `size` bytes from where the file stands, fewer only where it ends:
 // the number read, or -1.

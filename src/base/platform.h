@@ -1,7 +1,9 @@
-// The few services the programs need from the operating system beyond
-// standard C++. One implementation per platform: platform_posix.cpp,
-// platform_win32.cpp, and platform_web.cpp for the page, where the files
-// are those its user gave it.
+// What every program needs of where it runs, the page in a browser too:
+// writing text on standard output and error, and reading a file at an
+// offset. One implementation per platform: platform_posix.cpp,
+// platform_win32.cpp, and web/platform_web.cpp for the page, where the
+// files are those its user gave it. What only the programs that run on an
+// operating system need is in system.h.
 //
 // Files are the C runtime's file descriptors, -1 for none. A call that
 // fails leaves the reason in errno.
@@ -9,102 +11,21 @@
 
 #include <cstddef>
 
-// The longest path the programs handle, its end included: the longest any
-// system call takes on Linux.
-inline constexpr std::size_t PATH_SIZE = 4096;
-
-// Inside, text is UTF-8 on every platform. On POSIX the command line and
-// the names of files are bytes, passed on as they are; on Windows the
-// command line is read as UTF-16 and every file call is the wide one, so
-// that no name goes through the ANSI code page.
-
-// The arguments of the program in UTF-8: `argv` itself on POSIX; on
-// Windows the command line read as UTF-16 and converted, with `argc` set
-// to their number. They stay until the program ends, and may be changed.
-char **arguments_in_utf8(int *argc, char **argv);
-
-// Makes sure standard input, output and error are open, on the null
-// device where one is closed, before the program opens anything: a file it
-// opens then never takes one of their numbers, so that no message can be
-// written into it. Both programs call it first.
-void ensure_standard_streams();
-
-// True when the file `fd` is a terminal.
-bool is_terminal(int fd);
-
-// True when what the program writes on standard output is read as UTF-8:
-// on POSIX, when it is a terminal whose character set is UTF-8; on Windows
-// always, since a console is given the text as characters and a file gets
-// UTF-8. Where it is false, the inverted question mark of the about switch
-// is shown as the code page 437 byte 0xA8.
-bool output_is_utf8();
-
-// Writes the text of a message on standard output or standard error, all
-// `size` bytes of it: to a Windows console as characters, which it shows
-// in any code page; elsewhere as the bytes they are. False on failure.
+// Writes the text of a message on standard output (1) or standard error
+// (2), all `size` bytes of it: to a Windows console as characters, which it
+// shows in any code page; elsewhere as the bytes they are. False on
+// failure.
 bool write_text(int fd, const char *text, std::size_t size);
 
-// What the byte `byte` is in the system's legacy code page (Windows' ANSI
-// code page), in UTF-8 into `utf8` of `size` bytes. False where there is
-// no such code page (POSIX), or the byte is no character in it.
-bool code_page_character(unsigned char byte, char *utf8, std::size_t size);
-
-// True on a system that keeps device names for itself, whatever the
-// folder (is_windows_device_name in format/names.h): on Windows.
-bool device_names_reserved();
-
-// Opens an existing file for reading, or for reading and writing in place,
-// in binary. On Windows only a file on a disk is opened: a device name, or
-// a handle to anything else, fails with errno ENODEV.
-int open_input(const char *name);
-int open_for_update(const char *name);
+// One read of at most `size` bytes at `offset`: the number of bytes read
+// (0 at the end of the file), or -1; an interrupted call is retried. On a
+// file that cannot seek, such as a pipe, it fails with errno ESPIPE. The
+// loop that reads every byte is read_at (base/read_at.h).
+long long read_some_at(int fd, void *buffer, std::size_t size, long long offset);
 
 // The size of the file on a disk open as `fd`, or -1.
 long long file_size(int fd);
 
-// Closes `fd`; false when the close failed.
-bool close_file(int fd);
-
-// One read or write of the system: at most `size` bytes, where the file
-// stands or at `offset`. Each gives the number of bytes moved (0 for a read
-// at the end of the file), or -1; an interrupted call is retried. A
-// positioned call on a file that cannot seek, such as a pipe, fails with
-// errno ESPIPE. The loops that move every byte are in files.h.
-long long read_some(int fd, void *buffer, std::size_t size);
-long long read_some_at(int fd, void *buffer, std::size_t size, long long offset);
-long long write_some(int fd, const void *buffer, std::size_t size);
-long long write_some_at(int fd, const void *buffer, std::size_t size, long long offset);
-
-// True for a file on a disk, which has positions: no pipe, no device.
-bool is_regular_file(int fd);
-
-// Waits until this program alone holds the lock of the whole file `fd`,
-// which it keeps until the file is closed: two programs that lock a model
-// before changing it change it one after the other. The lock is advisory
-// on POSIX (an open file description's, which every process that locks
-// the file sees) and held by the system on Windows. Where the file system
-// has no locks, it goes on without one.
-void lock_exclusively(int fd);
-
-// Between defer_interrupts and allow_interrupts, an interrupting signal
-// (Ctrl-C, a hang-up, SIGTERM, a closed pipe) waits: what is done there is
-// done whole, and the signal then ends the program as it would have.
-struct deferred_interrupts {
-	unsigned long long saved[16] = {};  // what was deferred before, as the platform keeps it
-};
-deferred_interrupts defer_interrupts();
-void allow_interrupts(const deferred_interrupts &deferred);
-
-// Copies `in` from `offset` to its end into `out` at the same offsets, as
-// far as the kernel can by itself (on a file system that shares blocks
-// between files, by sharing them), and gives the offset it reached. The
-// caller copies whatever remains, which also reports any error. Neither
-// file's own position moves.
-long long kernel_copy_at(int in, int out, long long offset);
-
-// Whether `name` leads to the very file open as `fd` (the same device and
-// file number), whatever path, link or case leads there. UNKNOWN when the
-// identity of either cannot be read; a name that leads to nothing is
-// DIFFERENT.
-enum class file_identity { DIFFERENT, SAME, UNKNOWN };
-file_identity compare_files(int fd, const char *name);
+// The character that separates the folders of a path as the programs
+// write it: '/', and '\\' on Windows, where no name of a file holds one.
+extern const char FOLDER_SEPARATOR;

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "base/platform.h"
+#include "base/system.h"
 
 // The longest path a wide file call is given here, its end included: a
 // path of PATH_SIZE bytes of UTF-8 never needs more, with "\\?\UNC\"

@@ -47,3 +47,11 @@ bool is_windows_device_name(std::string_view path)
 	return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
 	    number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
+
+bool is_game_file_name(std::string_view name)
+{
+	for (const char *ending : GAME_FILE_ENDINGS)
+		if (ends_with_ignoring_case(name, ending))
+			return true;
+	return false;
+}

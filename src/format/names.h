@@ -26,6 +26,17 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // aside.
 bool ends_with_ignoring_case(std::string_view name, std::string_view ending);
 
+// The endings of the names of the files the engines load and tevrin-flags
+// takes from a folder: models, and the archives of Quake and its engines
+// (PAK; zip, as PK3, PK4, KPF and ZIP). A member of an archive is a model
+// by its name alone.
+inline constexpr char MODEL_ENDING[] = ".mdl";
+inline constexpr const char *GAME_FILE_ENDINGS[] = { MODEL_ENDING, ".pak", ".pk3", ".pk4", ".zip",
+	".kpf" };
+
+// True when `name` ends as one of GAME_FILE_ENDINGS, in any case.
+bool is_game_file_name(std::string_view name);
+
 // The names Windows keeps for its devices: a file named CON, PRN, AUX, NUL,
 // COM1 to COM9 or LPT1 to LPT9, with any extension, in any case and in any
 // folder, is that device and no file on the disk ("con.mdl" is the

@@ -8,3 +8,6 @@
 // Reads `length` bytes from `offset` into `buffer`: the number read, fewer
 // only where the bytes end, or -1 when reading failed.
 using byte_reader = std::function<long long(void *buffer, std::size_t length, long long offset)>;
+
+// A reader of the file open as `fd`, its offsets counted from `start`.
+byte_reader file_reader(int fd, long long start = 0);

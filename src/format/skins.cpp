@@ -11,7 +11,7 @@ constexpr std::size_t BLOCK = 64 * 1024;
 
 // The model, read forward from an offset, within its size.
 struct cursor {
-	const model_reader &read;
+	const byte_reader &read;
 	long long at, end;
 
 	// Reads a little-endian int32 there.
@@ -82,7 +82,7 @@ skins_problem image_size_of(const mdl_header &header, long long *size)
 }  // namespace
 
 skins_problem census_of_skins(const mdl_header &header, long long model_size,
-    const model_reader &read, skin_census *census)
+    const byte_reader &read, skin_census *census)
 {
 	*census = skin_census{};
 	long long image_size;
@@ -118,7 +118,7 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 }
 
 skins_problem first_skin_image(const mdl_header &header, long long model_size,
-    const model_reader &read, long long most, std::vector<unsigned char> *pixels)
+    const byte_reader &read, long long most, std::vector<unsigned char> *pixels)
 {
 	pixels->clear();
 	long long image_size;

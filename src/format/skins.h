@@ -41,22 +41,19 @@ inline constexpr std::size_t CENSUS_NAMED = 8;
 // that failed.
 enum class skins_problem { NONE, NO_SKIN, BAD_SIZE, BAD_GROUP, PAST_END, READ_FAILED };
 
-// Reads the bytes of a model, offsets counted from its start.
-using model_reader = byte_reader;
-
 // Counts the pixels of index 0 and 255 of every skin image of the model
 // whose `header` was read, of `model_size` bytes (its file, or its member
-// of an archive), reading only the skins, a block at a time, and never
-// past the model's end.
+// of an archive), which `read` reads at offsets counted from its start:
+// only the skins, a block at a time, and never past the model's end.
 skins_problem census_of_skins(const mdl_header &header, long long model_size,
-    const model_reader &read, skin_census *census);
+    const byte_reader &read, skin_census *census);
 
 // Reads the first image of the first skin (of its group, for a group) into
 // `pixels`, skin_width * skin_height palette indices a row at a time from
 // the top, when it has at most `most` of them: a preview. NONE, or why it
 // cannot be read; BAD_SIZE also for an image of more than `most` pixels.
 skins_problem first_skin_image(const mdl_header &header, long long model_size,
-    const model_reader &read, long long most, std::vector<unsigned char> *pixels);
+    const byte_reader &read, long long most, std::vector<unsigned char> *pixels);
 
 // What a problem is, as a note says it.
 const char *skins_problem_text(skins_problem problem);

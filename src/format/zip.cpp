@@ -164,6 +164,11 @@ bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file
 	return true;
 }
 
+bool starts_as_zip(const unsigned char *bytes, std::size_t size)
+{
+	return size >= 4 && little_endian_32(bytes) == LOCAL_SIGNATURE;
+}
+
 std::size_t zip_local_header_size(const unsigned char *bytes)
 {
 	return ZIP_LOCAL_HEAD + little_endian_16(bytes + 26) + little_endian_16(bytes + 28);

@@ -68,8 +68,15 @@ long long zip_entry_size(const unsigned char *bytes, std::size_t size, std::stri
 bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file_size,
     zip_member *member, std::string *error);
 
-// The size of a local header, 30 bytes and its name and extra field.
+// The size of a local header, 30 bytes and its name and extra field, and
+// the most it can be: a name and an extra field of 65535 bytes each.
 inline constexpr std::size_t ZIP_LOCAL_HEAD = 30;
+inline constexpr std::size_t ZIP_LOCAL_MOST = ZIP_LOCAL_HEAD + 2 * 65535;
+
+// True when `bytes` (`size` of them, from the start of a file) start as a
+// zip archive's first member does, which a broken zip that lacks its end
+// record still has.
+bool starts_as_zip(const unsigned char *bytes, std::size_t size);
 
 // Checks the local header at the start of `bytes` (ZIP_LOCAL_HEAD of them
 // and its name, `size` in all) against the member's entry, and gives how
@@ -85,5 +92,10 @@ std::size_t zip_local_header_size(const unsigned char *bytes);
 
 // The methods the members' data is kept by.
 inline constexpr uint16_t ZIP_STORED = 0, ZIP_DEFLATED = 8;
+
+// How much larger than its deflated stream a member can be: deflate's own
+// limit, a little over 1032 to 1. A member that claims more is only as
+// large as this for what is read of it.
+inline constexpr uint64_t ZIP_MOST_INFLATION = 1033;
 // The flag of an encrypted member.
 inline constexpr uint16_t ZIP_ENCRYPTED = 1;

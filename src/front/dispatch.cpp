@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "about/about.h"
-#include "base/platform.h"
 #include "base/print.h"
+#include "base/system.h"
 #include "checks/flag_value.h"
 #include "checks/model_name.h"
 #include "checks/rewrite_checks.h"
@@ -67,9 +67,11 @@ exit_status tevrin_main(int argc, char **argv)
 	// In rewrite mode the input is opened and named exactly as typed.
 	const char *input_path = check_mode ? model_path : argv[1];
 	const char *input_shown = check_mode ? model_shown : argv[1];
-	int input = open_model(input_path, input_shown);
-	if (input < 0)
+	int input = open_model(input_path);
+	if (input < 0) {
+		say_could_not("open", input_shown);
 		return STATUS_REFUSED;
+	}
 
 	exit_status status;
 	if (check_mode) {

@@ -1,19 +1,23 @@
 // tevrin-flags: reports, and changes in place, the whole flags field of
-// Quake and Hexen II models, in files, folders and PAK archives.
+// Quake and Hexen II models, in files, folders and archives.
 #include <algorithm>
 #include <new>
 #include <string>
 
 #include "base/exit_status.h"
-#include "base/platform.h"
 #include "base/print.h"
-#include "flags/change.h"
-#include "flags/effects.h"
-#include "flags/explain.h"
-#include "flags/folder.h"
-#include "flags/models.h"
-#include "flags/options.h"
-#include "flags/report.h"
+#include "base/system.h"
+#include "base/system_message.h"
+#include "flags/facts/effects.h"
+#include "flags/facts/engines.h"
+#include "flags/facts/explain.h"
+#include "flags/output/rows.h"
+#include "flags/run/patterns.h"
+#include "flags/run/run.h"
+#include "flags/set/change.h"
+#include "flags/sources/paths.h"
+#include "format/names.h"
+#include "front/flags_options.h"
 #include "settings.h"
 
 static const char USAGE[] =
@@ -41,11 +45,43 @@ static exit_status shown_or_said(bool shown)
 	return STATUS_REFUSED;
 }
 
+// The endings -r takes after the first, joined by commas.
+static std::string other_endings()
+{
+	std::string text;
+	for (const char *ending : GAME_FILE_ENDINGS)
+		if (ending != GAME_FILE_ENDINGS[0])
+			text += (text.empty() ? "" : ", ") + std::string(ending);
+	return text;
+}
+
+// The help's lines of --engine: its text, the engines' names, wrapped in
+// the column of the options' texts.
+static std::string engine_lines()
+{
+	static constexpr std::size_t WIDTH = 76, INDENT = 23;
+	std::string lines = "  --engine ENGINE      with --check, only the notes for ENGINE:";
+	std::size_t column = lines.size();
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		const std::string word = engine_name(static_cast<engine>(i)) +
+		    std::string(i + 2 < ENGINE_COUNT ? "," :
+			    i + 2 == ENGINE_COUNT    ? " or" :
+						       "");
+		if (column + 1 + word.size() > WIDTH) {
+			lines += "\n" + std::string(INDENT, ' ') + word;
+			column = INDENT + word.size();
+		} else {
+			lines += " " + word;
+			column += 1 + word.size();
+		}
+	}
+	return lines + "\n";
+}
+
 static bool show_help()
 {
 	bool shown = say("%s", USAGE) &&
-	    say("%s",
-		"\n"
+	    say("\n"
 		"Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
 		"field at offset 76 of the header, in hexadecimal, with the effects its\n"
 		"bits select. A FILE is a model (IDPO, MD16 or RAPO), or a PAK or zip\n"
@@ -55,8 +91,8 @@ static bool show_help()
 		"  --game quake|hexen2  name the effects as this game does (quake); a\n"
 		"                       RAPO model is always named as in Hexen II\n"
 		"  --json               one JSON object a model, a line each\n"
-		"  -r, --recursive      every model and archive below a folder FILE (.mdl,\n"
-		"                       .pak, .pk3, .pk4, .zip, .kpf)\n"
+		"  -r, --recursive      every model and archive below a folder FILE (%s,\n"
+		"                       %s)\n"
 		"  -m, --member PATTERN the members of archives whose names match PATTERN\n"
 		"                       (* ? [...], any case; may be given again)\n"
 		"  --set EXPR           change the flags of each model FILE in place, and of\n"
@@ -64,9 +100,7 @@ static bool show_help()
 		"  --check              after each model, the notes of what engines will do\n"
 		"                       with its flags and its skins\n"
 		"  --strict             with --check, any note is a failure (status 1)\n"
-		"  --engine ENGINE      with --check, only the notes for ENGINE: quakespasm,\n"
-		"                       ironwail, vkquake, qss, darkplaces, fte, uhexen2 or\n"
-		"                       quakeforge\n"
+		"%s"
 		"  --explain            the table of the bits: their names, and what each\n"
 		"                       engine does with them\n"
 		"  --help, --version    this help; the version\n"
@@ -80,7 +114,8 @@ static bool show_help()
 		"  --set +holey            bit 14 is set, and the rest kept\n"
 		"  --set -rotate,+tracer   bit 3 is cleared and bit 4 set\n"
 		"\n"
-		"The effects (* Hexen II only):\n");
+		"The effects (* Hexen II only):\n",
+		GAME_FILE_ENDINGS[0], other_endings().c_str(), engine_lines().c_str());
 	for (const effect &e : effects())
 		shown = shown &&
 		    say("  %2d %c %-13s %s\n", e.bit, e.quake ? ' ' : '*', e.name, e.note);
@@ -96,16 +131,9 @@ static bool show_help()
 static exit_status run(const flags_options &options, const flags_change &change)
 {
 	report_run run;
-	report_settings &settings = run.settings;
-	settings.names = options.chosen_game;
-	settings.recursive = options.recursive;
-	settings.check = options.check;
-	settings.strict = options.strict;
-	settings.one_engine = options.one_engine;
-	settings.only = options.only;
-	settings.members = options.members;
-	run.selected.assign(options.members.size(), false);
-	run.said.assign(options.members.size(), false);
+	run.settings = options.settings;
+	run.selected.assign(options.settings.members.size(), false);
+	run.said.assign(options.settings.members.size(), false);
 	row_printer &printer = run.printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
@@ -116,7 +144,7 @@ static exit_status run(const flags_options &options, const flags_change &change)
 		printer.width = std::max(printer.width, shown_columns(file));
 	bool all_good = true;
 	for (const auto &file : options.files) {
-		const bool done = options.set ? change_path(&run, file, change) :
+		const bool done = options.set ? change_and_report_path(&run, file, change) :
 						report_path(&run, file);
 		all_good = done && all_good;
 	}
@@ -144,20 +172,22 @@ int main(int argc, char **argv)
 			return shown_or_said(show_help());
 		if (options.version)
 			return shown_or_said(say("tevrin-flags %s\n", TEVRIN_VERSION));
-		if (options.explain && (!options.files.empty() || options.set || options.check))
+		if (options.explain &&
+		    (!options.files.empty() || options.set || options.settings.check))
 			return usage_error("--explain takes no FILE, --set or --check");
 		if (options.explain) {
 			const std::string table = explanation(options.json);
 			return shown_or_said(print_block(table.data(), table.size()));
 		}
-		if ((options.strict || options.one_engine) && !options.check)
+		if ((options.settings.strict || options.settings.one_engine) &&
+		    !options.settings.check)
 			return usage_error("--strict and --engine go with --check");
 		if (options.files.empty())
 			return usage_error("no FILE given");
-		if (options.set && options.recursive)
+		if (options.set && options.settings.recursive)
 			return usage_error("-r cannot be used with --set");
 		if (options.set &&
-		    !parse_change(options.expression, options.chosen_game, &change, &error))
+		    !parse_change(options.expression, options.settings.names, &change, &error))
 			return usage_error("--set: " + error);
 		return run(options, change);
 	} catch (const std::bad_alloc &) {

@@ -2,8 +2,8 @@
 // separators, as the program's users type them.
 #include "front/help.h"
 
-#include "base/platform.h"
 #include "base/print.h"
+#include "base/system.h"
 #include "checks/flag_value.h"
 #include "front/switches.h"
 

@@ -1,5 +1,5 @@
 // tevrin: reports or rewrites the effect flag of a Quake model.
-#include "base/platform.h"
+#include "base/system.h"
 #include "front/dispatch.h"
 
 int main(int argc, char **argv)

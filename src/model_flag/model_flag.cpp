@@ -7,15 +7,13 @@
 #include <cerrno>
 
 #include "base/files.h"
-#include "base/output.h"
-#include "base/platform.h"
 #include "base/print.h"
+#include "base/system.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
+#include "replace/replace.h"
 
-// Every failure to open, read or write a file is told in one shape: what
-// could not be done, and the name as the user sees it.
-static void say_could_not(const char *what, const char *name)
+void say_could_not(const char *what, const char *name)
 {
 	say("\nTevrin could NOT %s \"%s\"\n", what, name);
 }
@@ -25,12 +23,9 @@ bool names_device(const char *path)
 	return device_names_reserved() && is_windows_device_name(path);
 }
 
-int open_model(const char *path, const char *shown)
+int open_model(const char *path)
 {
-	int input = names_device(path) ? -1 : open_input(path);
-	if (input < 0)
-		say_could_not("open", shown);
-	return input;
+	return names_device(path) ? -1 : open_input(path);
 }
 
 // Reads the flag byte: one positioned read of one byte, however large the

@@ -4,16 +4,21 @@
 #include <cstdint>
 
 #include "base/exit_status.h"
-#include "base/platform.h"
+#include "base/system.h"
 
 // True when `path` names a device on this system (CON.MDL on Windows): no
 // model, and never opened, not even to compare it with another file, since
 // the console would be read or a port waited on.
 bool names_device(const char *path);
 
-// Opens the model `path` for reading, as the input of either mode. Gives
-// the file, or -1 after saying that `shown` could not be opened.
-int open_model(const char *path, const char *shown);
+// Opens the model `path` for reading, as the input of either mode: the
+// file, or -1.
+int open_model(const char *path);
+
+// Says that Tevrin could NOT do `what` ("open", "read", "write") to the
+// file the user sees as `name`: every failure to open, read or write a
+// file is told in this one shape.
+void say_could_not(const char *what, const char *name);
 
 // Check mode: prints the flag byte of the model open as `input` under
 // `name`, and gives the exit status: STATUS_OK, or STATUS_REFUSED when the

@@ -479,7 +479,7 @@ class Page(unittest.TestCase):
         for name in resources:
             self.assertTrue(name.startswith(self.server.origin + "/"), name)
         self.assertEqual(sorted(set(self.server.requests_paths())),
-                         ["/index.html", "/page.js", "/style.css", "/tevrin.js"])
+                         ["/bridge.js", "/index.html", "/page.js", "/style.css", "/tevrin.js"])
 
     def test_it_works_opened_from_a_folder(self):
         self.open_page("file://" + os.path.abspath(os.path.join(options.site, "index.html")))

@@ -1,0 +1,171 @@
+// POSIX services: the standard streams, terminals, files, locks,
+// interrupts, file identity, and the kernel's file copy on Linux.
+#include "base/system.h"
+
+#include "base/exit_status.h"
+#include "base/interrupts_posix.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+char **arguments_in_utf8(int *, char **argv)
+{
+	return argv;
+}
+
+void ensure_standard_streams()
+{
+	// One call asks of all three: a closed one is POLLNVAL. Each is then
+	// the lowest free number when it is opened.
+	struct pollfd streams[3] = { { STDIN_FILENO, 0, 0 }, { STDOUT_FILENO, 0, 0 },
+		{ STDERR_FILENO, 0, 0 } };
+	if (poll(streams, 3, 0) < 0)
+		return;
+	for (const struct pollfd &stream : streams)
+		if ((stream.revents & POLLNVAL) &&
+		    open("/dev/null", stream.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+			_exit(STATUS_REFUSED);
+}
+
+bool is_terminal(int fd)
+{
+	return isatty(fd) == 1;
+}
+
+bool code_page_character(unsigned char, char *, size_t)
+{
+	return false;
+}
+
+bool device_names_reserved()
+{
+	return false;
+}
+
+bool output_is_utf8()
+{
+	// The locale is read only here, when an inverted question mark is shown.
+	bool utf8 = is_terminal(STDOUT_FILENO) && setlocale(LC_CTYPE, "") != nullptr &&
+	    strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+	setlocale(LC_CTYPE, "C");
+	return utf8;
+}
+
+int open_input(const char *name)
+{
+	return open(name, O_RDONLY | O_CLOEXEC);
+}
+
+int open_for_update(const char *name)
+{
+	return open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+bool close_file(int fd)
+{
+	return close(fd) == 0;
+}
+
+long long read_some(int fd, void *buffer, size_t size)
+{
+	ssize_t n;
+	while ((n = read(fd, buffer, size)) < 0 && errno == EINTR)
+		continue;
+	return n;
+}
+
+long long write_some(int fd, const void *buffer, size_t size)
+{
+	ssize_t n;
+	while ((n = write(fd, buffer, size)) < 0 && errno == EINTR)
+		continue;
+	return n;
+}
+
+long long write_some_at(int fd, const void *buffer, size_t size, long long offset)
+{
+	ssize_t n;
+	while ((n = pwrite(fd, buffer, size, static_cast<off_t>(offset))) < 0 && errno == EINTR)
+		continue;
+	return n;
+}
+
+bool is_regular_file(int fd)
+{
+	struct stat st;
+	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void lock_exclusively(int fd)
+{
+	struct flock lock = {};
+	lock.l_type = F_WRLCK;
+	lock.l_whence = SEEK_SET;
+	while (fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR)
+		continue;
+}
+
+deferred_interrupts defer_interrupts()
+{
+	static_assert(sizeof(sigset_t) <= sizeof deferred_interrupts::saved);
+	deferred_interrupts deferred;
+	sigset_t set;
+	sigemptyset(&set);
+	for (int sig : INTERRUPTS)
+		sigaddset(&set, sig);
+	sigprocmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t *>(deferred.saved));
+	return deferred;
+}
+
+void allow_interrupts(const deferred_interrupts &deferred)
+{
+	sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t *>(deferred.saved), nullptr);
+}
+
+// The most the kernel is asked to copy in one call.
+static constexpr size_t COPY_CHUNK = size_t{ 1 } << 30;
+
+long long kernel_copy_at(int in, int out, long long offset)
+{
+#if defined(__linux__)
+	// With both offsets given, copy_file_range clones whole blocks where
+	// the file system can (XFS, btrfs), and copies inside the kernel
+	// elsewhere.
+	loff_t in_offset = offset, out_offset = offset;
+	ssize_t n;
+	while ((n = copy_file_range(in, &in_offset, out, &out_offset, COPY_CHUNK, 0)) > 0 ||
+	    (n < 0 && errno == EINTR))
+		continue;
+	return in_offset;
+#else
+	(void)in;
+	(void)out;
+	return offset;
+#endif
+}
+
+// One file is one device and file number, whatever names lead to it.
+static bool same_identity(const struct stat &a, const struct stat &b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+file_identity compare_files(int fd, const char *name)
+{
+	struct stat open_one, named_one;
+
+	if (fstat(fd, &open_one) != 0)
+		return file_identity::UNKNOWN;
+	if (stat(name, &named_one) != 0)
+		return errno == ENOENT ? file_identity::DIFFERENT : file_identity::UNKNOWN;
+	return same_identity(open_one, named_one) ? file_identity::SAME : file_identity::DIFFERENT;
+}

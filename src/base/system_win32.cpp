@@ -1,0 +1,242 @@
+// Windows services: the command line in UTF-8, the standard streams,
+// files by their wide names, locks, interrupts and file identity.
+#include "base/system.h"
+
+#include "base/win32_text.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <io.h>
+
+char **arguments_in_utf8(int *argc, char **argv)
+{
+	int count;
+	wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+	if (wide == nullptr)
+		return argv;
+	// The pointers, then the texts, in one block that lasts the run.
+	std::size_t bytes = (static_cast<std::size_t>(count) + 1) * sizeof(char *);
+	for (int i = 0; i < count; i++)
+		bytes += static_cast<std::size_t>(
+		    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr));
+	char **utf8 = static_cast<char **>(malloc(bytes));
+	if (utf8 == nullptr) {
+		LocalFree(wide);
+		return argv;
+	}
+	char *text = reinterpret_cast<char *>(utf8 + count + 1);
+	char *end = reinterpret_cast<char *>(utf8) + bytes;
+	for (int i = 0; i < count; i++) {
+		utf8[i] = text;
+		text += WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text,
+		    static_cast<int>(end - text), nullptr, nullptr);
+	}
+	utf8[count] = nullptr;
+	LocalFree(wide);
+	*argc = count;
+	return utf8;
+}
+
+void ensure_standard_streams()
+{
+	// A closed one is given the null device, under its own number.
+	for (int fd = 0; fd <= 2; fd++) {
+		if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2)
+			continue;
+		const int null = _wopen(L"NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+		if (null >= 0 && null != fd) {
+			_dup2(null, fd);
+			_close(null);
+		}
+	}
+}
+
+bool is_terminal(int fd)
+{
+	return _isatty(fd) != 0;
+}
+
+bool output_is_utf8()
+{
+	return true;
+}
+
+static HANDLE handle_of(int fd)
+{
+	return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+bool code_page_character(unsigned char byte, char *utf8, std::size_t size)
+{
+	wchar_t wide[2];
+	const char text = static_cast<char>(byte);
+	const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &text, 1, wide, 2);
+	return n > 0 && utf8_of(wide, n, utf8, size) > 0;
+}
+
+bool device_names_reserved()
+{
+	return true;
+}
+
+// Opens the file `name` with `access`, shared as the C runtime shares what
+// it opens, as a C runtime file descriptor of `mode`: only a file on a
+// disk (ENODEV for anything else).
+static int open_disk_file(const char *name, DWORD access, int mode)
+{
+	wchar_t wide[WIDE_PATH_SIZE];
+	errno = 0;
+	if (!wide_path_of(name, wide, WIDE_PATH_SIZE)) {
+		SetLastError(ERROR_INVALID_NAME);
+		return -1;
+	}
+	HANDLE file = CreateFileW(wide, access,
+	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+	    FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (file == INVALID_HANDLE_VALUE)
+		return -1;
+	if (GetFileType(file) != FILE_TYPE_DISK) {
+		CloseHandle(file);
+		errno = ENODEV;
+		return -1;
+	}
+	int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), mode | _O_BINARY);
+	if (fd < 0)
+		CloseHandle(file);
+	return fd;
+}
+
+int open_input(const char *name)
+{
+	return open_disk_file(name, GENERIC_READ, _O_RDONLY);
+}
+
+int open_for_update(const char *name)
+{
+	return open_disk_file(name, GENERIC_READ | GENERIC_WRITE, _O_RDWR);
+}
+
+bool close_file(int fd)
+{
+	return _close(fd) == 0;
+}
+
+// The C runtime moves at most 2^31 - 1 bytes a call.
+static constexpr unsigned MOST_A_CALL = 1u << 30;
+
+static unsigned chunk_of(size_t size)
+{
+	return size > MOST_A_CALL ? MOST_A_CALL : static_cast<unsigned>(size);
+}
+
+// Positions a file for one read or write at `offset`. Only a file on a
+// disk has positions; the C runtime would seek a pipe without complaint.
+static bool seek_to(int fd, long long offset)
+{
+	if (!is_regular_file(fd)) {
+		errno = ESPIPE;
+		return false;
+	}
+	return _lseeki64(fd, offset, SEEK_SET) >= 0;
+}
+
+long long read_some(int fd, void *buffer, size_t size)
+{
+	return _read(fd, buffer, chunk_of(size));
+}
+
+long long write_some(int fd, const void *buffer, size_t size)
+{
+	return _write(fd, buffer, chunk_of(size));
+}
+
+long long write_some_at(int fd, const void *buffer, size_t size, long long offset)
+{
+	return seek_to(fd, offset) ? _write(fd, buffer, chunk_of(size)) : -1;
+}
+
+bool is_regular_file(int fd)
+{
+	return GetFileType(handle_of(fd)) == FILE_TYPE_DISK;
+}
+
+void lock_exclusively(int fd)
+{
+	OVERLAPPED whole_file = {};
+	LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_file);
+}
+
+// A Ctrl-C, Ctrl-Break or console close that comes while interrupts are
+// deferred, kept for allow_interrupts: the console handler runs on a thread
+// of its own.
+static volatile LONG interrupts_deferred;
+static volatile LONG interrupt_came;
+
+static BOOL WINAPI hold_interrupt(DWORD)
+{
+	if (!interrupts_deferred)
+		return FALSE;
+	InterlockedExchange(&interrupt_came, 1);
+	return TRUE;
+}
+
+deferred_interrupts defer_interrupts()
+{
+	InterlockedExchange(&interrupts_deferred, 1);
+	SetConsoleCtrlHandler(hold_interrupt, TRUE);
+	return deferred_interrupts{};
+}
+
+void allow_interrupts(const deferred_interrupts &)
+{
+	InterlockedExchange(&interrupts_deferred, 0);
+	SetConsoleCtrlHandler(hold_interrupt, FALSE);
+	// As the system's own handler ends a program on Ctrl-C.
+	if (InterlockedExchange(&interrupt_came, 0))
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// Windows has no file-to-file copy of open files: the caller's block loop
+// does it all.
+long long kernel_copy_at(int, int, long long offset)
+{
+	return offset;
+}
+
+// The volume and file index that identify an open file.
+static bool identify(HANDLE file, BY_HANDLE_FILE_INFORMATION *info)
+{
+	return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, info);
+}
+
+file_identity compare_files(int fd, const char *name)
+{
+	BY_HANDLE_FILE_INFORMATION open_one, named_one;
+	wchar_t wide[WIDE_PATH_SIZE];
+
+	if (!identify(handle_of(fd), &open_one) || !wide_path_of(name, wide, WIDE_PATH_SIZE))
+		return file_identity::UNKNOWN;
+	HANDLE named = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+	    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+	if (named == INVALID_HANDLE_VALUE) {
+		DWORD error = GetLastError();
+		return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ?
+		    file_identity::DIFFERENT :
+		    file_identity::UNKNOWN;
+	}
+	bool known = identify(named, &named_one);
+	CloseHandle(named);
+	if (!known)
+		return file_identity::UNKNOWN;
+	const bool same = open_one.dwVolumeSerialNumber == named_one.dwVolumeSerialNumber &&
+	    open_one.nFileIndexHigh == named_one.nFileIndexHigh &&
+	    open_one.nFileIndexLow == named_one.nFileIndexLow;
+	return same ? file_identity::SAME : file_identity::DIFFERENT;
+}

@@ -1,0 +1,40 @@
+// The effects the bits of a model's flags field select, in Quake and in
+// Hexen II: the names the engines give them, and what each does.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+enum class game { QUAKE, HEXEN2 };
+
+struct effect {
+	int bit;  // 0 to 31
+	const char *name;
+	bool quake, hexen2;  // the games that know it
+	const char *note;  // what it does, in one line
+};
+
+// Every named effect, in the order of the bits.
+const std::vector<effect> &effects();
+
+// The name of bit `bit` (0 to 31) in `g`, or nullptr when it has none.
+const char *effect_name(game g, int bit);
+
+// The bit named `name` in `g`, its case aside; -1 when `g` has no such
+// effect.
+int effect_bit(game g, std::string_view name);
+
+// The name tevrin-flags gives bit `bit` (0 to 31) in `g`: its effect's,
+// or "bit12" for a bit `g` does not name.
+const char *bit_name(game g, int bit);
+
+// The game's name as the messages give it ("Hexen II"), and as --game
+// takes it ("hexen2").
+const char *game_name(game g);
+const char *game_key(game g);
+
+// The games, in the order --game lists them.
+inline constexpr game GAMES[] = { game::QUAKE, game::HEXEN2 };
+
+// The game that `key` names, as --game takes it; false for none.
+bool game_keyed(std::string_view key, game *g);

@@ -1,0 +1,70 @@
+// What the engines that play Quake and Hexen II do with the flags field:
+// which model formats each loads, what each does with each bit, which
+// trail it draws when several are set, and which palette indices of a
+// skin holey makes see-through. Each kind of fact is one table
+// (engines.cpp), each row with its source; the notes of --check
+// (notes.h), the table of --explain and the page ask them here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "flags/facts/effects.h"
+
+// The engines, by the names --engine takes. ironwail, vkQuake and
+// QuakeSpasm-Spiked share QuakeSpasm's rules unless a fact says otherwise.
+enum class engine { QUAKESPASM, IRONWAIL, VKQUAKE, QSS, DARKPLACES, FTE, UHEXEN2, QUAKEFORGE };
+inline constexpr int ENGINE_COUNT = 8;
+
+// A set of engines: bit N for engine N.
+using engine_set = uint32_t;
+inline constexpr engine_set ALL_ENGINES = (1u << ENGINE_COUNT) - 1;
+
+inline constexpr engine_set set_of(engine e)
+{
+	return 1u << static_cast<int>(e);
+}
+
+inline bool has(engine_set set, engine e)
+{
+	return (set & set_of(e)) != 0;
+}
+
+// The name --engine takes ("quakespasm"), and the engine's own
+// ("QuakeSpasm").
+const char *engine_name(engine e);
+const char *engine_title(engine e);
+
+// The engine that `name` names (as --engine takes it); false for none.
+bool engine_named(std::string_view name, engine *e);
+
+// The engines that load models of the format `identifier` ("IDPO").
+engine_set engines_loading(std::string_view identifier);
+
+// What an engine does with a bit: gives it a meaning; keeps it and does
+// nothing with it; drops it before it reaches what draws the model; or
+// drops it as the model loads.
+enum class bit_use { READS, NOTHING, DROPPED, DROPPED_ON_LOAD };
+bit_use engine_use(engine e, int bit);
+
+// What engine `e` does with bit `bit` (0 to 31), in a few words.
+std::string engine_reading(engine e, int bit);
+
+// The trail that engine `e` draws for `flags`, of the trails set there,
+// or nullptr when it has no order of trails or none of them is set.
+const char *trail_drawn(engine e, uint32_t flags);
+
+// The palette indices that holey can make see-through, and whether it
+// makes `index` so in engine `e` for a model of the game `g`.
+inline constexpr int HOLEY_INDICES[] = { 0, 255 };
+bool holey_cuts(engine e, game g, int index);
+
+// Masks made from the tables, so that a fact added to a table changes
+// every note that depends on it: the bits some engine draws as trails;
+// the bits engine `e` keeps when a model loads; the bits beyond Quake's
+// own that two engines or more give a meaning; the bits no engine reads.
+uint32_t trail_bits();
+uint32_t kept_on_load(engine e);
+uint32_t meaning_bits();
+uint32_t unread_bits();

@@ -1,0 +1,83 @@
+#include "flags/facts/explain.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "flags/facts/effects.h"
+#include "flags/facts/engines.h"
+#include "format/json.h"
+
+namespace {
+
+// The columns of the table: the two games, and the engines, those of the
+// QuakeSpasm family, which read every bit alike, in one column.
+const engine COLUMNS[] = { engine::QUAKESPASM, engine::DARKPLACES, engine::FTE, engine::UHEXEN2,
+	engine::QUAKEFORGE };
+
+std::string name_in(game g, int bit)
+{
+	const char *name = effect_name(g, bit);
+	return name != nullptr ? name : "-";
+}
+
+std::string json_table()
+{
+	std::string text;
+	for (int bit = 0; bit < 32; bit++) {
+		text += "{\"bit\":" + std::to_string(bit);
+		for (game g : { game::QUAKE, game::HEXEN2 }) {
+			text += g == game::QUAKE ? ",\"quake\":" : ",\"hexen2\":";
+			const char *name = effect_name(g, bit);
+			if (name != nullptr)
+				append_json_string(&text, name);
+			else
+				text += "null";
+		}
+		text += ",\"engines\":{";
+		for (int i = 0; i < ENGINE_COUNT; i++) {
+			const engine e = static_cast<engine>(i);
+			text += i == 0 ? "" : ",";
+			append_json_string(&text, engine_name(e));
+			text += ':';
+			append_json_string(&text, engine_reading(e, bit));
+		}
+		text += "}}\n";
+	}
+	return text;
+}
+
+}  // namespace
+
+std::string explanation(bool json)
+{
+	if (json)
+		return json_table();
+	std::vector<std::vector<std::string>> rows = { { "bit", "Quake", "Hexen II" } };
+	for (engine e : COLUMNS)
+		rows[0].push_back(e == engine::QUAKESPASM ? "QuakeSpasm family" : engine_title(e));
+	for (int bit = 0; bit < 32; bit++) {
+		std::vector<std::string> row = { std::to_string(bit), name_in(game::QUAKE, bit),
+			name_in(game::HEXEN2, bit) };
+		for (engine e : COLUMNS)
+			row.push_back(engine_reading(e, bit));
+		rows.push_back(row);
+	}
+	std::vector<std::size_t> widths(rows[0].size(), 0);
+	for (const auto &row : rows)
+		for (std::size_t i = 0; i < row.size(); i++)
+			widths[i] = std::max(widths[i], row[i].size());
+	std::string text;
+	for (const auto &row : rows) {
+		std::string line;
+		for (std::size_t i = 0; i < row.size(); i++) {
+			// The bit's number to the right, the rest to the left.
+			const std::string pad(widths[i] - row[i].size(), ' ');
+			line += i == 0 ? pad + row[i] : "  " + row[i] + pad;
+		}
+		while (!line.empty() && line.back() == ' ')
+			line.pop_back();
+		text += line + "\n";
+	}
+	text += "The QuakeSpasm family: QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked.\n";
+	return text;
+}

@@ -1,0 +1,270 @@
+#include "flags/facts/notes.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <utility>
+
+#include "flags/facts/note_texts.h"
+
+std::string sentence(const char *format, ...)
+{
+	va_list args, again;
+	va_start(args, format);
+	va_copy(again, args);
+	const int length = vsnprintf(nullptr, 0, format, args);
+	std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+	if (length > 0)
+		vsnprintf(text.data(), text.size() + 1, format, again);
+	va_end(again);
+	va_end(args);
+	return text;
+}
+
+namespace {
+
+// The bit of holey.
+constexpr int HOLEY = 14;
+
+// `words` joined by ", ", and the last two by `last` (" and ").
+std::string joined(const std::vector<std::string> &words, const char *last = ", ")
+{
+	std::string text;
+	for (std::size_t i = 0; i < words.size(); i++) {
+		if (i > 0)
+			text += i + 1 == words.size() ? last : ", ";
+		text += words[i];
+	}
+	return text;
+}
+
+// `words` as a list: "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string> &words)
+{
+	return joined(words, " and ");
+}
+
+// The engines of `set`, by their own names: "QuakeSpasm, ironwail and FTE".
+std::string titles(engine_set set)
+{
+	std::vector<std::string> names;
+	for (int i = 0; i < ENGINE_COUNT; i++)
+		if (set & 1u << i)
+			names.push_back(engine_title(static_cast<engine>(i)));
+	return listed(names);
+}
+
+// The word that agrees with the engines of `set`.
+const char *agreeing_with(engine_set set, agreeing word)
+{
+	return (set & (set - 1)) != 0 ? word.many : word.one;
+}
+
+// The word that agrees with `count` things.
+const char *agreeing_with_count(uint64_t count, agreeing word)
+{
+	return count > 1 ? word.many : word.one;
+}
+
+// The word that agrees with the bits of `bits`.
+const char *agreeing_with_bits(uint32_t bits, agreeing word)
+{
+	return (bits & (bits - 1)) != 0 ? word.many : word.one;
+}
+
+// The images of a census, by name: "skin 0, skin 1 image 2 and 3 more".
+std::string image_names(const std::vector<skin_image> &first, uint64_t count)
+{
+	std::vector<std::string> names;
+	for (const skin_image &image : first)
+		names.push_back("skin " + std::to_string(image.skin) +
+		    (image.image >= 0 ? " image " + std::to_string(image.image) : ""));
+	if (count > first.size())
+		return joined(names) + " and " + std::to_string(count - first.size()) + " more";
+	return listed(names);
+}
+
+// The bits of `bits` as a list: "bits 8, 9 and 31", "bit 31".
+std::string bit_list(uint32_t bits)
+{
+	std::vector<std::string> set;
+	for (int bit = 0; bit < 32; bit++)
+		if (bits >> bit & 1)
+			set.push_back(std::to_string(bit));
+	return std::string((bits & (bits - 1)) != 0 ? "bits " : "bit ") + listed(set);
+}
+
+// The engines of `loaders` whose holey makes exactly the indices `zero`
+// and `white` (0, 255) see-through in the game `g`.
+engine_set holey_engines(engine_set loaders, game g, bool zero, bool white)
+{
+	engine_set set = 0;
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		const engine e = static_cast<engine>(i);
+		if (has(loaders, e) && holey_cuts(e, g, 0) == zero &&
+		    holey_cuts(e, g, 255) == white)
+			set |= set_of(e);
+	}
+	return set;
+}
+
+void holey_notes(const mdl_header &header, game names, engine_set loaders, skins_problem problem,
+    const skin_census &skins, std::vector<check_note> *notes)
+{
+	if (!(header.flags >> HOLEY & 1))
+		return;
+	const engine_set none = holey_engines(loaders, names, false, false);
+	if (none != 0)
+		notes->push_back({ "holey-ignored", none,
+		    sentence(HOLEY_IGNORED, titles(none).c_str(), agreeing_with(none, SHOW)) });
+	if (problem != skins_problem::NONE)
+		return;
+	const engine_set at_255 = holey_engines(loaders, names, false, true);
+	if (at_255 != 0 && skins.without_255 > 0)
+		notes->push_back({ "holey-no-255", at_255,
+		    sentence(HOLEY_NO_255,
+			image_names(skins.first_without_255, skins.without_255).c_str(),
+			agreeing_with_count(skins.without_255, HAVE), titles(at_255).c_str(),
+			agreeing_with(at_255, DRAW)) });
+	if (names != game::HEXEN2)
+		return;
+	const engine_set at_0 = skins.without_0 > 0 ? holey_engines(loaders, names, true, false) :
+						      engine_set{ 0 };
+	const engine_set at_either = skins.without_either > 0 ?
+	    holey_engines(loaders, names, true, true) :
+	    engine_set{ 0 };
+	if (at_0 == 0 && at_either == 0)
+		return;
+	// Where no engine cuts 0 alone, the images named are those with
+	// neither index.
+	const bool neither = at_0 == 0;
+	const engine_set engines = at_0 | at_either;
+	const uint64_t count = neither ? skins.without_either : skins.without_0;
+	notes->push_back({ "holey-no-0", engines,
+	    sentence(neither ? HOLEY_NO_0_OR_255 : HOLEY_NO_0,
+		image_names(neither ? skins.first_without_either : skins.first_without_0, count)
+		    .c_str(),
+		agreeing_with_count(count, HAVE), titles(engines).c_str(),
+		agreeing_with(engines, DRAW)) });
+}
+
+// The bits that the engines of `loaders` drop when the model loads, a note
+// for each group of engines that drop the same.
+void dropped_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *notes)
+{
+	engine_set told = 0;
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		const engine e = static_cast<engine>(i);
+		const uint32_t dropped = flags & ~kept_on_load(e);
+		if (!has(loaders, e) || has(told, e) || dropped == 0)
+			continue;
+		engine_set same = 0;
+		for (int j = i; j < ENGINE_COUNT; j++)
+			if (has(loaders, static_cast<engine>(j)) &&
+			    (flags & ~kept_on_load(static_cast<engine>(j))) == dropped)
+				same |= 1u << j;
+		told |= same;
+		notes->push_back({ "dropped-bits", same,
+		    sentence(DROPPED_BITS, bit_list(dropped).c_str(),
+			agreeing_with_bits(dropped, ARE), titles(same).c_str()) });
+	}
+}
+
+void trail_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *notes)
+{
+	const uint32_t trails = flags & trail_bits();
+	if ((trails & (trails - 1)) == 0)
+		return;
+	std::vector<std::string> set;
+	for (int bit = 0; bit < 32; bit++)
+		if (trails >> bit & 1)
+			set.push_back(effect_name(game::QUAKE, bit));
+	// The engines, grouped by the trail each draws.
+	std::string drawn;
+	engine_set told = 0;
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		const engine e = static_cast<engine>(i);
+		const char *trail = has(loaders, e) && !has(told, e) ? trail_drawn(e, flags) :
+								       nullptr;
+		if (trail == nullptr)
+			continue;
+		engine_set same = 0;
+		for (int j = i; j < ENGINE_COUNT; j++) {
+			const engine other = static_cast<engine>(j);
+			const char *its = has(loaders, other) ? trail_drawn(other, flags) : nullptr;
+			if (its != nullptr && std::string_view(its) == trail)
+				same |= set_of(other);
+		}
+		drawn += (told == 0 ? "" : "; ") +
+		    sentence(TRAIL_DRAWN, titles(same).c_str(), agreeing_with(same, DRAW), trail);
+		told |= same;
+	}
+	if (told != 0)
+		notes->push_back({ "several-trails", told,
+		    sentence(SEVERAL_TRAILS, joined(set).c_str(), drawn.c_str()) });
+}
+
+void meaning_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *notes)
+{
+	const uint32_t bits = flags & meaning_bits();
+	std::string text;
+	engine_set readers = 0;
+	for (int bit = 0; bit < 32; bit++) {
+		if (!(bits >> bit & 1))
+			continue;
+		// The engines that give the bit a meaning, grouped by it.
+		std::vector<std::pair<std::string, engine_set>> readings;
+		for (int i = 0; i < ENGINE_COUNT; i++) {
+			const engine e = static_cast<engine>(i);
+			if (!has(loaders, e) || engine_use(e, bit) != bit_use::READS)
+				continue;
+			const std::string reading = engine_reading(e, bit);
+			const auto same = std::find_if(readings.begin(), readings.end(),
+			    [&](const auto &r) { return r.first == reading; });
+			if (same != readings.end())
+				same->second |= set_of(e);
+			else
+				readings.push_back({ reading, set_of(e) });
+		}
+		if (readings.size() < 2)
+			continue;
+		std::vector<std::string> means;
+		for (const auto &[reading, set] : readings) {
+			means.push_back(sentence(MEANS_IN, reading.c_str(), titles(set).c_str()));
+			readers |= set;
+		}
+		text += (text.empty() ? "" : "; ") +
+		    sentence(BIT_MEANS, bit, listed(means).c_str());
+	}
+	if (readers != 0)
+		notes->push_back({ "meaning-differs", readers, text });
+}
+
+}  // namespace
+
+std::vector<check_note> notes_for(const mdl_header &header, game names, skins_problem problem,
+    const skin_census &skins)
+{
+	std::vector<check_note> notes;
+	const engine_set loaders = engines_loading(header.format);
+	if (loaders == 0)
+		return notes;
+	holey_notes(header, names, loaders, problem, skins, &notes);
+	dropped_notes(header.flags, loaders, &notes);
+	trail_notes(header.flags, loaders, &notes);
+	meaning_notes(header.flags, loaders, &notes);
+	const uint32_t unread = header.flags & unread_bits();
+	if (unread != 0)
+		notes.push_back({ "unread-bits", loaders,
+		    sentence(UNREAD_BITS, bit_list(unread).c_str(),
+			agreeing_with_bits(unread, ARE)) });
+	if (problem != skins_problem::NONE)
+		notes.push_back({ "skins-unreadable", loaders,
+		    sentence(SKINS_UNREADABLE, skins_problem_text(problem)) });
+	return notes;
+}
+
+void keep_notes_of(std::vector<check_note> *notes, engine e)
+{
+	std::erase_if(*notes, [e](const check_note &note) { return !has(note.engines, e); });
+}

@@ -1,0 +1,350 @@
+#include "flags/output/rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdio>
+
+#include "base/platform.h"
+#include "base/print.h"
+#include "base/system_message.h"
+#include "flags/output/columns.h"
+#include "format/json.h"
+#include "format/utf8.h"
+
+namespace {
+
+// What is gathered before it is written: a few pages of lines, in a buffer
+// made once, written out before it would have to grow.
+constexpr std::size_t WRITE_SIZE = 16 * 1024;
+
+// The name of a row as the lines show it: FILE, or ARCHIVE:MEMBER.
+void append_name(std::string *out, const model_row &row)
+{
+	out->append(row.file);
+	if (row.in_archive) {
+		*out += ':';
+		out->append(row.member);
+	}
+}
+
+// `name` for a line that a script splits at its tabs and line breaks: a
+// tab, a line break, a backslash and every other control byte as C writes
+// them, so that no name can end a field or a line, or forge one. On
+// Windows a backslash is the separator of a path, and no name of a file
+// holds one, nor a control byte: paths are written as they are there.
+void append_escaped(std::string *out, std::string_view name)
+{
+	static const char HEX[] = "0123456789abcdef";
+	const auto plain = [](char c) {
+		const unsigned char byte = static_cast<unsigned char>(c);
+		return byte >= 0x20 && byte != 0x7F && (c != '\\' || FOLDER_SEPARATOR == '\\');
+	};
+	// Runs of plain bytes go in at once; only the others one by one.
+	while (!name.empty()) {
+		std::size_t run = 0;
+		while (run < name.size() && plain(name[run]))
+			run++;
+		out->append(name.data(), run);
+		name.remove_prefix(run);
+		if (name.empty())
+			break;
+		const unsigned char byte = static_cast<unsigned char>(name[0]);
+		if (byte == '\\') {
+			*out += "\\\\";
+		} else if (byte == '\t') {
+			*out += "\\t";
+		} else if (byte == '\n') {
+			*out += "\\n";
+		} else {
+			const char escape[4] = { '\\', 'x', HEX[byte >> 4], HEX[byte & 0xF] };
+			out->append(escape, sizeof escape);
+		}
+		name.remove_prefix(1);
+	}
+}
+
+// `text` as a terminal may be given it: every control character, C0 and
+// DEL, and C1 (U+0080 to U+009F, and the bytes 0x80 to 0x9F where they are
+// no part of UTF-8, which a terminal of eight bits acts on), as "?".
+void append_for_terminal(std::string *out, std::string_view text)
+{
+	while (!text.empty()) {
+		const unsigned char byte = static_cast<unsigned char>(text[0]);
+		const std::size_t length = utf8_length(text);
+		const bool control = byte < 0x20 || byte == 0x7F ||
+		    (length == 0 && byte >= 0x80 && byte <= 0x9F) ||
+		    (length == 2 && utf8_character(text, 2) <= 0x9F);
+		if (control)
+			*out += '?';
+		else
+			out->append(text.substr(0, length == 0 ? 1 : length));
+		text.remove_prefix(length == 0 ? 1 : length);
+	}
+}
+
+// The effects' names joined by commas, each as JSON or as it is; "-" for
+// none in a line.
+void append_effects(std::string *out, const model_row &row, bool json)
+{
+	uint32_t bits = row.header.flags;
+	if (bits == 0 && !json)
+		*out += '-';
+	for (bool first = true; bits != 0; first = false) {
+		const int bit = std::countr_zero(bits);
+		bits &= bits - 1;
+		if (!first)
+			*out += ',';
+		const char *name = bit_name(row.names, bit);
+		if (json)
+			append_json_string(out, name);
+		else
+			*out += name;
+	}
+}
+
+// The flags as 0x%08x writes them.
+void append_flags(std::string *out, const model_row &row)
+{
+	static const char HEX[] = "0123456789abcdef";
+	char text[10] = { '0', 'x' };
+	for (int i = 0; i < 8; i++)
+		text[2 + i] = HEX[row.header.flags >> (28 - 4 * i) & 0xF];
+	out->append(text, sizeof text);
+}
+
+// The line of a row on a terminal: the name padded to `width` columns.
+void append_terminal_line(std::string *out, const kept_row &row, std::size_t width)
+{
+	*out += row.name;
+	const std::size_t columns = columns_of(row.name);
+	out->append(width > columns ? width - columns : 0, ' ');
+	out->append("  ").append(row.rest);
+	for (const std::string &note : row.notes)
+		out->append("\n").append(note);
+}
+
+// The engines of a note, by the names --engine takes, joined by `joint`,
+// each as JSON or as it is.
+void append_engines(std::string *out, engine_set engines, const char *joint, bool json)
+{
+	bool first = true;
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		if (!(engines & 1u << i))
+			continue;
+		*out += first ? "" : joint;
+		first = false;
+		if (json)
+			append_json_string(out, engine_name(static_cast<engine>(i)));
+		else
+			*out += engine_name(static_cast<engine>(i));
+	}
+}
+
+// The name of `row` as a terminal shows it, the rest of its line, and its
+// notes.
+kept_row terminal_row(const model_row &row)
+{
+	kept_row kept;
+	std::string name;
+	append_name(&name, row);
+	append_for_terminal(&kept.name, name);
+	append_flags(&kept.rest, row);
+	kept.rest += "  ";
+	append_effects(&kept.rest, row, false);
+	if (row.notes != nullptr)
+		for (const check_note &note : *row.notes)
+			kept.notes.push_back(std::string("    ") + note.code + "  " + note.text);
+	return kept;
+}
+
+// The notes of a row in a pipe, a line each.
+void append_note_lines(std::string *out, const model_row &row)
+{
+	if (row.notes == nullptr)
+		return;
+	for (const check_note &note : *row.notes) {
+		append_escaped(out, row.file);
+		if (row.in_archive) {
+			*out += ':';
+			append_escaped(out, row.member);
+		}
+		*out += '\t';
+		*out += note.code;
+		*out += '\t';
+		append_engines(out, note.engines, ",", false);
+		*out += '\t';
+		*out += note.text;
+		*out += '\n';
+	}
+}
+
+void append_text_line(std::string *out, const model_row &row)
+{
+	append_escaped(out, row.file);
+	if (row.in_archive) {
+		*out += ':';
+		append_escaped(out, row.member);
+	}
+	*out += '\t';
+	append_flags(out, row);
+	*out += '\t';
+	append_effects(out, row, false);
+}
+
+// A name in JSON, and its bytes in base64 beside it when it is no UTF-8,
+// so that a script can open it again: "file":"...","file_bytes":"...".
+void append_json_name(std::string *out, const char *key, std::string_view name)
+{
+	*out += '"';
+	*out += key;
+	*out += "\":";
+	append_json_string(out, name);
+	if (!is_utf8(name)) {
+		*out += ",\"";
+		*out += key;
+		*out += "_bytes\":\"";
+		append_base64(out, name);
+		*out += '"';
+	}
+}
+
+void append_json_line(std::string *out, const model_row &row)
+{
+	*out += '{';
+	append_json_name(out, "file", row.file);
+	*out += ',';
+	if (row.in_archive)
+		append_json_name(out, "member", row.member);
+	else
+		*out += "\"member\":null";
+	*out += ",\"format\":";
+	append_json_string(out, row.header.format);
+	char numbers[32];
+	*out += ",\"version\":";
+	out->append(numbers,
+	    std::to_chars(numbers, numbers + sizeof numbers, row.header.version).ptr);
+	*out += ",\"flags\":";
+	out->append(numbers,
+	    std::to_chars(numbers, numbers + sizeof numbers, row.header.flags).ptr);
+	*out += ",\"effects\":[";
+	append_effects(out, row, true);
+	*out += ']';
+	if (row.notes != nullptr) {
+		*out += ",\"notes\":";
+		append_json_notes(out, *row.notes);
+	}
+	*out += '}';
+}
+
+void write_pending(row_printer *printer)
+{
+	if (!printer->pending.empty() && !printer->lost &&
+	    !print_block(printer->pending.data(), printer->pending.size())) {
+		printer->lost = true;
+		printer->lost_error = system_message();
+	}
+	printer->pending.clear();
+}
+
+}  // namespace
+
+void append_json_notes(std::string *out, const std::vector<check_note> &notes)
+{
+	*out += '[';
+	for (const check_note &note : notes) {
+		*out += &note == notes.data() ? "{\"code\":" : ",{\"code\":";
+		append_json_string(out, note.code);
+		*out += ",\"engines\":[";
+		append_engines(out, note.engines, ",", true);
+		*out += "],\"text\":";
+		append_json_string(out, note.text);
+		*out += '}';
+	}
+	*out += ']';
+}
+
+std::size_t shown_columns(std::string_view name)
+{
+	std::string shown;
+	append_for_terminal(&shown, name);
+	return columns_of(shown);
+}
+
+std::string text_line(const model_row &row, std::size_t width)
+{
+	std::string line;
+	if (width == 0) {
+		append_text_line(&line, row);
+	} else {
+		append_terminal_line(&line, terminal_row(row), width);
+	}
+	return line;
+}
+
+std::string json_line(const model_row &row)
+{
+	std::string line;
+	append_json_line(&line, row);
+	return line;
+}
+
+void print_row(row_printer *printer, const model_row &row, const byte_reader &read)
+{
+	if (printer->deliver) {
+		printer->deliver(row, read);
+		return;
+	}
+	std::string *out = &printer->pending;
+	// Room for the block and the longest line that ends it, but for a name
+	// of thousands of bytes.
+	if (out->capacity() < WRITE_SIZE + 4096)
+		out->reserve(WRITE_SIZE + 4096);
+	if (printer->json) {
+		append_json_line(out, row);
+	} else if (printer->on_terminal && !printer->at_once) {
+		printer->kept.push_back(terminal_row(row));
+		return;
+	} else if (printer->on_terminal) {
+		append_terminal_line(out, terminal_row(row), printer->width);
+	} else {
+		append_text_line(out, row);
+	}
+	*out += '\n';
+	if (!printer->json && !printer->on_terminal)
+		append_note_lines(out, row);
+	if (printer->at_once || out->size() >= WRITE_SIZE)
+		write_pending(printer);
+}
+
+void finish_rows(row_printer *printer)
+{
+	std::size_t width = 0;
+	for (const kept_row &row : printer->kept)
+		width = std::max(width, columns_of(row.name));
+	for (const kept_row &row : printer->kept) {
+		append_terminal_line(&printer->pending, row, width);
+		printer->pending += '\n';
+		if (printer->pending.size() >= WRITE_SIZE)
+			write_pending(printer);
+	}
+	printer->kept.clear();
+	write_pending(printer);
+}
+
+void complain(row_printer *printer, std::string_view name, std::string_view what)
+{
+	if (printer != nullptr)
+		write_pending(printer);
+	std::string shown_name, shown_what;
+	append_for_terminal(&shown_name, name);
+	append_for_terminal(&shown_what, what);
+	say_error("tevrin-flags: %s: %s\n", shown_name.c_str(), shown_what.c_str());
+}
+
+void say_problem(std::string_view what)
+{
+	std::string shown;
+	append_for_terminal(&shown, what);
+	say_error("tevrin-flags: %s\n", shown.c_str());
+}

@@ -1,0 +1,98 @@
+// What tevrin-flags prints: one line a model on standard output, and what
+// went wrong on standard error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flags/facts/effects.h"
+#include "flags/facts/notes.h"
+#include "format/mdl_header.h"
+#include "format/reader.h"
+
+// Where a model's bytes lie in the file that holds it: the whole file, a
+// PAK member's range, or a zip member's data, stored or deflated.
+enum class place_kind { FILE, PAK_MEMBER, ZIP_MEMBER };
+struct model_place {
+	place_kind kind = place_kind::FILE;
+	long long offset = 0;  // of its first byte; of a zip member, of its data
+	long long size = 0;  // its bytes, inflated; of a FILE, 0 unless --check asked for it
+	bool deflated = false;  // a zip member kept by deflate
+	long long stored = 0;  // of a deflated member: its compressed bytes
+};
+
+// One model: a model file, or a member of an archive. The names are the
+// caller's, and need last only as long as the call that prints the row.
+struct model_row {
+	std::string_view file;
+	std::string_view member;  // empty for a model file
+	bool in_archive = false;
+	mdl_header header;
+	game names;  // the game whose effect names it is shown with
+	model_place place;
+	const std::vector<check_note> *notes = nullptr;  // with --check, what it says of the model
+};
+
+// A row on a terminal, kept until every row has come, so that the columns
+// can be aligned: its name as the terminal shows it, and the rest of its
+// line.
+struct kept_row {
+	std::string name;
+	std::string rest;
+	std::vector<std::string> notes;  // each line under it
+};
+
+// Where the rows go: as JSON Lines; in a pipe or a file as lines of three
+// fields separated by tabs (the name, with C escapes for a tab, a line
+// break, a backslash and any other control byte; the flags as 0x%08x; the
+// effects joined by commas, or "-" for none); on a terminal, in columns
+// two spaces apart, with every control character of a name shown as "?".
+// A row's notes follow it, one a line: in a pipe as four fields (the name,
+// the note's code, its engines joined by commas, its text); on a terminal
+// indented under the row; in JSON as the row's "notes".
+// Lines are gathered and written in large blocks, and before anything is
+// said on standard error, so that the two keep their order on a terminal.
+struct row_printer {
+	bool json = false;
+	bool on_terminal = false;
+	// Each row is written as it comes (--set: an interrupted run has told
+	// every change it made); on a terminal its name is padded to `width`
+	// columns, known from the names given.
+	bool at_once = false;
+	std::size_t width = 0;
+	std::string pending;  // lines not yet written
+	std::vector<kept_row> kept;  // on a terminal, without at_once
+	bool lost = false;  // a line could not be written
+	std::string lost_error;  // why, as the system said it
+	// Where set, each row is given to it rather than written, with what
+	// reads the model's bytes while the call lasts: the page shows the
+	// rows itself.
+	std::function<void(const model_row &row, const byte_reader &read)> deliver;
+};
+
+void print_row(row_printer *printer, const model_row &row, const byte_reader &read);
+
+// The notes as the "notes" of a model's JSON object: [{"code":...,
+// "engines":[...],"text":...}, ...].
+void append_json_notes(std::string *out, const std::vector<check_note> &notes);
+
+// Writes what is pending, and the kept rows in aligned columns.
+void finish_rows(row_printer *printer);
+
+// The columns a name takes on a terminal, as print_row shows it there.
+std::size_t shown_columns(std::string_view name);
+
+// One line of a row, without its line break: `width` pads the name into
+// an aligned column for a terminal; 0 separates the fields with tabs.
+std::string text_line(const model_row &row, std::size_t width);
+std::string json_line(const model_row &row);
+
+// Says on standard error what is wrong with `name`,
+// "tevrin-flags: NAME: what", after writing what `printer` holds; control
+// characters are shown as "?".
+void complain(row_printer *printer, std::string_view name, std::string_view what);
+
+// The same for a message of its own: "tevrin-flags: what".
+void say_problem(std::string_view what);

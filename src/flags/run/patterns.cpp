@@ -1,0 +1,44 @@
+#include "flags/run/patterns.h"
+
+#include "format/names.h"
+#include "format/pattern.h"
+
+bool selects(report_run *run, std::string_view name, std::vector<bool> *used)
+{
+	if (!ends_with_ignoring_case(name, MODEL_ENDING))
+		return false;
+	const std::vector<std::string> &patterns = run->settings.members;
+	bool selected = patterns.empty();
+	for (std::size_t i = 0; i < patterns.size(); i++)
+		if (pattern_matches(patterns[i], name)) {
+			selected = true;
+			(*used)[i] = true;
+			run->selected[i] = true;
+		}
+	return selected;
+}
+
+bool check_archive_patterns(report_run *run, const std::string &path, const std::vector<bool> &used)
+{
+	bool all_used = true;
+	for (std::size_t i = 0; i < used.size(); i++)
+		if (!used[i]) {
+			complain(&run->printer, path,
+			    "--member '" + run->settings.members[i] + "' selects no model in it");
+			run->said[i] = true;
+			all_used = false;
+		}
+	return all_used;
+}
+
+bool check_patterns(report_run *run)
+{
+	bool all_selected = true;
+	for (std::size_t i = 0; i < run->settings.members.size(); i++)
+		if (!run->selected[i] && !run->said[i]) {
+			say_problem("--member '" + run->settings.members[i] +
+			    "' selects no model in any archive");
+			all_selected = false;
+		}
+	return all_selected;
+}

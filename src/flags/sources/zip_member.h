@@ -1,0 +1,27 @@
+// A model member of a zip archive: its local header checked against the
+// directory, and only the first bytes of its data that a report needs
+// read, most often in the same read as the header: a stored member's by
+// positioned reads, a deflated one's by inflating its stream as far as
+// they go.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flags/run/run.h"
+#include "format/inflate.h"
+#include "format/zip.h"
+
+// What the members of a zip share as they are reported one after another:
+// a buffer for a local header and the first of its data, and a stream to
+// inflate the data with, made when a member first needs it.
+struct zip_reading {
+	std::vector<unsigned char> local;
+	inflation_owner stream{ nullptr, nullptr };
+};
+
+// Reports the model `member` of the zip `path` open as `fd`, of `size`
+// bytes. False after saying what is wrong with it, or when its notes make
+// it a failure.
+bool report_zip_member(report_run *run, const std::string &path, int fd, long long size,
+    const zip_member &member, zip_reading *reading);

@@ -1,0 +1,181 @@
+#include "front/flags_options.h"
+
+#include <cstring>
+
+#include "format/pattern.h"
+
+namespace {
+
+const option_spec OPTIONS[] = {
+	{ "game", 0, option_value::GAME, nullptr },
+	{ "json", 0, option_value::NONE, [](flags_options *o) { return &o->json; } },
+	{ "recursive", 'r', option_value::NONE,
+	    [](flags_options *o) { return &o->settings.recursive; } },
+	{ "set", 0, option_value::EXPRESSION, nullptr },
+	{ "check", 0, option_value::NONE, [](flags_options *o) { return &o->settings.check; } },
+	{ "strict", 0, option_value::NONE, [](flags_options *o) { return &o->settings.strict; } },
+	{ "engine", 0, option_value::ENGINE, nullptr },
+	{ "member", 'm', option_value::PATTERN, nullptr },
+	{ "explain", 0, option_value::NONE, [](flags_options *o) { return &o->explain; } },
+	{ "help", 0, option_value::NONE, [](flags_options *o) { return &o->help; } },
+	{ "version", 0, option_value::NONE, [](flags_options *o) { return &o->version; } },
+};
+
+// The names `count` things are listed by, for the message of a wrong one:
+// "a, b or c".
+template <typename name_of> std::string choices(int count, name_of name)
+{
+	std::string names;
+	for (int i = 0; i < count; i++)
+		names += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + name(i);
+	return names;
+}
+
+// Takes in the option `found`, with its value.
+bool apply(const option_spec &found, const std::string &value, flags_options *options,
+    std::string *error)
+{
+	run_settings &settings = options->settings;
+	switch (found.value) {
+	case option_value::NONE:
+		*found.turns_on(options) = true;
+		return true;
+	case option_value::GAME:
+		if (!game_keyed(value, &settings.names)) {
+			*error = "invalid game '" + value +
+			    "': " + choices(static_cast<int>(std::size(GAMES)), [](int i) {
+				    return game_key(GAMES[i]);
+			    });
+			return false;
+		}
+		return true;
+	case option_value::PATTERN: {
+		std::string why;
+		if (!check_pattern(value, &why)) {
+			*error = "--member '" + value + "' " + why;
+			return false;
+		}
+		settings.members.push_back(value);
+		return true;
+	}
+	case option_value::ENGINE:
+		if (!engine_named(value, &settings.only)) {
+			*error = "invalid engine '" + value +
+			    "': " + choices(ENGINE_COUNT, [](int i) {
+				    return engine_name(static_cast<engine>(i));
+			    });
+			return false;
+		}
+		settings.one_engine = true;
+		return true;
+	case option_value::EXPRESSION:
+		if (options->set) {
+			*error = "option '--set' may be given once";
+			return false;
+		}
+		options->set = true;
+		options->expression = value;
+		return true;
+	}
+	return false;
+}
+
+// The option that `name` names, exactly or by an unambiguous beginning;
+// nullptr, with why, for none.
+const option_spec *find_long(const std::string &name, std::string *error)
+{
+	const option_spec *found = nullptr;
+	for (const auto &candidate : OPTIONS) {
+		if (name == candidate.name)
+			return &candidate;
+		if (strncmp(candidate.name, name.c_str(), name.size()) != 0)
+			continue;
+		if (found != nullptr) {
+			*error = "option '--" + name + "' is ambiguous";
+			return nullptr;
+		}
+		found = &candidate;
+	}
+	if (found == nullptr)
+		*error = "unrecognized option '--" + name + "'";
+	return found;
+}
+
+const option_spec *find_short(char letter)
+{
+	for (const auto &candidate : OPTIONS)
+		if (candidate.letter != 0 && candidate.letter == letter)
+			return &candidate;
+	return nullptr;
+}
+
+}  // namespace
+
+std::span<const option_spec> option_specs()
+{
+	return OPTIONS;
+}
+
+bool parse_options(int argc, char **argv, flags_options *options, std::string *error)
+{
+	bool files_only = false;
+	for (int i = 1; i < argc; i++) {
+		const std::string arg = argv[i];
+		if (files_only || arg == "-" || arg[0] != '-') {
+			options->files.push_back(arg);
+		} else if (arg == "--") {
+			files_only = true;
+		} else if (arg[1] == '-') {
+			const std::size_t equals = arg.find('=');
+			const std::string name = arg.substr(2,
+			    equals == std::string::npos ? std::string::npos : equals - 2);
+			const option_spec *found = find_long(name, error);
+			if (found == nullptr)
+				return false;
+			const bool takes_value = found->value != option_value::NONE;
+			std::string value;
+			if (!takes_value && equals != std::string::npos) {
+				*error = "option '--" + std::string(found->name) +
+				    "' doesn't allow an argument";
+				return false;
+			}
+			if (takes_value && equals != std::string::npos) {
+				value = arg.substr(equals + 1);
+			} else if (takes_value) {
+				if (i + 1 == argc) {
+					*error = "option '--" + std::string(found->name) +
+					    "' requires an argument";
+					return false;
+				}
+				value = argv[++i];
+			}
+			if (!apply(*found, value, options, error))
+				return false;
+		} else {
+			// Short options, which may stand together: a switch, or one
+			// whose value is the rest of the argument or the next one.
+			for (std::size_t j = 1; j < arg.size(); j++) {
+				const option_spec *found = find_short(arg[j]);
+				if (found == nullptr) {
+					*error = std::string("invalid option -- '") + arg[j] + "'";
+					return false;
+				}
+				if (found->value == option_value::NONE) {
+					*found->turns_on(options) = true;
+					continue;
+				}
+				if (j + 1 == arg.size() && i + 1 == argc) {
+					*error = std::string("option requires an argument -- '") +
+					    arg[j] + "'";
+					return false;
+				}
+				const std::string value = j + 1 < arg.size() ? arg.substr(j + 1) :
+									       argv[++i];
+				if (!apply(*found, value, options, error))
+					return false;
+				break;
+			}
+		}
+	}
+	return true;
+}

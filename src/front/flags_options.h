@@ -1,0 +1,42 @@
+// The command line of tevrin-flags, read as GNU programs read theirs:
+// options in any order and among the files, long ones by any unambiguous
+// beginning, their values after "=" or as the next argument; "--" ends the
+// options.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flags/run/run.h"
+
+struct flags_options {
+	run_settings settings;  // how the files are reported
+	bool json = false;
+	bool set = false;
+	std::string expression;  // of --set
+	bool explain = false;  // the table of the bits
+	bool help = false;
+	bool version = false;
+	std::vector<std::string> files;
+};
+
+// What an option takes: nothing (a switch), a game, an engine, a --set
+// expression, a member pattern.
+enum class option_value { NONE, GAME, ENGINE, EXPRESSION, PATTERN };
+
+// An option, by its long name and its short letter (0 for none).
+struct option_spec {
+	const char *name;
+	char letter;
+	option_value value;
+	bool *(*turns_on)(flags_options *options);  // a switch: what it sets
+};
+
+// Every option the command line takes.
+std::span<const option_spec> option_specs();
+
+// Reads the arguments after the program's name. False, with what is wrong
+// in `error`, for a usage error.
+bool parse_options(int argc, char **argv, flags_options *options, std::string *error);

@@ -1,0 +1,74 @@
+// The bridge between the page's module (tevrin-flags' code compiled to
+// WebAssembly) and its script, in both directions: every function the C++
+// takes from the page, each with the name of its JavaScript counterpart in
+// web/bridge.js (Module.tevrin, the `bridge` object given to the module at
+// its start), and every function the page calls (with Module.ccall, by
+// these names). Numbers cross as doubles, so that offsets and sizes of
+// files over 2 GiB keep every bit; texts cross as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <emscripten/em_macros.h>
+
+struct web_session;
+
+extern "C" {
+
+// From the page (bridge.cpp defines each as its JavaScript counterpart).
+
+// Module.tevrin.readCached(fd, buffer, size, offset): copies `size` bytes
+// at `offset` of the file the page holds as `fd` into `buffer` from a
+// block the page has read already, without waiting: the number copied
+// (fewer where the file ends), -1 for no such file, or -2 when no block
+// holds them.
+double page_read_cached(int fd, void *buffer, double size, double offset);
+
+// Module.tevrin.readAt(fd, buffer, size, offset): the same, waiting for the
+// browser to read the file (File.slice) when no block holds the bytes; -1
+// for a read that failed.
+// A wait costs the module an unwinding of its stack (Asyncify), which is
+// why a read that a block holds is copied by page_read_cached instead. A
+// function that waits is imported under the name EM_ASYNC_JS gives it.
+double page_read_at(int fd, void *buffer, double size, double offset)
+    EM_IMPORT(__asyncjs__page_read_at);
+
+// Module.tevrin.fileSize(fd): the size of the file `fd`, or -1.
+double page_file_size(int fd);
+
+// Module.tevrin.write(fd, text): `size` bytes of UTF-8 text for standard
+// output (1) or error (2).
+void page_write(int fd, const char *text, double size);
+
+// Module.tevrin.takeRow(json): a row of the report, `size` bytes of JSON.
+void page_take_row(const char *json, double size);
+
+// Module.tevrin.startInflation() and endInflation(id): a stream of the
+// browser's DecompressionStream("deflate-raw") for the members of an
+// archive, and its end.
+int page_start_inflation();
+void page_end_inflation(int id);
+
+// Module.tevrin.inflate(id, input, size, whole, buffer, length, offset):
+// inflates the `size` compressed bytes at `input` (`whole`: all of the
+// member's) in the stream `id`, and copies `length` bytes from `offset` of
+// what comes out into `buffer`: the number copied (fewer where the stream
+// ends), -2 when the piece ends before it gives them, or -1 when the
+// stream is corrupt or ends before its compressed bytes do.
+double page_inflate(int id, const void *input, double size, int whole, void *buffer, double length,
+    double offset) EM_IMPORT(__asyncjs__page_inflate);
+
+// To the page (web.cpp), called by web/bridge.js. A session is what the
+// module keeps between calls: the rows reported, and what examining them
+// found. Texts given back stay until the next call.
+
+web_session *web_open();
+void web_close(web_session *session);
+int web_report(web_session *session, const char *path, int fd, int hexen2);
+const char *web_examine(web_session *session, int id);
+const char *web_notes(web_session *session, int id, double flags, int only);
+const char *web_change(web_session *session, const char *expression, double current, int hexen2);
+const char *web_effects(web_session *session, int hexen2);
+const char *web_engines(web_session *session);
+const char *web_endings(web_session *session);
+const unsigned char *web_palette();
+}

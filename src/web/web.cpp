@@ -1,0 +1,306 @@
+// The page's module: tevrin-flags' report, notes and --set expressions,
+// called by the page's script (web/bridge.js) on the files the user gives
+// it, as bridge.h declares. The script holds the files and reads them when
+// the report asks (platform_web.cpp); each row comes to it as JSON, the row
+// that tevrin-flags --json prints with what the page needs beside it, and
+// each problem as the message tevrin-flags prints on standard error.
+//
+// What the module keeps between calls is a session, which the script
+// opens, passes to every call, and closes: the rows reported, and what
+// examining a row found (its skins' census, for its notes).
+#include "web/bridge.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "base/read_at.h"
+#include "flags/facts/effects.h"
+#include "flags/facts/engines.h"
+#include "flags/facts/notes.h"
+#include "flags/output/rows.h"
+#include "flags/run/run.h"
+#include "flags/set/change.h"
+#include "flags/sources/file.h"
+#include "format/inflate.h"
+#include "format/json.h"
+#include "format/mdl_header.h"
+#include "format/names.h"
+#include "format/skins.h"
+#include "generated/palette.h"
+
+namespace {
+
+// The largest skin the page previews: 16 million pixels.
+constexpr long long MOST_PREVIEW = 4096LL * 4096LL;
+
+// A row of the table: where its model is, and what examining it found.
+struct web_row {
+	int fd;
+	mdl_header header;
+	game names;
+	model_place place;
+	skins_problem problem = skins_problem::NONE;
+	skin_census census;
+};
+
+}  // namespace
+
+struct web_session {
+	std::vector<web_row> rows;
+	std::string reply;  // the last text given to the script
+	std::vector<unsigned char> pixels;  // the last preview
+};
+
+namespace {
+
+void append_number(std::string *out, long long value)
+{
+	char text[24];
+	out->append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// What the script is given of a row: {"id":N,"row":{the JSON line of
+// tevrin-flags},"game":"quake","flags_at":76,"skin":[width,height]}.
+// flags_at is where the flags field is in the file, -1 in a zip archive.
+std::string row_reply(std::size_t id, const model_row &row)
+{
+	std::string out = "{\"id\":";
+	append_number(&out, static_cast<long long>(id));
+	out += ",\"row\":";
+	out += json_line(row);
+	out += ",\"game\":\"";
+	out += game_key(row.names);
+	out += "\",\"flags_at\":";
+	append_number(&out,
+	    row.place.kind == place_kind::ZIP_MEMBER ? -1 : row.place.offset + FLAG_OFFSET);
+	out += ",\"skin\":[";
+	append_number(&out, row.header.skin_width);
+	out += ',';
+	append_number(&out, row.header.skin_height);
+	out += "]}";
+	return out;
+}
+
+// Reads the bytes of the model of `row`, within them.
+long long read_model_bytes(const web_row &row, long long size, inflation *stream, void *buffer,
+    std::size_t length, long long offset)
+{
+	if (offset >= size)
+		return 0;
+	const std::size_t n = std::min<std::size_t>(length,
+	    static_cast<std::size_t>(size - offset));
+	if (stream != nullptr)
+		return read_inflated(stream, buffer, n, offset);
+	return read_at(row.fd, buffer, n, row.place.offset + offset);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE web_session *web_open()
+{
+	return new web_session;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_close(web_session *session)
+{
+	delete session;
+}
+
+// Reports the file the script holds as `fd`, shown as `path`, with the
+// effects named as in Hexen II where `hexen2`: each row is handed to the
+// script as it comes, each problem written as tevrin-flags writes it on
+// standard error. 1 when all went well, 0 when anything failed.
+EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int fd, int hexen2)
+{
+	report_run run;
+	run.settings.names = hexen2 ? game::HEXEN2 : game::QUAKE;
+	run.printer.json = true;
+	run.printer.deliver = [&](const model_row &row, const byte_reader &) {
+		web_row kept;
+		kept.fd = fd;
+		kept.header = row.header;
+		kept.names = row.names;
+		kept.place = row.place;
+		session->rows.push_back(kept);
+		const std::string reply = row_reply(session->rows.size() - 1, row);
+		page_take_row(reply.data(), static_cast<double>(reply.size()));
+	};
+	const bool good = report_file(&run, path, fd, true);
+	finish_rows(&run.printer);
+	return good;
+}
+
+// Examines the model of row `id`: counts the pixels of its skins that
+// holey may make see-through, for its notes, and reads its first skin for
+// the preview. Gives {"pixels":ADDRESS,"width":W,"height":H} for a skin,
+// whose indices stay at ADDRESS until the next call, or {"problem":TEXT}.
+EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
+{
+	web_row &row = session->rows.at(static_cast<std::size_t>(id));
+	// A model file's size, which its report did not ask for.
+	const long long size = row.place.kind == place_kind::FILE ? file_size(row.fd) :
+								    row.place.size;
+	inflation_owner stream(nullptr, nullptr);
+	if (row.place.deflated) {
+		stream = make_inflation();
+		start_member(stream.get(), file_reader(row.fd), row.place.offset,
+		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
+	}
+	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
+		return read_model_bytes(row, size, stream.get(), buffer, length, offset);
+	};
+	row.problem = census_of_skins(row.header, size, read, &row.census);
+	const skins_problem shown = first_skin_image(row.header, size, read, MOST_PREVIEW,
+	    &session->pixels);
+	std::string &out = session->reply;
+	if (shown == skins_problem::NONE) {
+		out = "{\"pixels\":";
+		append_number(&out,
+		    static_cast<long long>(reinterpret_cast<uintptr_t>(session->pixels.data())));
+		out += ",\"width\":";
+		append_number(&out, row.header.skin_width);
+		out += ",\"height\":";
+		append_number(&out, row.header.skin_height);
+		out += '}';
+	} else {
+		out = "{\"problem\":";
+		append_json_string(&out,
+		    std::string("its skins cannot be shown: ") +
+			(shown == skins_problem::BAD_SIZE && row.header.skin_width > 0 &&
+				    row.header.skin_height > 0 ?
+				"they are too large to preview" :
+				skins_problem_text(shown)));
+		out += '}';
+	}
+	return out.c_str();
+}
+
+// The notes of --check for row `id` (examined first) with the flags
+// `flags`, for the engine numbered `only` (as engine_name numbers them),
+// or for every engine when it is -1: [{"code":...,"engines":[...],
+// "text":...}, ...].
+EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double flags, int only)
+{
+	const web_row &row = session->rows.at(static_cast<std::size_t>(id));
+	mdl_header header = row.header;
+	header.flags = static_cast<uint32_t>(flags);
+	std::vector<check_note> notes = notes_for(header, row.names, row.problem, row.census);
+	if (only >= 0)
+		keep_notes_of(&notes, static_cast<engine>(only));
+	session->reply.clear();
+	append_json_notes(&session->reply, notes);
+	return session->reply.c_str();
+}
+
+// The flags field `current` after the --set expression `expression`, with
+// the effect names of Hexen II where `hexen2`: {"value":N}, or
+// {"error":TEXT} as tevrin-flags says it.
+EMSCRIPTEN_KEEPALIVE const char *web_change(web_session *session, const char *expression,
+    double current, int hexen2)
+{
+	flags_change change;
+	std::string error;
+	std::string &out = session->reply;
+	if (!parse_change(expression, hexen2 ? game::HEXEN2 : game::QUAKE, &change, &error)) {
+		out = "{\"error\":";
+		append_json_string(&out, "--set: " + error);
+		out += '}';
+	} else {
+		out = "{\"value\":";
+		append_number(&out, apply_change(change, static_cast<uint32_t>(current)));
+		out += '}';
+	}
+	return out.c_str();
+}
+
+// The 32 bits of the flags field in the game (Hexen II where `hexen2`),
+// each by the name tevrin-flags gives it, with its effect's note where the
+// game names it: [{"bit":0,"name":"rocket","note":"..."}, ...,
+// {"bit":9,"name":"bit9","note":null}, ...].
+EMSCRIPTEN_KEEPALIVE const char *web_effects(web_session *session, int hexen2)
+{
+	const game g = hexen2 ? game::HEXEN2 : game::QUAKE;
+	std::string &out = session->reply;
+	out = "[";
+	for (int bit = 0; bit < 32; bit++) {
+		out += bit == 0 ? "{\"bit\":" : ",{\"bit\":";
+		append_number(&out, bit);
+		out += ",\"name\":";
+		append_json_string(&out, bit_name(g, bit));
+		out += ",\"note\":";
+		const auto named = std::find_if(effects().begin(), effects().end(),
+		    [&](const effect &e) {
+			    return e.bit == bit && effect_name(g, bit) != nullptr;
+		    });
+		if (named != effects().end())
+			append_json_string(&out, named->note);
+		else
+			out += "null";
+		out += '}';
+	}
+	out += ']';
+	return out.c_str();
+}
+
+// The engines, as --engine names them, with their own names and the
+// palette indices holey makes see-through in each, for a model of Quake
+// and of Hexen II:
+// [{"name":"quakespasm","title":"QuakeSpasm","holey":{"quake":[255],"hexen2":[255]}}, ...].
+EMSCRIPTEN_KEEPALIVE const char *web_engines(web_session *session)
+{
+	std::string &out = session->reply;
+	out = "[";
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		const engine e = static_cast<engine>(i);
+		out += i == 0 ? "{\"name\":" : ",{\"name\":";
+		append_json_string(&out, engine_name(e));
+		out += ",\"title\":";
+		append_json_string(&out, engine_title(e));
+		out += ",\"holey\":{";
+		for (game g : GAMES) {
+			out += g == GAMES[0] ? "\"" : ",\"";
+			out += game_key(g);
+			out += "\":[";
+			bool first = true;
+			for (int index : HOLEY_INDICES)
+				if (holey_cuts(e, g, index)) {
+					out += first ? "" : ",";
+					append_number(&out, index);
+					first = false;
+				}
+			out += ']';
+		}
+		out += "}}";
+	}
+	out += ']';
+	return out.c_str();
+}
+
+// The endings of the names the page takes from a folder, as tevrin-flags
+// -r does: [".mdl",".pak",...].
+EMSCRIPTEN_KEEPALIVE const char *web_endings(web_session *session)
+{
+	std::string &out = session->reply;
+	out = "[";
+	for (const char *ending : GAME_FILE_ENDINGS) {
+		out += out.size() == 1 ? "" : ",";
+		append_json_string(&out, ending);
+	}
+	out += ']';
+	return out.c_str();
+}
+
+// The game palette: 256 colours of three bytes, red, green and blue.
+EMSCRIPTEN_KEEPALIVE const unsigned char *web_palette()
+{
+	return PALETTE;
+}
+
+}  // extern "C"

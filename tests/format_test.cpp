@@ -1,0 +1,565 @@
+// The format layer: the rules of names, member patterns, the PAK
+// directory, the model header and its skins, and the zip directory, each
+// read from bytes made here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "format/mdl_header.h"
+#include "format/names.h"
+#include "format/pak.h"
+#include "format/pattern.h"
+#include "format/skins.h"
+#include "format/zip.h"
+#include "test_bytes.h"
+
+namespace {
+
+TEST(WindowsDeviceName, TheNameBeforeItsFirstDotInAnyCaseAndFolder)
+{
+	const std::pair<std::string, bool> cases[] = {
+		{ "CON", true },
+		{ "con.mdl", true },
+		{ "Con.Mdl", true },
+		{ "PRN.MDL", true },
+		{ "aux.pak", true },
+		{ "NUL", true },
+		{ "nul.tar.gz", true },
+		{ "COM1.MDL", true },
+		{ "com9.mdl", true },
+		{ "LPT1", true },
+		{ "lpt9.txt", true },
+		{ "COM\xC2\xB9.mdl", true },
+		{ "lpt\xC2\xB3", true },
+		{ "C:\\quake\\id1\\con.mdl", true },
+		{ "progs/aux.mdl", true },
+		{ "C:nul", true },
+		{ "CON .mdl", true },  // blanks before the extension count for nothing
+		{ "COM0.MDL", false },
+		{ "COM10.MDL", false },
+		{ "LPT.MDL", false },
+		{ "CONSOLE.MDL", false },
+		{ "ACON.MDL", false },
+		{ "NULL", false },
+		{ "con\\player.mdl", false },
+		{ ".con", false },
+		{ "", false },
+		{ "com\xC2\xB4.mdl", false },
+		{ "player.mdl", false },
+	};
+	for (const auto &[name, device] : cases)
+		EXPECT_EQ(is_windows_device_name(name), device) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberPattern, ShellWildcardsOverTheWholeNameInAnyCase)
+{
+	const struct {
+		std::string pattern, name;
+		bool matches;
+	} cases[] = {
+		{ "*.mdl", "progs/player.mdl", true },  // * takes a /
+		{ "*v_spike*", "progs/v_spike.mdl", true },
+		{ "progs/v_*.mdl", "PROGS/V_SHOT.MDL", true },  // ASCII letters fold
+		{ "progs/?.mdl", "progs/a.mdl", true },
+		{ "progs/?.mdl", "progs/ab.mdl", false },
+		{ "progs/[abc].mdl", "progs/B.mdl", true },
+		{ "progs/[a-c].mdl", "progs/d.mdl", false },
+		{ "progs/[A-C].mdl", "progs/b.mdl", true },
+		{ "progs/[!a-c].mdl", "progs/d.mdl", true },
+		{ "progs/[!a-c].mdl", "progs/a.mdl", false },
+		{ "progs/[]x].mdl", "progs/].mdl", true },  // ] first is itself
+		{ "progs/[a-].mdl", "progs/-.mdl", true },  // - last is itself
+		{ "progs/\\*.mdl", "progs/*.mdl", true },  // \ quotes
+		{ "progs/\\*.mdl", "progs/a.mdl", false },
+		{ "progs/[\\]].mdl", "progs/].mdl", true },
+		{ "*", "", true },
+		{ "", "", true },
+		{ "", "a", false },
+		{ "a*b*c", "aXXbYYbZZc", true },
+		{ "a*b*c", "aXXbYYbZZ", false },
+		{ "*.MDL", "x.md", false },
+		{ "\xC3\xA9.mdl", "\xC3\x89.mdl", false },  // é and É are other bytes
+		{ "*", "\xFF\x01 any bytes", true },
+	};
+	for (const auto &c : cases) {
+		std::string error;
+		ASSERT_TRUE(check_pattern(c.pattern, &error)) << c.pattern << ": " << error;
+		EXPECT_EQ(pattern_matches(c.pattern, c.name), c.matches)
+		    << c.pattern << " ~ " << c.name;
+	}
+	const std::pair<std::string, std::string> bad[] = {
+		{ "progs/[ab.mdl", "has a [ that is never closed" },
+		{ "progs/[].mdl", "has a [ that is never closed" },
+		{ "progs/\\", "ends with a \\ that quotes nothing" },
+	};
+	for (const auto &[pattern, why] : bad) {
+		std::string error;
+		EXPECT_FALSE(check_pattern(pattern, &error)) << pattern;
+		EXPECT_EQ(error, why);
+	}
+}
+
+}  // namespace
+
+namespace {
+
+std::string header_error(const std::string &header, long long file_size)
+{
+	uint32_t offset, length;
+	std::string error;
+	if (read_pak_header(reinterpret_cast<const unsigned char *>(header.data()), header.size(),
+		file_size, &offset, &length, &error))
+		return "at " + std::to_string(offset) + ", " + std::to_string(length) + " bytes";
+	return error;
+}
+
+TEST(PakHeader, TheDirectoryMustLieInsideTheArchive)
+{
+	EXPECT_EQ(header_error(pak_header(1000, 128), 1128), "at 1000, 128 bytes");
+	EXPECT_EQ(header_error(pak_header(1000, 128), 1127),
+	    "bad PAK directory: it lies outside the archive");
+	EXPECT_EQ(header_error(pak_header(0xFFFFFFC0, 64), 1000),
+	    "bad PAK directory: it lies outside the archive");
+	EXPECT_EQ(header_error(pak_header(1000, 0xFFFFFFC0), 1000),
+	    "bad PAK directory: it lies outside the archive");
+	EXPECT_EQ(header_error(pak_header(4, 64), 1000),
+	    "bad PAK directory: it starts inside the archive's header");
+	EXPECT_EQ(header_error(pak_header(12, 100), 1000),
+	    "bad PAK directory: its length, 100, is not a whole number of 64-byte entries");
+	EXPECT_EQ(header_error(pak_header(12, 0), 12), "empty PAK archive");
+	// Far more entries than any game reads, in an archive that holds them.
+	EXPECT_EQ(header_error(pak_header(12, PAK_DIRECTORY_LIMIT + 64),
+		      12 + PAK_DIRECTORY_LIMIT + 64),
+	    "bad PAK directory: it is too long");
+	EXPECT_EQ(header_error("PACK\x0c\0\0", 7), "too short to be a PAK archive");
+}
+
+TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
+{
+	// The members' names lie in the directory read: it is kept here.
+	std::vector<pak_member> members;
+	std::string error, directory;
+	auto read = [&](const std::string &bytes, long long file_size) {
+		directory = bytes;
+		return read_pak_directory(reinterpret_cast<const unsigned char *>(directory.data()),
+		    directory.size(), file_size, &members, &error);
+	};
+	ASSERT_TRUE(
+	    read(pak_entry("progs/player.mdl", 12, 100) + pak_entry("sound/a.wav", 112, 0), 1000));
+	ASSERT_EQ(members.size(), 2u);
+	EXPECT_EQ(members[0].name, "progs/player.mdl");
+	EXPECT_EQ(members[0].offset, 12u);
+	EXPECT_EQ(members[0].length, 100u);
+	EXPECT_EQ(members[1].name, "sound/a.wav");
+	// A name of 55 bytes still has its end.
+	EXPECT_TRUE(read(pak_entry(std::string(55, 'n'), 12, 1), 1000));
+	EXPECT_EQ(members[0].name, std::string(55, 'n'));
+
+	const std::pair<std::string, std::string> bad[] = {
+		{ pak_entry("a.mdl", 12, 1) + pak_entry(std::string(56, 'n'), 12, 1, false),
+		    "bad PAK directory: the name of entry 2 has no end" },
+		{ pak_entry("a.mdl", 900, 101),
+		    "bad PAK directory: entry 1 lies outside the archive" },
+		{ pak_entry("a.mdl", 0xFFFFFFFF, 2),
+		    "bad PAK directory: entry 1 lies outside the archive" },
+		{ pak_entry("a.mdl", 1, 0xFFFFFFFF),
+		    "bad PAK directory: entry 1 lies outside the archive" },
+	};
+	for (const auto &[directory, message] : bad) {
+		EXPECT_FALSE(read(directory, 1000));
+		EXPECT_EQ(error, message);
+	}
+}
+
+TEST(MdlHeader, IdentifierVersionAndSize)
+{
+	auto header_of = [](std::string bytes, size_t size, mdl_header *header) {
+		bytes.resize(std::max<size_t>(bytes.size(), 84), '\0');
+		return read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), size,
+		    header);
+	};
+	mdl_header h;
+	std::string quake = std::string("IDPO\x06\0\0\0", 8) + std::string(68, 'x') +
+	    "\x08\x40\x01\x80";
+	ASSERT_EQ(header_of(quake, 84, &h), header_problem::NONE);
+	EXPECT_STREQ(h.format, "IDPO");
+	EXPECT_EQ(h.version, 6);
+	EXPECT_EQ(h.flags, 0x80014008u);
+	ASSERT_EQ(header_of(std::string("RAPO\x32\0\0\0", 8), 88, &h), header_problem::NONE);
+	EXPECT_STREQ(h.format, "RAPO");
+	EXPECT_EQ(header_of(std::string("IDPO\x07\0\0\0", 8), 84, &h),
+	    header_problem::WRONG_VERSION);
+	EXPECT_EQ(h.version, 7);
+	EXPECT_EQ(header_of(std::string("RAPO\x06\0\0\0", 8), 84, &h),
+	    header_problem::WRONG_VERSION);
+	EXPECT_EQ(header_of("IDPO", 83, &h), header_problem::TOO_SHORT);
+	EXPECT_EQ(header_of("ID", 2, &h), header_problem::TOO_SHORT);
+	EXPECT_EQ(header_of("IDSP", 84, &h), header_problem::NOT_A_MODEL);
+	EXPECT_EQ(header_of("idpo", 84, &h), header_problem::NOT_A_MODEL);
+}
+
+}  // namespace
+
+namespace {
+
+// An image of `size` bytes of index 7, with index `index` at one pixel
+// when it is 0 or 255.
+std::string image(std::size_t size, int index = -1)
+{
+	std::string bytes(size, '\x07');
+	if (index >= 0)
+		bytes[size / 2] = static_cast<char>(index);
+	return bytes;
+}
+
+// Reads `bytes` as the program reads a file.
+byte_reader reader_of(const std::string &bytes)
+{
+	return [&bytes](void *buffer, std::size_t length, long long offset) {
+		if (offset >= static_cast<long long>(bytes.size()))
+			return 0LL;
+		const std::size_t n = std::min(length,
+		    bytes.size() - static_cast<std::size_t>(offset));
+		memcpy(buffer, bytes.data() + offset, n);
+		return static_cast<long long>(n);
+	};
+}
+
+// The census of a model's bytes.
+skins_problem census(const std::string &bytes, skin_census *c, long long size = -1)
+{
+	mdl_header header;
+	if (read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+		&header) != header_problem::NONE)
+		return skins_problem::READ_FAILED;
+	return census_of_skins(header, size >= 0 ? size : static_cast<long long>(bytes.size()),
+	    reader_of(bytes), c);
+}
+
+// The first image of a model's bytes, as a string, with at most `most`
+// pixels.
+skins_problem first_image(const std::string &bytes, std::string *image, long long most = 1 << 20)
+{
+	mdl_header header;
+	if (read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+		&header) != header_problem::NONE)
+		return skins_problem::READ_FAILED;
+	std::vector<unsigned char> pixels;
+	const skins_problem problem = first_skin_image(header, static_cast<long long>(bytes.size()),
+	    reader_of(bytes), most, &pixels);
+	image->assign(pixels.begin(), pixels.end());
+	return problem;
+}
+
+std::string names(const std::vector<skin_image> &images)
+{
+	std::string text;
+	for (const skin_image &i : images)
+		text += "[" + std::to_string(i.skin) + "," + std::to_string(i.image) + "]";
+	return text;
+}
+
+TEST(SkinCensus, SingleSkinsAndGroupsImageByImage)
+{
+	skin_census c;
+	const std::string m = skinned_model("IDPO", 6, 0, 4, 2,
+	    { { { image(8, 255) } }, { { image(8, 0), image(8), image(8, 255) }, true } });
+	ASSERT_EQ(census(m, &c), skins_problem::NONE);
+	EXPECT_EQ(c.images, 4u);
+	EXPECT_EQ(c.without_255, 2u);
+	EXPECT_EQ(names(c.first_without_255), "[1,0][1,1]");
+	EXPECT_EQ(c.without_0, 3u);
+	EXPECT_EQ(names(c.first_without_0), "[0,-1][1,1][1,2]");
+	EXPECT_EQ(names(c.first_without_either), "[1,1]");
+	// A mission-pack model's skins start 4 bytes later.
+	ASSERT_EQ(census(skinned_model("RAPO", 50, 0, 2, 2, { { { image(4, 0) } } }, 88), &c),
+	    skins_problem::NONE);
+	EXPECT_EQ(c.images, 1u);
+	EXPECT_EQ(c.without_0, 0u);
+	// Only the first few images are named, and every one counted.
+	std::vector<test_skin> many(20, test_skin{ { image(4) } });
+	ASSERT_EQ(census(skinned_model("IDPO", 6, 0, 2, 2, many), &c), skins_problem::NONE);
+	EXPECT_EQ(c.without_255, 20u);
+	EXPECT_EQ(c.first_without_255.size(), CENSUS_NAMED);
+}
+
+TEST(SkinCensus, EveryLieIsAProblemAndNoReadGoesPastTheModel)
+{
+	const std::string good = skinned_model("IDPO", 6, 0, 4, 4, { { { image(16) } } });
+	const struct {
+		std::string bytes;
+		long long size;
+		skins_problem problem;
+	} cases[] = {
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}), -1, skins_problem::NO_SKIN },
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, -3), -1, skins_problem::NO_SKIN },
+		{ skinned_model("IDPO", 6, 0, 0, 4, { { { "" } } }), -1, skins_problem::BAD_SIZE },
+		{ skinned_model("IDPO", 6, 0, 4, -1, { { { "" } } }), -1, skins_problem::BAD_SIZE },
+		// More skins than the model holds, or an image cut short.
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { { image(16) } } }, 84, 2), -1,
+		    skins_problem::PAST_END },
+		{ good.substr(0, good.size() - 1), -1, skins_problem::PAST_END },
+		{ good.substr(0, 86), -1, skins_problem::PAST_END },
+		// The model's own size (a member's) ends before its file does.
+		{ good, static_cast<long long>(good.size()) - 1, skins_problem::PAST_END },
+		// Groups of no image, of a negative count, of more than can be.
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { {}, true } }), -1,
+		    skins_problem::BAD_GROUP },
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) +
+			little_endian(-5),
+		    -1, skins_problem::BAD_GROUP },
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) +
+			little_endian(0x7FFFFFFF),
+		    -1, skins_problem::PAST_END },
+		// Sizes whose product runs past any file.
+		{ skinned_model("IDPO", 6, 0, 0x7FFFFFFF, 0x7FFFFFFF, { { { "" } } }), -1,
+		    skins_problem::PAST_END },
+		{ skinned_model("IDPO", 6, 0, 0x7FFFFFFF, 0x7FFFFFFF, { { { "" } } }) +
+			little_endian(1),
+		    -1, skins_problem::PAST_END },
+	};
+	for (const auto &c : cases) {
+		skin_census result;
+		EXPECT_EQ(census(c.bytes, &result, c.size), c.problem)
+		    << testing::PrintToString(c.bytes);
+	}
+}
+
+TEST(FirstSkinImage, OfASkinOrOfAGroupAndNothingPastTheModel)
+{
+	std::string got;
+	ASSERT_EQ(first_image(skinned_model("IDPO", 6, 0, 4, 2,
+				  { { { image(8, 255) } }, { { image(8, 0) } } }),
+		      &got),
+	    skins_problem::NONE);
+	EXPECT_EQ(got, image(8, 255));
+	// A group's first image comes after the intervals of all of them.
+	ASSERT_EQ(first_image(skinned_model("IDPO", 6, 0, 2, 2,
+				  { { { image(4, 0), image(4, 255) }, true } }),
+		      &got),
+	    skins_problem::NONE);
+	EXPECT_EQ(got, image(4, 0));
+	const struct {
+		std::string bytes;
+		long long most;
+		skins_problem problem;
+	} cases[] = {
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}), 1 << 20, skins_problem::NO_SKIN },
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { { image(16) } } }), 15,
+		    skins_problem::BAD_SIZE },
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { { image(16) } } }).substr(0, 99), 1 << 20,
+		    skins_problem::PAST_END },
+		{ skinned_model("IDPO", 6, 0, 4, 4, { { {}, true } }), 1 << 20,
+		    skins_problem::BAD_GROUP },
+		{ skinned_model("IDPO", 6, 0, 4, 4, {}, 84, 1) + little_endian(1) +
+			little_endian(0x7FFFFFFF),
+		    1 << 20, skins_problem::PAST_END },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(first_image(c.bytes, &got, c.most), c.problem)
+		    << testing::PrintToString(c.bytes);
+		EXPECT_EQ(got, "");
+	}
+}
+
+}  // namespace
+
+namespace {
+
+const unsigned char *bytes_of(const std::string &s)
+{
+	return reinterpret_cast<const unsigned char *>(s.data());
+}
+
+// Reads `bytes` at offsets of the whole file.
+byte_reader bytes_reader(const std::string &bytes)
+{
+	return [&bytes](void *buffer, std::size_t length, long long offset) -> long long {
+		if (offset < 0 || offset > static_cast<long long>(bytes.size()))
+			return -1;
+		const std::size_t n = std::min(length,
+		    bytes.size() - static_cast<std::size_t>(offset));
+		memcpy(buffer, bytes.data() + offset, n);
+		return static_cast<long long>(n);
+	};
+}
+
+// What find_zip_directory says of a whole file: "at OFFSET, SIZE bytes, N
+// entries", "none", or its error.
+std::string directory_of(const std::string &file)
+{
+	zip_directory d;
+	std::string error;
+	const std::size_t tail = std::min(file.size(), ZIP_END_SEARCH);
+	switch (find_zip_directory(bytes_of(file) + file.size() - tail, tail,
+	    static_cast<long long>(file.size()), bytes_reader(file), &d, &error)) {
+	case zip_end::NONE:
+		return "none";
+	case zip_end::BROKEN:
+		return error;
+	case zip_end::FOUND:
+		break;
+	}
+	return "at " + std::to_string(d.offset) + ", " + std::to_string(d.size) + " bytes, " +
+	    std::to_string(d.entries) + " entries";
+}
+
+// A zip64 end record and its locator, for a directory at `offset` of
+// `size` bytes and `entries` entries, the zip64 record written at
+// `record_at`; then an end record that says 0xFFFF and 0xFFFFFFFF.
+std::string zip64_end(uint64_t record_at, uint64_t offset, uint64_t size, uint64_t entries)
+{
+	const auto wide = [](uint64_t v) {
+		return little_endian(static_cast<uint32_t>(v)) +
+		    little_endian(static_cast<uint32_t>(v >> 32));
+	};
+	return little_endian(0x06064b50) + wide(44) + little_endian_16bit(45) +
+	    little_endian_16bit(45) + little_endian(0) + little_endian(0) + wide(entries) +
+	    wide(entries) + wide(size) + wide(offset) + little_endian(0x07064b50) +
+	    little_endian(0) + wide(record_at) + little_endian(1) + little_endian(0x06054b50) +
+	    little_endian(0) + little_endian_16bit(0xFFFF) + little_endian_16bit(0xFFFF) +
+	    little_endian(0xFFFFFFFF) + little_endian(0xFFFFFFFF) + little_endian_16bit(0);
+}
+
+TEST(ZipDirectory, TheLastEndRecordThatEndsTheFile)
+{
+	const std::string data = model("IDPO", 6, 8, 100);
+	const std::string good = zip_of(parts(data));
+	const std::size_t local = 30 + 11 + data.size(), central = 46 + 11;
+	const std::string found = "at " + std::to_string(local) + ", " + std::to_string(central) +
+	    " bytes, 1 entries";
+	EXPECT_EQ(directory_of(good), found);
+	// A comment that holds something like an end record: the one read is
+	// the last whose comment ends the file.
+	EXPECT_EQ(directory_of(zip_of(
+		      parts(data, [](zip_parts &p) { p.comment = "PK\x05\x06 no record here"; }))),
+	    found);
+	const std::string body = good.substr(0, good.size() - 22);
+	const std::string end = good.substr(good.size() - 22);
+	const std::pair<std::string, std::string> cases[] = {
+		{ "", "none" },
+		{ "PK\x05\x06", "none" },
+		{ body, "none" },
+		{ good.substr(0, good.size() - 1), "none" },
+		// A comment length that runs past the file.
+		{ good.substr(0, good.size() - 2) + little_endian_16bit(1), "none" },
+		// Another disk, or counts that disagree.
+		{ body + end.substr(0, 4) + little_endian_16bit(1) + end.substr(6),
+		    "broken zip archive: its counts disagree" },
+		{ body + end.substr(0, 8) + little_endian_16bit(2) + end.substr(10),
+		    "broken zip archive: its counts disagree" },
+		// A directory that lies past the end record.
+		{ body + end.substr(0, 16) + little_endian(static_cast<uint32_t>(local + 1)) +
+			end.substr(20),
+		    "broken zip archive: its central directory lies outside the archive" },
+		// zip64: the record found through its locator, with 64-bit fields.
+		{ body + zip64_end(body.size(), local, central, 1), found },
+		{ body + zip64_end(body.size() + 1, local, central, 1),
+		    "broken zip archive: its zip64 end record lies outside the archive" },
+		{ body + zip64_end(body.size(), local, central + 1000, 1),
+		    "broken zip archive: its central directory lies outside the archive" },
+		{ body + zip64_end(body.size(), local, central, 1).substr(56),
+		    "broken zip archive: its zip64 end record lies outside the archive" },
+		{ std::string(40, 'x') + end.substr(0, 10) + little_endian(0xFFFFFFFF) +
+			end.substr(14),
+		    "broken zip archive: its zip64 end record is missing" },
+	};
+	for (const auto &[file, said] : cases)
+		EXPECT_EQ(directory_of(file), said) << testing::PrintToString(file);
+}
+
+TEST(ZipEntry, ItsFieldsTheZip64FieldAndItsLimits)
+{
+	const std::string data = model("IDPO", 6, 8, 100);
+	const std::string good = zip_of(parts(data));
+	const std::size_t local = 30 + 11 + data.size();
+	const std::string plain = good.substr(local, 46 + 11);
+	std::string entry = plain;
+	std::string error;
+	// Fewer bytes than the entry: not yet; bytes of no entry: an error.
+	EXPECT_EQ(zip_entry_size(bytes_of(entry), 45, &error), 0);
+	EXPECT_EQ(zip_entry_size(bytes_of(entry), 50, &error), 0);
+	EXPECT_EQ(zip_entry_size(bytes_of(entry), entry.size(), &error), 57);
+	EXPECT_EQ(zip_entry_size(bytes_of(good), good.size(), &error), -1);
+	EXPECT_EQ(error,
+	    "broken zip archive: its central directory holds no entry where one should be");
+
+	const long long size = static_cast<long long>(good.size());
+	zip_member m;
+	ASSERT_TRUE(read_zip_entry(bytes_of(entry), entry.size(), size, &m, &error)) << error;
+	EXPECT_EQ(m.name, "progs/a.mdl");
+	EXPECT_EQ(m.method, ZIP_STORED);
+	EXPECT_EQ(m.compressed, data.size());
+	EXPECT_EQ(m.uncompressed, data.size());
+	EXPECT_EQ(m.local_offset, 0u);
+
+	// Sizes and offset of 0xFFFFFFFF are in the zip64 field, in its order.
+	const auto with_zip64 = [&](const std::string &field) {
+		std::string e = plain.substr(0, 20) + little_endian(0xFFFFFFFF) +
+		    little_endian(0xFFFFFFFF) + plain.substr(28, 2) +
+		    little_endian_16bit(static_cast<uint16_t>(4 + field.size())) + plain.substr(32);
+		return e + little_endian_16bit(1) +
+		    little_endian_16bit(static_cast<uint16_t>(field.size())) + field;
+	};
+	const std::string sizes = little_endian(100) + little_endian(0) + little_endian(100) +
+	    little_endian(0);
+	entry = with_zip64(sizes);
+	ASSERT_TRUE(read_zip_entry(bytes_of(entry), entry.size(), size, &m, &error)) << error;
+	EXPECT_EQ(m.compressed, 100u);
+	EXPECT_EQ(m.uncompressed, 100u);
+	entry = with_zip64(sizes.substr(0, 12));
+	EXPECT_FALSE(read_zip_entry(bytes_of(entry), entry.size(), size, &m, &error));
+	EXPECT_EQ(error, "broken zip archive: an entry's zip64 field is cut short");
+	entry = with_zip64(sizes);
+	EXPECT_FALSE(read_zip_entry(bytes_of(entry), entry.size() - 2, size, &m, &error));
+	EXPECT_EQ(error, "broken zip archive: an entry is longer than the directory");
+	entry = with_zip64(sizes.substr(0, 8) + little_endian(100) + little_endian(1));
+	EXPECT_FALSE(read_zip_entry(bytes_of(entry), entry.size(), size, &m, &error));
+	EXPECT_EQ(error, "broken zip archive: a member runs past the end of the archive");
+}
+
+TEST(ZipLocalHeader, AgreesWithTheDirectoryOrIsRefused)
+{
+	const std::string data = model("IDPO", 6, 8, 100);
+	const std::string good = zip_of(parts(data));
+	EXPECT_TRUE(starts_as_zip(bytes_of(good), good.size()));
+	EXPECT_FALSE(starts_as_zip(bytes_of(good), 3));
+	EXPECT_FALSE(starts_as_zip(bytes_of(data), data.size()));
+	const std::string entry = good.substr(30 + 11 + data.size(), 46 + 11);
+	zip_member m;
+	std::string error;
+	ASSERT_TRUE(read_zip_entry(bytes_of(entry), entry.size(),
+	    static_cast<long long>(good.size()), &m, &error));
+	EXPECT_EQ(zip_local_header_size(bytes_of(good)), 41u);
+	uint64_t header_size = 0;
+	EXPECT_TRUE(check_zip_local_header(bytes_of(good), 41, m, &header_size, &error));
+	EXPECT_EQ(header_size, 41u);
+	// Sizes of 0 (a data descriptor follows) or 0xFFFFFFFF (zip64) agree.
+	for (uint32_t size : { 0u, 0xFFFFFFFFu }) {
+		const std::string local = good.substr(0, 18) + little_endian(size) +
+		    little_endian(size) + good.substr(26, 15);
+		EXPECT_TRUE(check_zip_local_header(bytes_of(local), 41, m, &header_size, &error));
+	}
+	const std::string disagreeing[] = {
+		"PK\x03\x05" + good.substr(4, 37),  // no signature
+		good.substr(0, 8) + little_endian_16bit(8) + good.substr(10, 31),  // the method
+		good.substr(0, 18) + little_endian(99) + good.substr(22, 19),  // a size
+		good.substr(0, 30) + "progs/b.mdl",  // the name
+		good.substr(0, 40),  // cut short
+	};
+	for (const std::string &local : disagreeing) {
+		EXPECT_FALSE(
+		    check_zip_local_header(bytes_of(local), local.size(), m, &header_size, &error))
+		    << testing::PrintToString(local);
+		EXPECT_EQ(error, "its local header disagrees with the directory");
+	}
+}
+
+}  // namespace

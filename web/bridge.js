@@ -1,0 +1,271 @@
+// The bridge between the page and its module, tevrin-flags' code compiled
+// to WebAssembly in tevrin.js (src/web/bridge.h declares both sides). It
+// holds the files the page was given, reads them when the module asks
+// (only the bytes a report needs, by File.slice, a block at a time and
+// ahead of a stream of reads), inflates zip members with the browser's
+// own decompression, and makes the module's calls one at a time. The
+// interface (page.js) knows none of that: it asks this for reports,
+// notes and changes, and draws what comes back.
+'use strict';
+
+window.tevrinBridge = (() => {
+  // The reads of a file: each stream of reads that goes forward (a PAK's
+  // directory, its members one after another) has a block of its own, read
+  // this long at first, then twice as long each time it is read past, up
+  // to the most; a file keeps this many blocks, and a stream at the most
+  // has its next block read ahead, this much of it over the last.
+  const LEAST_READ = 16 * 1024;
+  const MOST_READ = 16 * 1024 * 1024;
+  const BLOCKS = 4;
+  const OVERLAP = 64 * 1024;
+
+  // The files by the numbers the module knows them by: each {file, handle,
+  // path, blocks, coming}, `handle` a FileSystemFileHandle where the
+  // browser gave one.
+  const files = new Map();
+  let nextFd = 3;
+  let collecting = null;  // the rows and messages of the report under way
+  let module = null;
+  let session = 0;
+  // Which session it is: a row of an older one is gone, and is asked of no
+  // more.
+  let generation = 0;
+
+  // What the module's calls into the page find (Module.tevrin) -------------
+
+  const imports = {
+    bytesRead: 0,  // by every read of every file, for whoever wants to know
+
+    // Copies what a block of the file holds, or -2 when none holds it.
+    readCached(fd, buffer, size, offset) {
+      const f = files.get(fd);
+      if (!f) return -1;
+      const end = Math.min(f.file.size, offset + size);
+      if (offset >= end) return 0;
+      const b = f.blocks.find((k) => offset >= k.start && end <= k.start + k.bytes.length);
+      if (!b) return -2;
+      f.blocks.splice(f.blocks.indexOf(b), 1);
+      f.blocks.unshift(b);
+      module.HEAPU8.set(b.bytes.subarray(offset - b.start, end - b.start), buffer);
+      return end - offset;
+    },
+
+    async readAt(fd, buffer, size, offset) {
+      const cached = imports.readCached(fd, buffer, size, offset);
+      if (cached !== -2) return cached;
+      const f = files.get(fd);
+      const end = Math.min(f.file.size, offset + size);
+      let block = null;
+      const c = f.coming;
+      if (c && offset >= c.start && end <= c.start + c.length) {
+        f.coming = null;
+        const bytes = await c.bytes;
+        if (bytes) block = { start: c.start, bytes, ahead: MOST_READ };
+      }
+      if (!block) {
+        // The block this read goes on from, if any: it is read again, longer.
+        const from = f.blocks.findIndex((k) => offset >= k.start &&
+          offset - (k.start + k.bytes.length) < k.ahead);
+        const ahead = from >= 0 ? Math.min(2 * f.blocks[from].ahead, MOST_READ) : LEAST_READ;
+        if (from >= 0) f.blocks.splice(from, 1);
+        const last = Math.min(f.file.size, Math.max(end, offset + ahead));
+        try {
+          block = { start: offset, bytes: new Uint8Array(await f.file.slice(offset, last).arrayBuffer()), ahead };
+        } catch (e) {
+          return -1;
+        }
+      }
+      imports.bytesRead += block.bytes.length;
+      f.blocks.unshift(block);
+      f.blocks.length = Math.min(f.blocks.length, BLOCKS);
+      // A stream read in the longest blocks goes on through the file: its
+      // next block is read while the module works through this one (from a
+      // little before this one's end, for a read that straddles the two).
+      const next = block.start + block.bytes.length - OVERLAP;
+      if (block.ahead === MOST_READ && next + OVERLAP < f.file.size) {
+        const length = Math.min(MOST_READ, f.file.size - next);
+        f.coming = { start: next, length, bytes: f.file.slice(next, next + length).arrayBuffer().then(
+          (b) => new Uint8Array(b), () => null) };
+      }
+      const n = Math.min(block.bytes.length - (offset - block.start), end - offset);
+      module.HEAPU8.set(block.bytes.subarray(offset - block.start, offset - block.start + n), buffer);
+      return n;
+    },
+
+    fileSize(fd) {
+      const f = files.get(fd);
+      return f ? f.file.size : -1;
+    },
+
+    write(fd, text) {
+      if (collecting) collecting.push({ message: text, fd });
+    },
+
+    takeRow(json) {
+      if (collecting) collecting.push({ row: JSON.parse(json) });
+    },
+
+    // Zip members, inflated by the browser: each stream keeps what it
+    // inflated of its member, from the longest piece it was given.
+    inflations: new Map(),
+    nextInflation: 1,
+    startInflation() { return imports.nextInflation++; },
+    endInflation(id) { imports.inflations.delete(id); },
+
+    async inflate(id, input, size, whole, buffer, length, offset) {
+      const want = offset + length;
+      let s = imports.inflations.get(id);
+      const spent = s && (s.ended || (s.failed && s.inputSize === size));
+      if (!s || (s.output.length < want && !spent)) {
+        const target = Math.max(want, 2 * (s ? s.output.length : 0), 64 * 1024);
+        const bytes = module.HEAPU8.slice(input, input + size);
+        s = await inflateBytes(bytes, target);
+        s.inputSize = size;
+        imports.inflations.set(id, s);
+      }
+      if (s.output.length >= want || s.ended) {
+        const n = Math.max(0, Math.min(length, s.output.length - offset));
+        if (n > 0) module.HEAPU8.set(s.output.subarray(offset, offset + n), buffer);
+        return n;
+      }
+      return whole ? -1 : -2;
+    },
+  };
+
+  // Inflates `bytes` of a raw deflate stream until `target` bytes come out
+  // or it ends: {output, ended (it ended as a stream ends), failed}.
+  async function inflateBytes(bytes, target) {
+    const stream = new DecompressionStream('deflate-raw');
+    const writer = stream.writable.getWriter();
+    writer.write(bytes).catch(() => {});
+    writer.close().catch(() => {});
+    const reader = stream.readable.getReader();
+    const chunks = [];
+    let total = 0, ended = false, failed = false;
+    try {
+      while (total < target) {
+        const { done, value } = await reader.read();
+        if (done) { ended = true; break; }
+        chunks.push(value);
+        total += value.length;
+      }
+    } catch (e) {
+      failed = true;
+    }
+    if (!ended && !failed) reader.cancel().catch(() => {});
+    const output = new Uint8Array(total);
+    let at = 0;
+    for (const c of chunks) { output.set(c, at); at += c.length; }
+    return { output, ended, failed };
+  }
+
+  // The module's calls, one at a time: a report waits for the browser in
+  // the middle of its work, and no other call may start meanwhile --------
+
+  let queue = Promise.resolve();
+  function serial(work) {
+    const next = queue.then(work);
+    queue = next.catch(() => {});
+    return next;
+  }
+
+  const callNow = (name, ret, types, args) => module.ccall(name, ret, types, args);
+  const call = (name, ret, types, args) => serial(() => callNow(name, ret, types, args));
+  const callAsync = (name, ret, types, args) => module.ccall(name, ret, types, args, { async: true });
+
+  // What the interface asks --------------------------------------------------
+
+  return {
+    imports,
+    get bytesRead() { return imports.bytesRead; },
+
+    // Starts the module: the facts the interface shows, from it.
+    async start() {
+      module = await createTevrin({ tevrin: imports });
+      session = callNow('web_open', 'number', [], []);
+      const json = (name, ...args) =>
+        JSON.parse(callNow(name, 'string', ['number', ...args.map(() => 'number')], [session, ...args]));
+      const at = callNow('web_palette', 'number', [], []);
+      return {
+        engines: json('web_engines'),
+        effects: { quake: json('web_effects', 0), hexen2: json('web_effects', 1) },
+        endings: json('web_endings'),
+        palette: module.HEAPU8.slice(at, at + 768),
+      };
+    },
+
+    // Forgets every file and row, for a new report.
+    async newSession() {
+      await serial(() => {
+        files.clear();
+        imports.inflations.clear();
+        if (session) callNow('web_close', null, ['number'], [session]);
+        session = callNow('web_open', 'number', [], []);
+        generation++;
+      });
+      return generation;
+    },
+
+    // Reports `file` (a File, with its handle where there is one), shown as
+    // `path`: its rows, each {row, fd}, and the messages of what went wrong.
+    async report(file, handle, path, hexen2) {
+      const fd = nextFd++;
+      files.set(fd, { file, handle, path, blocks: [], coming: null });
+      const collected = await serial(async () => {
+        collecting = [];
+        await callAsync('web_report', 'number', ['number', 'string', 'number', 'number'],
+          [session, path, fd, hexen2 ? 1 : 0]);
+        const got = collecting;
+        collecting = null;
+        return got;
+      });
+      return { fd, rows: collected.filter((i) => i.row).map((i) => i.row),
+        messages: collected.filter((i) => !i.row).map((i) => i.message) };
+    },
+
+    // Examines row `id` of the session `of`: its first skin, {width,
+    // height, pixels} (palette indices, copied), or {problem}; null when
+    // the session is gone.
+    async examine(id, of) {
+      return serial(async () => {
+        if (of !== generation) return null;
+        const reply = JSON.parse(await callAsync('web_examine', 'string', ['number', 'number'],
+          [session, id]));
+        if (reply.problem) return { problem: reply.problem };
+        // The indices are the module's until its next call: copied now.
+        const n = reply.width * reply.height;
+        return { width: reply.width, height: reply.height,
+          pixels: module.HEAPU8.slice(reply.pixels, reply.pixels + n) };
+      });
+    },
+
+    // The notes of row `id` of the session `of` with the flags `value`, for
+    // engine `only` (-1: every engine); null when the session is gone.
+    async notes(id, of, value, only) {
+      return serial(() => of !== generation ? null :
+        JSON.parse(callNow('web_notes', 'string', ['number', 'number', 'number', 'number'],
+          [session, id, value, only])));
+    },
+
+    // The flags `value` after the --set expression `expression`: {value}
+    // or {error}.
+    async change(expression, value, hexen2) {
+      return JSON.parse(await call('web_change', 'string', ['number', 'string', 'number', 'number'],
+        [session, expression, value, hexen2 ? 1 : 0]));
+    },
+
+    // The file of `fd`, {file, handle, path}.
+    fileOf(fd) {
+      return files.get(fd);
+    },
+
+    // The file of `fd` as it is now, after a save in place: what was read
+    // of it before is forgotten.
+    renew(fd, file) {
+      const f = files.get(fd);
+      f.file = file;
+      f.blocks = [];
+      f.coming = null;
+    },
+  };
+})();
