@@ -15,10 +15,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "base/exit_status.h"
-
-// The decision sequence of tevrin, the whole program but for main.
-exit_status tevrin_main(int argc, char **argv);
+#include "front/dispatch.h"
 
 static std::string read_all(const char *path)
 {

@@ -280,52 +280,115 @@ TEST_F(Check, NotesOnATerminalAreIndentedUnderTheirRow)
 	    "    skins-unreadable  its skins could not be read: they have no width or no height\r\n");
 }
 
-// What the engines do with each bit, as the sources of each say, written
-// here on their own: the QuakeSpasm family keeps bits 0-7 and 14; DarkPlaces
-// reads 8-23 as effects of its own and drops 24-31; FTE reads 8-23 as Hexen
-// II does but for 10 and 16, and 31 as a green blood trail; uHexen2 reads
-// 0-24 as Hexen II's; QuakeForge reads 12 as a glow trail and has no holey.
+// The names of the bits in each game, and what each engine does with each
+// bit, as the engines' sources say, written here on their own so that a
+// reviewer can hold each row against them: the QuakeSpasm family keeps bits
+// 0-7 and 14 and drops the rest; DarkPlaces reads 8-23 as effects of its
+// own and drops 24-31; FTE reads 8-23 as Hexen II does but for 10 and 16,
+// and 31 as a green blood trail; uHexen2 reads 0-24 as Hexen II's;
+// QuakeForge reads 12 as a glow trail and has no holey.
+const char *const QUAKE_NAMES[] = { "rocket", "grenade", "gib", "rotate", "tracer", "zomgib",
+	"tracer2", "tracer3" };
+const char *const HEXEN2_NAMES[] = { "rocket", "grenade", "gib", "rotate", "tracer", "zomgib",
+	"tracer2", "tracer3", "fireball", "ice", "mip_map", "spit", "transparent", "spell", "holey",
+	"special_trans", "face_view", "vorp_missile", "set_staff", "magicmissile", "boneshard",
+	"scarab", "acidball", "bloodshot", "mip_map_far" };
+
+// A reading of the bits `first` to `last` by the engines named: a text, or
+// the name each bit has in one of the games.
+const char *const AS_QUAKE = "(Quake's name)";
+const char *const AS_HEXEN2 = "(Hexen II's name)";
+const struct {
+	const char *engines;
+	int first, last;
+	const char *reading;
+} READINGS[] = {
+	{ "quakespasm ironwail vkquake qss", 0, 7, AS_QUAKE },
+	{ "quakespasm ironwail vkquake qss", 8, 13, "dropped" },
+	{ "quakespasm ironwail vkquake qss", 14, 14, "see-through 255" },
+	{ "quakespasm ironwail vkquake qss", 15, 31, "dropped" },
+	{ "darkplaces", 0, 7, AS_QUAKE },
+	{ "darkplaces", 8, 8, "nogunbob" },
+	{ "darkplaces", 9, 9, "fullbright" },
+	{ "darkplaces", 10, 10, "flame" },
+	{ "darkplaces", 11, 11, "stardust" },
+	{ "darkplaces", 12, 12, "noshadow" },
+	{ "darkplaces", 13, 13, "nodepthtest" },
+	{ "darkplaces", 14, 14, "selectable, no see-through" },
+	{ "darkplaces", 15, 15, "doublesided" },
+	{ "darkplaces", 16, 16, "noselfshadow" },
+	{ "darkplaces", 17, 17, "dynamicmodellight" },
+	{ "darkplaces", 18, 19, "unused" },
+	{ "darkplaces", 20, 20, "restartanim" },
+	{ "darkplaces", 21, 21, "teleport" },
+	{ "darkplaces", 22, 22, "lowprecision" },
+	{ "darkplaces", 23, 23, "nomodelflags" },
+	{ "darkplaces", 24, 31, "dropped" },
+	{ "fte", 0, 7, AS_QUAKE },
+	{ "fte", 8, 9, AS_HEXEN2 },
+	{ "fte", 10, 10, "unread" },
+	{ "fte", 11, 13, AS_HEXEN2 },
+	{ "fte", 14, 14, "see-through 255 (0 in Hexen II)" },
+	{ "fte", 15, 15, AS_HEXEN2 },
+	{ "fte", 16, 16, "unread" },
+	{ "fte", 17, 23, AS_HEXEN2 },
+	{ "fte", 24, 30, "unread" },
+	{ "fte", 31, 31, "green blood trail" },
+	{ "uhexen2", 0, 13, AS_HEXEN2 },
+	{ "uhexen2", 14, 14, "see-through 0 and 255" },
+	{ "uhexen2", 15, 24, AS_HEXEN2 },
+	{ "uhexen2", 25, 31, "unread" },
+	{ "quakeforge", 0, 7, AS_QUAKE },
+	{ "quakeforge", 8, 11, "unread" },
+	{ "quakeforge", 12, 12, "glow trail" },
+	{ "quakeforge", 13, 31, "unread" },
+};
+
 TEST_F(Check, ExplainTellsEachEnginesReading)
 {
-	const char *darkplaces[] = { "nogunbob", "fullbright", "flame", "stardust", "noshadow",
-		"nodepthtest", "selectable", "doublesided", "noselfshadow", "dynamicmodellight",
-		"unused", "unused", "restartanim", "teleport", "lowprecision", "nomodelflags" };
+	// What the table says of each engine and bit.
+	std::map<std::pair<std::string, int>, std::string> expected;
+	for (const auto &row : READINGS) {
+		std::istringstream engines(row.engines);
+		for (std::string engine; engines >> engine;)
+			for (int bit = row.first; bit <= row.last; bit++) {
+				const std::string reading = row.reading == AS_QUAKE ?
+				    QUAKE_NAMES[bit] :
+				    row.reading == AS_HEXEN2 ? HEXEN2_NAMES[bit] :
+							       row.reading;
+				EXPECT_TRUE(
+				    expected.emplace(std::pair(engine, bit), reading).second)
+				    << engine << " bit " << bit << " twice";
+			}
+	}
+	ASSERT_EQ(expected.size(), 8u * 32u) << "every engine, every bit";
+
 	Outcome o = run({ "--explain", "--json" });
 	EXPECT_EQ(o.status, 0);
 	std::istringstream lines(o.out);
 	int bit = 0;
 	for (std::string line; std::getline(lines, line); bit++) {
 		SCOPED_TRACE(line);
-		auto reading = [&](const std::string &engine) {
-			const std::string key = "\"" + engine + "\":\"";
-			const size_t at = line.find(key);
-			return at == std::string::npos ?
-			    std::string("?") :
-			    line.substr(at + key.size(),
-				line.find('"', at + key.size()) - at - key.size());
+		// The field after "key":, a string (or null) as it stands.
+		auto field = [&](const std::string &key) {
+			const std::string start = "\"" + key + "\":";
+			const size_t at = line.find(start);
+			if (at == std::string::npos)
+				return std::string("?");
+			const size_t value = at + start.size();
+			if (line.compare(value, 4, "null") == 0)
+				return std::string("null");
+			return line.substr(value + 1, line.find('"', value + 1) - value - 1);
 		};
 		EXPECT_EQ(line.rfind("{\"bit\":" + std::to_string(bit) + ",", 0), 0u);
-		const bool quake_bit = bit < 8 || bit == 14;
-		EXPECT_EQ(line.find("\"quake\":null") == std::string::npos, quake_bit);
-		EXPECT_EQ(line.find("\"hexen2\":null") == std::string::npos, bit <= 24);
-		for (const char *family : { "quakespasm", "ironwail", "vkquake", "qss" })
-			EXPECT_EQ(reading(family) == "dropped", !quake_bit) << family;
-		if (bit >= 8 && bit <= 23) {
-			EXPECT_EQ(reading("darkplaces").rfind(darkplaces[bit - 8], 0), 0u);
-		}
-		if (bit >= 24) {
-			EXPECT_EQ(reading("darkplaces"), "dropped");
-		}
-		const bool fte_hexen2 = bit >= 8 && bit <= 23 && bit != 10 && bit != 16 &&
-		    bit != 14;
-		if (fte_hexen2 || bit == 10 || bit == 16 || (bit >= 24 && bit <= 30)) {
-			EXPECT_EQ(reading("fte") == "unread", !fte_hexen2);
-		}
-		if (bit == 31) {
-			EXPECT_EQ(reading("fte"), "green blood trail");
-		}
-		EXPECT_EQ(reading("uhexen2") == "unread", bit > 24);
-		EXPECT_EQ(reading("quakeforge") == "unread", bit >= 8 && bit != 12);
+		EXPECT_EQ(field("quake"),
+		    bit < 8       ? QUAKE_NAMES[bit] :
+			bit == 14 ? "holey" :
+				    "null");
+		EXPECT_EQ(field("hexen2"), bit <= 24 ? HEXEN2_NAMES[bit] : "null");
+		for (const char *engine : { "quakespasm", "ironwail", "vkquake", "qss",
+			 "darkplaces", "fte", "uhexen2", "quakeforge" })
+			EXPECT_EQ(field(engine), (expected[{ engine, bit }])) << engine;
 	}
 	EXPECT_EQ(bit, 32);
 
