@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (read_mdl_header(data, size, &header) != header_problem::NONE)
 		return 0;
 	const long long model_size = static_cast<long long>(size);
-	const model_reader read = [&](void *buffer, std::size_t length, long long offset) {
+	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
 		if (offset < static_cast<long long>(header.known->header_size) || length == 0 ||
 		    offset + static_cast<long long>(length) > model_size)
 			abort();
