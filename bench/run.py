@@ -30,6 +30,9 @@ Results and the chart go into build/bench/. Options:
   --quick        small files and few rounds (what CI runs); no timing is asserted,
                  but the reflink row checks its output and the space it took
   --update-docs  also write the tables and the chart into docs/
+  --against DIR  instead, the rows of tevrin and tevrin-flags against the programs of
+                 another build (DIR holds its tevrin and tevrin-flags), side by side in one
+                 run: for a change that must not change their speed
 """
 import json
 import os
@@ -394,6 +397,43 @@ def page_rows(quick):
     return json.loads(got)
 
 
+def against_rows(tools, old, quick):
+    """Each row's command with this build's programs and with those in `old`, side by side."""
+    flags, old_flags = tools["tevrin-flags"], os.path.join(old, "tevrin-flags")
+    tevrin, old_tevrin = tools["tevrin"], os.path.join(old, "tevrin")
+    rounds = 5 if quick else 25
+    data = model_bytes()
+    counts = [1000] if quick else [1000, 10000]
+    import zipfile
+    for count in counts:
+        make_tree(f"tree{count}", count)
+        pak_archive(f"pak{count}.pak", [(f"m{i:06d}.mdl", data[i % len(data)]) for i in range(count)])
+        make_zip(f"pak{count}.pk3", count, zipfile.ZIP_DEFLATED)
+    for model in ("player.mdl", "bolt.mdl"):
+        shutil.copy(os.path.join(TOP, "tests", "data", model), model)
+    cases = [("tevrin player.mdl", tevrin, old_tevrin, "player.mdl", 500),
+             ("tevrin bolt.mdl", tevrin, old_tevrin, "bolt.mdl", 500)]
+    for count in counts:
+        cases += [(f"-r tree{count}", flags, old_flags, f"-r tree{count}", rounds),
+                  (f"--json -r tree{count}", flags, old_flags, f"--json -r tree{count}", rounds),
+                  (f"--check -r tree{count}", flags, old_flags, f"--check -r tree{count}", rounds),
+                  (f"pak{count}.pak", flags, old_flags, f"pak{count}.pak", rounds),
+                  (f"pak{count}.pk3", flags, old_flags, f"pak{count}.pk3", rounds)]
+    rows = []
+    for name, new, previous, args, n in cases:
+        os.sync()
+        times = alternate(tools, n, ("new", None, f"{new} {args}"), ("old", None, f"{previous} {args}"))
+        rows.append({"case": name, **times})
+    times = alternate(tools, 500, ("new", "/bin/rm -f OUT.MDL", f"{tevrin} player.mdl OUT.MDL 8"),
+                      ("old", "/bin/rm -f OUT.MDL", f"{old_tevrin} player.mdl OUT.MDL 8"))
+    rows.append({"case": "tevrin player.mdl OUT.MDL 8", **times})
+    lines = ["| case | this build µs | the other µs | ratio |", "|---|---:|---:|---:|"]
+    for row in rows:
+        lines.append(f"| `{row['case']}` | {row['new']:.0f} | {row['old']:.0f} | "
+                     f"{ratio(row['new'], row['old']):.3f} |")
+    return "\n".join(lines) + "\n"
+
+
 def ratio(a, b):
     return a / b if b else float("nan")
 
@@ -597,11 +637,19 @@ def update_docs(tables, machine):
 
 
 def main():
-    quick = "--quick" in sys.argv[1:]
-    docs = "--update-docs" in sys.argv[1:]
-    unknown = [a for a in sys.argv[1:] if a not in ("--quick", "--update-docs")]
-    if unknown:
-        sys.exit("usage: bench/run.sh [--quick] [--update-docs]")
+    args = sys.argv[1:]
+    old = None
+    if "--against" in args:
+        at = args.index("--against")
+        if at + 1 == len(args):
+            sys.exit("usage: bench/run.sh [--quick] [--update-docs | --against DIR]")
+        old = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    quick = "--quick" in args
+    docs = "--update-docs" in args
+    unknown = [a for a in args if a not in ("--quick", "--update-docs")]
+    if unknown or (old and docs):
+        sys.exit("usage: bench/run.sh [--quick] [--update-docs | --against DIR]")
     for tool in ("cmake", "cc", "/usr/bin/time"):
         if shutil.which(tool) is None:
             sys.exit(f"bench: {tool} is needed")
@@ -610,6 +658,9 @@ def main():
     try:
         tools = build(work)
         os.chdir(work)
+        if old:
+            print(against_rows(tools, old, quick))
+            return
         r = measure(tools, quick)
         tables, targets = report(r)
         drawn = chart(r, os.path.join(RESULTS, "performance.png")) and not quick
