@@ -7,11 +7,15 @@
 #include "run_tevrin.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -135,18 +139,224 @@ TEST_F(Hostile, ClosedStandardStreamsNeverReceiveAMessage)
 		EXPECT_EQ(read("v7.mdl"), v7);
 		EXPECT_EQ(read("s.wav"), wav);
 		EXPECT_EQ(flags_of(read("m.mdl")), 0x4000u);
-		// tevrin writes its messages on standard output: its output model
-		// holds the model alone.
-		copy_model("player.mdl", "in.mdl");
-		const std::string flags = program;
-		program = tevrin;
-		o = run_after("exec " + closed, { "in.mdl", "out.mdl", "8" });
-		program = flags;
-		EXPECT_EQ(o.status, 0);
-		EXPECT_EQ(read("out.mdl"), with_flag(read("in.mdl"), 8));
-		EXPECT_EQ(read("in.mdl"), read_file(data_file("player.mdl")));
-		unlink(path("out.mdl").c_str());
 	}
+}
+
+// What each program does when a standard stream is closed: the work is
+// done, what cannot be told is said where it can be, and a report that no
+// one could read is no success.
+TEST_F(Hostile, AClosedStandardOutputIsNoSuccess)
+{
+	const std::string lost = "tevrin-flags: standard output: Bad file descriptor\n";
+	const std::string refused = "tevrin-flags: v7.mdl: not a Quake model: IDPO of version 7\n";
+	const struct {
+		const char *what;
+		bool flags;  // tevrin-flags, or tevrin
+		std::vector<std::string> args;
+		const char *closed;
+		std::string out, err;
+		int status;
+	} cases[] = {
+		// tevrin-flags reports: the row lost is said; with standard error
+		// closed too, the status alone says it.
+		{ "report", true, { "m.mdl" }, "1>&-", "", lost, 1 },
+		{ "report", true, { "m.mdl" }, "2>&-", "m.mdl\t0x00000008\trotate\n", "", 0 },
+		{ "report", true, { "m.mdl" }, "1>&- 2>&-", "", "", 1 },
+		{ "report", true, { "m.mdl", "v7.mdl" }, "2>&-", "m.mdl\t0x00000008\trotate\n", "",
+		    1 },
+		// It changes the models as asked, whatever it cannot tell.
+		{ "--set", true, { "--set", "+holey", "m.mdl", "v7.mdl" }, "1>&-", "", refused + lost, 1 },
+		{ "--set", true, { "--set", "+holey", "m.mdl", "v7.mdl" }, "2>&-",
+		    "m.mdl\t0x00004008\trotate,holey\n", "", 1 },
+		{ "--set", true, { "--set", "+holey", "m.mdl" }, "1>&- 2>&-", "", "", 1 },
+		{ "--help", true, { "--help" }, "1>&-", "", lost, 1 },
+		// tevrin writes everything on standard output.
+		{ "check mode", false, { "m.mdl" }, "1>&-", "", "", 1 },
+		{ "check mode", false, { "m.mdl" }, "2>&-",
+		    "\n   FILE: \"M.MDL\" is set with a Flag Value of: 8\n", "", 0 },
+		{ "check mode", false, { "m.mdl" }, "1>&- 2>&-", "", "", 1 },
+		{ "rewrite", false, { "m.mdl", "out.mdl", "128" }, "1>&-", "", "", 1 },
+		{ "rewrite", false, { "m.mdl", "out.mdl", "128" }, "1>&- 2>&-", "", "", 1 },
+		{ "rewrite", false, { "m.mdl", "out.mdl", "128" }, "2>&-",
+		    "\n  Writing \"OUT.MDL\" with Flag: 128\n", "", 0 },
+	};
+	const std::string flags_program = program;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.what) + " " + shown(c.args) + " " + c.closed);
+		const std::string m = model("IDPO", 6, 8), v7 = model("IDPO", 7, 8);
+		write("m.mdl", m);
+		write("v7.mdl", v7);
+		unlink(path("out.mdl").c_str());
+		program = c.flags ? flags_program : tevrin;
+		Outcome o = run_after(std::string("exec ") + c.closed, c.args);
+		program = flags_program;
+		expect_outcome(o, c.out, c.err, c.status);
+		// The change is made, and nothing is written into any model.
+		const bool set = c.args[0] == "--set";
+		EXPECT_EQ(read("m.mdl"), set ? with_flags(m, 0x4008) : m);
+		EXPECT_EQ(read("v7.mdl"), v7);
+		if (!c.flags && c.args.size() == 3) {
+			EXPECT_EQ(read("out.mdl"), with_flag(m, 128));
+		}
+	}
+}
+
+// An output that takes nothing: a pipe whose reader has stopped, or a
+// terminal that is not read (the user pressed Ctrl-S, an ssh session
+// stalled). Its path is what a program is given as its standard output;
+// `prefill` fills it first, so that the first write waits.
+struct stalled_output {
+	std::string path;
+	int reader = -1, writer = -1;  // the test's own ends
+
+	static stalled_output pipe_at(const std::string &fifo)
+	{
+		stalled_output out;
+		out.path = fifo;
+		if (mkfifo(fifo.c_str(), 0644) == 0) {
+			out.reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+			out.writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+		}
+		return out;
+	}
+
+	static stalled_output terminal()
+	{
+		stalled_output out;
+		out.reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+		if (out.reader >= 0 && grantpt(out.reader) == 0 && unlockpt(out.reader) == 0) {
+			out.path = ptsname(out.reader);
+			out.writer = open(out.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+			fcntl(out.reader, F_SETFL, O_NONBLOCK);
+		}
+		return out;
+	}
+
+	// A terminal moves what it was given on to its reader's side a moment
+	// later, which makes room again: it is full once a while later it
+	// takes nothing.
+	void prefill() const
+	{
+		const std::string block(64, '.');
+		for (bool took = true; took;) {
+			took = false;
+			while (::write(writer, block.data(), block.size()) > 0)
+				took = true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+	}
+
+	// What the program wrote, from its reader's end.
+	std::string drained() const
+	{
+		std::string bytes;
+		char buffer[65536];
+		for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+			bytes.append(buffer, static_cast<size_t>(n));
+		return bytes;
+	}
+
+	~stalled_output()
+	{
+		close(writer);
+		close(reader);
+	}
+};
+
+// True when the process `pid` has ended within `limit`, which it is left
+// to be waited for.
+bool ends_within(pid_t pid, std::chrono::milliseconds limit)
+{
+	const auto end = std::chrono::steady_clock::now() + limit;
+	do {
+		siginfo_t info = {};
+		if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+		    info.si_pid == pid)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	} while (std::chrono::steady_clock::now() < end);
+	return false;
+}
+
+// True once the process `pid` has waited in a write for a while.
+bool waits_in_a_write(pid_t pid)
+{
+	int seen = 0;
+	for (int i = 0; i < 2000 && seen < 4; i++) {
+		const std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+		seen = call.rfind("1 ", 0) == 0 ? seen + 1 : 0;  // write(2), on x86-64
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return seen >= 4;
+}
+
+TEST_F(Hostile, AnInterruptEndsARunWhoseOutputWaits)
+{
+	if (getenv("TEVRIN_RUNNER") != nullptr)
+		GTEST_SKIP() << "the program runs under " << getenv("TEVRIN_RUNNER");
+	if (access("/proc/self/syscall", R_OK) != 0)
+		GTEST_SKIP() << "no /proc/PID/syscall to tell a waiting write by";
+	constexpr int MODELS = 3000;
+	std::vector<std::string> args = { "--set", "+holey" };
+	for (int i = 0; i < MODELS; i++) {
+		char name[16];
+		snprintf(name, sizeof name, "m%04d.mdl", i);
+		args.push_back(name);
+	}
+	for (const bool terminal : { false, true })
+		for (const int sig : { SIGINT, SIGTERM, SIGHUP }) {
+			SCOPED_TRACE(std::string(terminal ? "a terminal" : "a pipe") + ", signal " +
+			    std::to_string(sig));
+			for (int i = 0; i < MODELS; i++)
+				write(args[2 + i], model("IDPO", 6, 0, 100));
+			unlink(path("fifo").c_str());
+			const stalled_output out =
+			    terminal ? stalled_output::terminal() : stalled_output::pipe_at(path("fifo"));
+			ASSERT_GE(out.writer, 0);
+
+			// tevrin-flags changes models and tells each until its output
+			// takes no more.
+			Running changing = start_run(args, out.path);
+			ASSERT_TRUE(waits_in_a_write(changing.pid));
+			kill(changing.pid, sig);
+			// (A run that does not end is killed when the test ends.)
+			ASSERT_TRUE(ends_within(changing.pid, std::chrono::milliseconds(100)));
+			Outcome o = finish(changing);
+			EXPECT_EQ(o.signal, sig);
+			// Every model is old or new, and every one told is new.
+			int changed = 0;
+			for (int i = 0; i < MODELS; i++) {
+				const uint32_t flags = flags_of(read(args[2 + i]));
+				EXPECT_TRUE(flags == 0 || flags == 0x4000) << args[2 + i];
+				changed += flags == 0x4000;
+			}
+			std::istringstream told(out.drained());
+			int rows = 0;
+			for (std::string line; std::getline(told, line); rows++) {
+				const std::string name = line.substr(0, line.find_first_of("\t "));
+				ASSERT_EQ(name.size(), 9u) << line;
+				EXPECT_EQ(flags_of(read(name)), 0x4000u) << line;
+			}
+			EXPECT_GT(rows, 0);
+			EXPECT_LT(changed, MODELS);
+			// The model whose row waited has changed, its row lost.
+			EXPECT_LE(changed - rows, 1);
+
+			// tevrin, whose message waits while it writes its output:
+			// nothing of the output is left.
+			out.prefill();
+			const std::string flags = program;
+			program = tevrin;
+			copy_model("player.mdl", "in.mdl");
+			Running rewriting = start_run({ "in.mdl", "out.mdl", "8" }, out.path);
+			program = flags;
+			ASSERT_TRUE(waits_in_a_write(rewriting.pid));
+			kill(rewriting.pid, sig);
+			ASSERT_TRUE(ends_within(rewriting.pid, std::chrono::milliseconds(100)));
+			o = finish(rewriting);
+			EXPECT_EQ(o.signal, sig);
+			EXPECT_EQ(listing().size(), MODELS + 1u + !terminal) << "the models, in.mdl, fifo";
+		}
 }
 
 TEST_F(Hostile, TwoChangesOfOneModelAtOnceGiveTheirUnion)

@@ -26,10 +26,12 @@ inline constexpr std::size_t PATH_SIZE = 4096;
 // to their number. They stay until the program ends, and may be changed.
 char **arguments_in_utf8(int *argc, char **argv);
 
-// Makes sure standard input, output and error are open, on the null
-// device where one is closed, before the program opens anything: a file it
-// opens then never takes one of their numbers, so that no message can be
-// written into it. Both programs call it first.
+// Makes sure standard input, output and error are open before the program
+// opens anything, so that a file it opens never takes one of their numbers
+// and no message can be written into it. One that is closed is opened on
+// the null device for reading alone: what the program writes there fails
+// with EBADF, as it would have, and a report that is lost is no success.
+// Both programs call it first.
 void ensure_standard_streams();
 
 // True when the file `fd` is a terminal.
@@ -88,6 +90,16 @@ struct deferred_interrupts {
 };
 deferred_interrupts defer_interrupts();
 void allow_interrupts(const deferred_interrupts &deferred);
+
+// True when an interrupt has come since defer_interrupts, and waits: the
+// program ends at allow_interrupts.
+bool interrupt_waiting();
+
+// Writes `size` bytes where `fd` stands, waiting at most `milliseconds`
+// for it to take them: what a program that is ending tells before it ends.
+// False when they were not all written by then (where a write cannot be
+// bounded, on Windows, none are written).
+bool write_within(int fd, const char *text, std::size_t size, int milliseconds);
 
 // Copies `in` from `offset` to its end into `out` at the same offsets, as
 // far as the kernel can by itself (on a file system that shares blocks

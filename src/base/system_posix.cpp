@@ -14,6 +14,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -31,8 +32,7 @@ void ensure_standard_streams()
 	if (poll(streams, 3, 0) < 0)
 		return;
 	for (const struct pollfd &stream : streams)
-		if ((stream.revents & POLLNVAL) &&
-		    open("/dev/null", stream.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+		if ((stream.revents & POLLNVAL) && open("/dev/null", O_RDONLY) < 0)
 			_exit(STATUS_REFUSED);
 }
 
@@ -129,6 +129,46 @@ deferred_interrupts defer_interrupts()
 void allow_interrupts(const deferred_interrupts &deferred)
 {
 	sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t *>(deferred.saved), nullptr);
+}
+
+bool interrupt_waiting()
+{
+	sigset_t waiting;
+	if (sigpending(&waiting) != 0)
+		return false;
+	for (int sig : INTERRUPTS)
+		if (sigismember(&waiting, sig) == 1)
+			return true;
+	return false;
+}
+
+// The alarm of write_within only breaks into a write that waits.
+static void wake(int) {}
+
+bool write_within(int fd, const char *text, size_t size, int milliseconds)
+{
+	// An alarm that interrupts the write (no SA_RESTART), then the end of
+	// it and of its handler.
+	struct sigaction quiet = {}, before;
+	quiet.sa_handler = wake;
+	sigemptyset(&quiet.sa_mask);
+	if (sigaction(SIGALRM, &quiet, &before) != 0)
+		return false;
+	struct itimerval alarm = {}, none = {}, previous;
+	alarm.it_value.tv_sec = milliseconds / 1000;
+	alarm.it_value.tv_usec = milliseconds % 1000 * 1000;
+	bool written = setitimer(ITIMER_REAL, &alarm, &previous) == 0;
+	while (written && size > 0) {
+		const ssize_t n = write(fd, text, size);
+		written = n > 0;
+		if (written) {
+			text += n;
+			size -= static_cast<size_t>(n);
+		}
+	}
+	setitimer(ITIMER_REAL, &none, nullptr);
+	sigaction(SIGALRM, &before, nullptr);
+	return written;
 }
 
 // The most the kernel is asked to copy in one call.

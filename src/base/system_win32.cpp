@@ -46,11 +46,12 @@ char **arguments_in_utf8(int *argc, char **argv)
 
 void ensure_standard_streams()
 {
-	// A closed one is given the null device, under its own number.
+	// A closed one is given the null device, for reading alone, under its
+	// own number.
 	for (int fd = 0; fd <= 2; fd++) {
 		if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2)
 			continue;
-		const int null = _wopen(L"NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+		const int null = _wopen(L"NUL", _O_RDONLY);
 		if (null >= 0 && null != fd) {
 			_dup2(null, fd);
 			_close(null);
@@ -201,6 +202,18 @@ void allow_interrupts(const deferred_interrupts &)
 	// As the system's own handler ends a program on Ctrl-C.
 	if (InterlockedExchange(&interrupt_came, 0))
 		ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+bool interrupt_waiting()
+{
+	return InterlockedCompareExchange(&interrupt_came, 0, 0) != 0;
+}
+
+// A console write waits for as long as the user selects text in the
+// console, and a pipe's for its reader: neither can be bounded here.
+bool write_within(int, const char *, std::size_t, int)
+{
+	return false;
 }
 
 // Windows has no file-to-file copy of open files: the caller's block loop

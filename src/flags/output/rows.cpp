@@ -237,17 +237,20 @@ void append_json_line(std::string *out, const model_row &row)
 	*out += '}';
 }
 
-void write_pending(row_printer *printer)
+}  // namespace
+
+bool write_rows(row_printer *printer, bool (*write)(const char *text, std::size_t size))
 {
+	if (write == nullptr)
+		write = print_block;
 	if (!printer->pending.empty() && !printer->lost &&
-	    !print_block(printer->pending.data(), printer->pending.size())) {
+	    !write(printer->pending.data(), printer->pending.size())) {
 		printer->lost = true;
 		printer->lost_error = system_message();
 	}
 	printer->pending.clear();
+	return !printer->lost;
 }
-
-}  // namespace
 
 void append_json_notes(std::string *out, const std::vector<check_note> &notes)
 {
@@ -313,8 +316,8 @@ void print_row(row_printer *printer, const model_row &row, const byte_reader &re
 	*out += '\n';
 	if (!printer->json && !printer->on_terminal)
 		append_note_lines(out, row);
-	if (printer->at_once || out->size() >= WRITE_SIZE)
-		write_pending(printer);
+	if ((printer->at_once || out->size() >= WRITE_SIZE) && !printer->holding)
+		write_rows(printer);
 }
 
 void finish_rows(row_printer *printer)
@@ -326,16 +329,16 @@ void finish_rows(row_printer *printer)
 		append_terminal_line(&printer->pending, row, width);
 		printer->pending += '\n';
 		if (printer->pending.size() >= WRITE_SIZE)
-			write_pending(printer);
+			write_rows(printer);
 	}
 	printer->kept.clear();
-	write_pending(printer);
+	write_rows(printer);
 }
 
 void complain(row_printer *printer, std::string_view name, std::string_view what)
 {
 	if (printer != nullptr)
-		write_pending(printer);
+		write_rows(printer);
 	std::string shown_name, shown_what;
 	append_for_terminal(&shown_name, name);
 	append_for_terminal(&shown_what, what);

@@ -61,6 +61,9 @@ struct row_printer {
 	// every change it made); on a terminal its name is padded to `width`
 	// columns, known from the names given.
 	bool at_once = false;
+	// While a change is made, its row is held in `pending`, and written
+	// (write_rows) once the change is made whole.
+	bool holding = false;
 	std::size_t width = 0;
 	std::string pending;  // lines not yet written
 	std::vector<kept_row> kept;  // on a terminal, without at_once
@@ -77,6 +80,11 @@ void print_row(row_printer *printer, const model_row &row, const byte_reader &re
 // The notes as the "notes" of a model's JSON object: [{"code":...,
 // "engines":[...],"text":...}, ...].
 void append_json_notes(std::string *out, const std::vector<check_note> &notes);
+
+// Writes the lines pending, with `write` where it is given (print_block
+// otherwise): false when they could not be written, or an earlier line was
+// lost.
+bool write_rows(row_printer *printer, bool (*write)(const char *text, std::size_t size) = nullptr);
 
 // Writes what is pending, and the kept rows in aligned columns.
 void finish_rows(row_printer *printer);
