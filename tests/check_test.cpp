@@ -103,6 +103,8 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 		    "it opaque; give the see-through pixels index 255") +
 		note("md16.mdl", "dropped-bits", "qss",
 		    "bit 9 is dropped by QuakeSpasm-Spiked when the model loads") +
+		note("md16.mdl", "meaning-differs", "fte,quakeforge",
+		    "bit 9 means ice in FTE, and nothing in QuakeForge") +
 		"rapo.mdl\t0x00004000\tholey\n" +
 		note("rapo.mdl", "holey-no-0", "fte",
 		    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in Hexen II"),
@@ -184,6 +186,170 @@ TEST_F(Check, BitsThatMeanOtherThingsOrNothing)
 	    0 });
 }
 
+// Bits 8 to 23, one at a time, on each format that carries the field and
+// with each game, against what the engines' facts say, written here on
+// their own: which engines load the format (IDPO every one; MD16
+// QuakeForge, QuakeSpasm-Spiked and FTE; RAPO uHexen2 and FTE), which drop
+// the bit when the model loads (the QuakeSpasm family), and what each that
+// keeps it does with it (DarkPlaces' own effects, nothing for 18 and 19;
+// Hexen II's in FTE, nothing for 10 and 16, and in uHexen2; QuakeForge's
+// glow trail for 12, nothing else).
+TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
+{
+	const std::string IDPO_MEANS = "darkplaces,fte,uhexen2,quakeforge";
+	const std::map<int, std::string> idpo = {
+		{ 8,
+		    "bit 8 means nogunbob in DarkPlaces and fireball in FTE and uHexen2, and nothing "
+		    "in QuakeForge" },
+		{ 9,
+		    "bit 9 means fullbright in DarkPlaces and ice in FTE and uHexen2, and nothing in "
+		    "QuakeForge" },
+		{ 10,
+		    "bit 10 means flame in DarkPlaces and mip_map in uHexen2, and nothing in FTE and "
+		    "QuakeForge" },
+		{ 11,
+		    "bit 11 means stardust in DarkPlaces and spit in FTE and uHexen2, and nothing in "
+		    "QuakeForge" },
+		{ 12,
+		    "bit 12 means noshadow in DarkPlaces, transparent in FTE and uHexen2 and glow "
+		    "trail in QuakeForge" },
+		{ 13,
+		    "bit 13 means nodepthtest in DarkPlaces and spell in FTE and uHexen2, and "
+		    "nothing in QuakeForge" },
+		{ 15,
+		    "bit 15 means doublesided in DarkPlaces and special_trans in FTE and uHexen2, and "
+		    "nothing in QuakeForge" },
+		{ 16,
+		    "bit 16 means noselfshadow in DarkPlaces and face_view in uHexen2, and nothing in "
+		    "FTE and QuakeForge" },
+		{ 17,
+		    "bit 17 means dynamicmodellight in DarkPlaces and vorp_missile in FTE and "
+		    "uHexen2, and nothing in QuakeForge" },
+		{ 18,
+		    "bit 18 means set_staff in FTE and uHexen2, and nothing in DarkPlaces and "
+		    "QuakeForge" },
+		{ 19,
+		    "bit 19 means magicmissile in FTE and uHexen2, and nothing in DarkPlaces and "
+		    "QuakeForge" },
+		{ 20,
+		    "bit 20 means restartanim in DarkPlaces and boneshard in FTE and uHexen2, and "
+		    "nothing in QuakeForge" },
+		{ 21,
+		    "bit 21 means teleport in DarkPlaces and scarab in FTE and uHexen2, and nothing "
+		    "in QuakeForge" },
+		{ 22,
+		    "bit 22 means lowprecision in DarkPlaces and acidball in FTE and uHexen2, and "
+		    "nothing in QuakeForge" },
+		{ 23,
+		    "bit 23 means nomodelflags in DarkPlaces and bloodshot in FTE and uHexen2, and "
+		    "nothing in QuakeForge" },
+	};
+	const std::map<int, std::string> md16 = {
+		{ 8, "bit 8 means fireball in FTE, and nothing in QuakeForge" },
+		{ 9, "bit 9 means ice in FTE, and nothing in QuakeForge" },
+		{ 11, "bit 11 means spit in FTE, and nothing in QuakeForge" },
+		{ 12, "bit 12 means transparent in FTE and glow trail in QuakeForge" },
+		{ 13, "bit 13 means spell in FTE, and nothing in QuakeForge" },
+		{ 15, "bit 15 means special_trans in FTE, and nothing in QuakeForge" },
+		{ 17, "bit 17 means vorp_missile in FTE, and nothing in QuakeForge" },
+		{ 18, "bit 18 means set_staff in FTE, and nothing in QuakeForge" },
+		{ 19, "bit 19 means magicmissile in FTE, and nothing in QuakeForge" },
+		{ 20, "bit 20 means boneshard in FTE, and nothing in QuakeForge" },
+		{ 21, "bit 21 means scarab in FTE, and nothing in QuakeForge" },
+		{ 22, "bit 22 means acidball in FTE, and nothing in QuakeForge" },
+		{ 23, "bit 23 means bloodshot in FTE, and nothing in QuakeForge" },
+	};
+	const std::map<int, std::string> rapo = {
+		{ 10, "bit 10 means mip_map in uHexen2, and nothing in FTE" },
+		{ 16, "bit 16 means face_view in uHexen2, and nothing in FTE" },
+	};
+	// Holey (bit 14) on a skin with neither index 0 nor 255.
+	const std::string ignored_by =
+	    "holey is set, and DarkPlaces and QuakeForge show no see-through skin";
+	const auto no_255 = [](const std::string &engines, const std::string &verb) {
+		return "holey is set and skin 0 has no pixel of index 255: " + engines + " " +
+		    verb + " it opaque; give the see-through pixels index 255";
+	};
+	const std::string no_0 =
+	    "holey is set and skin 0 has no pixel of index 0: FTE and uHexen2 draw it opaque in Hexen II";
+	const std::string family = "QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked";
+	const struct {
+		const char *format;
+		uint32_t version;
+		std::size_t header;
+		const char *game;
+		std::string holey;  // the notes of bit 14
+		const char *droppers, *dropped_by;
+		const std::map<int, std::string> *means;
+		const char *means_engines;
+	} cases[] = {
+		{ "IDPO", 6, 84, "quake",
+		    note("m.mdl", "holey-ignored", "darkplaces,quakeforge", ignored_by) +
+			note("m.mdl", "holey-no-255", QUAKESPASM_FAMILY + ",fte",
+			    no_255("QuakeSpasm, ironwail, vkQuake, QuakeSpasm-Spiked and FTE",
+				"draw")),
+		    "quakespasm,ironwail,vkquake,qss",
+		    "QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked", &idpo,
+		    "darkplaces,fte,uhexen2,quakeforge" },
+		{ "IDPO", 6, 84, "hexen2",
+		    note("m.mdl", "holey-ignored", "darkplaces,quakeforge", ignored_by) +
+			note("m.mdl", "holey-no-255", QUAKESPASM_FAMILY, no_255(family, "draw")) +
+			note("m.mdl", "holey-no-0", "fte,uhexen2", no_0),
+		    "quakespasm,ironwail,vkquake,qss",
+		    "QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked", &idpo,
+		    "darkplaces,fte,uhexen2,quakeforge" },
+		{ "MD16", 6, 84, "quake",
+		    note("m.mdl", "holey-ignored", "quakeforge",
+			"holey is set, and QuakeForge shows no see-through skin") +
+			note("m.mdl", "holey-no-255", "qss,fte",
+			    no_255("QuakeSpasm-Spiked and FTE", "draw")),
+		    "qss", "QuakeSpasm-Spiked", &md16, "fte,quakeforge" },
+		{ "MD16", 6, 84, "hexen2",
+		    note("m.mdl", "holey-ignored", "quakeforge",
+			"holey is set, and QuakeForge shows no see-through skin") +
+			note("m.mdl", "holey-no-255", "qss", no_255("QuakeSpasm-Spiked", "draws")) +
+			note("m.mdl", "holey-no-0", "fte",
+			    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in "
+			    "Hexen II"),
+		    "qss", "QuakeSpasm-Spiked", &md16, "fte,quakeforge" },
+		// A mission-pack model is Hexen II's whatever the game asked for.
+		{ "RAPO", 50, 88, "quake", note("m.mdl", "holey-no-0", "fte,uhexen2", no_0),
+		    nullptr, nullptr, &rapo, "fte,uhexen2" },
+		{ "RAPO", 50, 88, "hexen2", note("m.mdl", "holey-no-0", "fte,uhexen2", no_0),
+		    nullptr, nullptr, &rapo, "fte,uhexen2" },
+	};
+	const char *const hexen2_names[] = { "fireball", "ice", "mip_map", "spit", "transparent",
+		"spell", "holey", "special_trans", "face_view", "vorp_missile", "set_staff",
+		"magicmissile", "boneshard", "scarab", "acidball", "bloodshot" };
+	for (const auto &c : cases)
+		for (int bit = 8; bit <= 23; bit++) {
+			SCOPED_TRACE(std::string(c.format) + " --game " + c.game + " bit " +
+			    std::to_string(bit));
+			const uint32_t flags = 1u << bit;
+			write("m.mdl",
+			    skinned_model(c.format, c.version, flags, 2, 2, { { { image(4) } } },
+				c.header));
+			const bool hexen2 = std::string(c.game) == "hexen2" ||
+			    std::string(c.format) == "RAPO";
+			const std::string name = hexen2 ? hexen2_names[bit - 8] :
+			    bit == 14                   ? "holey" :
+							  "bit" + std::to_string(bit);
+			std::string expected = "m.mdl\t" + hex(flags) + "\t" + name + "\n";
+			if (bit == 14) {
+				expected += c.holey;
+			} else {
+				if (c.droppers != nullptr)
+					expected += note("m.mdl", "dropped-bits", c.droppers,
+					    "bit " + std::to_string(bit) + " is dropped by " +
+						c.dropped_by + " when the model loads");
+				if (const auto means = c.means->find(bit); means != c.means->end())
+					expected += note("m.mdl", "meaning-differs",
+					    c.means_engines, means->second);
+			}
+			check({ { "--check", "--game", c.game, "m.mdl" }, expected, 0 });
+		}
+}
+
 TEST_F(Check, SkinsThatCannotBeReadLeaveTheRow)
 {
 	const std::string good = skinned_model("IDPO", 6, 0x4000, 8, 8, { { { image(64, 255) } } });
@@ -218,14 +384,16 @@ TEST_F(Check, SkinsThatCannotBeReadLeaveTheRow)
 TEST_F(Check, StrictMakesANoteAFailure)
 {
 	write("clean.mdl", skinned_model("IDPO", 6, 0x08, 2, 2, { { { image(4) } } }));
-	write("noted.mdl", skinned_model("IDPO", 6, 0x0200, 2, 2, { { { image(4) } } }));
+	// Holey with index 255 in its skin: only DarkPlaces and QuakeForge
+	// have a note.
+	write("noted.mdl", skinned_model("IDPO", 6, 0x4000, 2, 2, { { { image(4, 255) } } }));
 	EXPECT_EQ(run({ "--check", "--strict", "clean.mdl" }).status, 0);
 	Outcome o = run({ "--check", "--strict", "clean.mdl", "noted.mdl" });
 	EXPECT_EQ(o.status, 1);
-	EXPECT_NE(o.out.find("noted.mdl\t0x00000200\tbit9\n"), std::string::npos);
+	EXPECT_NE(o.out.find("noted.mdl\t0x00004000\tholey\n"), std::string::npos);
 	EXPECT_EQ(o.err, "");
 	// Only the notes left after --engine count.
-	EXPECT_EQ(run({ "--check", "--strict", "--engine", "quakeforge", "noted.mdl" }).status, 0);
+	EXPECT_EQ(run({ "--check", "--strict", "--engine", "quakespasm", "noted.mdl" }).status, 0);
 	EXPECT_EQ(run({ "--check", "--strict", "--engine", "darkplaces", "noted.mdl" }).status, 1);
 	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
 		 { "--strict", "clean.mdl" }, { "--engine", "fte", "clean.mdl" },
@@ -258,7 +426,7 @@ TEST_F(Check, NotesInJsonAreJson)
 	    "player.mdl several-trails " +
 		ALL +
 		" True\n"
-		"player.mdl meaning-differs darkplaces,fte,uhexen2 True\n")
+		"player.mdl meaning-differs darkplaces,fte,uhexen2,quakeforge True\n")
 	    << parsed.err;
 }
 

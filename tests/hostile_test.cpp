@@ -165,7 +165,8 @@ TEST_F(Hostile, AClosedStandardOutputIsNoSuccess)
 		{ "report", true, { "m.mdl", "v7.mdl" }, "2>&-", "m.mdl\t0x00000008\trotate\n", "",
 		    1 },
 		// It changes the models as asked, whatever it cannot tell.
-		{ "--set", true, { "--set", "+holey", "m.mdl", "v7.mdl" }, "1>&-", "", refused + lost, 1 },
+		{ "--set", true, { "--set", "+holey", "m.mdl", "v7.mdl" }, "1>&-", "",
+		    refused + lost, 1 },
 		{ "--set", true, { "--set", "+holey", "m.mdl", "v7.mdl" }, "2>&-",
 		    "m.mdl\t0x00004008\trotate,holey\n", "", 1 },
 		{ "--set", true, { "--set", "+holey", "m.mdl" }, "1>&- 2>&-", "", "", 1 },
@@ -226,7 +227,8 @@ struct stalled_output {
 		out.reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
 		if (out.reader >= 0 && grantpt(out.reader) == 0 && unlockpt(out.reader) == 0) {
 			out.path = ptsname(out.reader);
-			out.writer = open(out.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+			out.writer = open(out.path.c_str(),
+			    O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 			fcntl(out.reader, F_SETFL, O_NONBLOCK);
 		}
 		return out;
@@ -270,7 +272,8 @@ bool ends_within(pid_t pid, std::chrono::milliseconds limit)
 	const auto end = std::chrono::steady_clock::now() + limit;
 	do {
 		siginfo_t info = {};
-		if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+		if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
+			0 &&
 		    info.si_pid == pid)
 			return true;
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -310,8 +313,8 @@ TEST_F(Hostile, AnInterruptEndsARunWhoseOutputWaits)
 			for (int i = 0; i < MODELS; i++)
 				write(args[2 + i], model("IDPO", 6, 0, 100));
 			unlink(path("fifo").c_str());
-			const stalled_output out =
-			    terminal ? stalled_output::terminal() : stalled_output::pipe_at(path("fifo"));
+			const stalled_output out = terminal ? stalled_output::terminal() :
+							      stalled_output::pipe_at(path("fifo"));
 			ASSERT_GE(out.writer, 0);
 
 			// tevrin-flags changes models and tells each until its output
@@ -355,7 +358,8 @@ TEST_F(Hostile, AnInterruptEndsARunWhoseOutputWaits)
 			ASSERT_TRUE(ends_within(rewriting.pid, std::chrono::milliseconds(100)));
 			o = finish(rewriting);
 			EXPECT_EQ(o.signal, sig);
-			EXPECT_EQ(listing().size(), MODELS + 1u + !terminal) << "the models, in.mdl, fifo";
+			EXPECT_EQ(listing().size(), MODELS + 1u + !terminal)
+			    << "the models, in.mdl, fifo";
 		}
 }
 

@@ -26,8 +26,11 @@ inline constexpr char DROPPED_BITS[] = "%s %s dropped by %s when the model loads
 inline constexpr char SEVERAL_TRAILS[] = "several trails are set (%s) and one is drawn: %s";
 inline constexpr char TRAIL_DRAWN[] = "%s %s %s";
 // meaning-differs: for each bit, BIT_MEANS (the bit, the readings joined as
-// a list, each as MEANS_IN: the reading, the engines), joined by "; ".
+// a list, each as MEANS_IN: the reading, the engines), and where engines
+// that keep the bit do nothing with it, BIT_MEANS_NOTHING (the same, and
+// those engines); joined by "; ".
 inline constexpr char BIT_MEANS[] = "bit %d means %s";
+inline constexpr char BIT_MEANS_NOTHING[] = "bit %d means %s, and nothing in %s";
 inline constexpr char MEANS_IN[] = "%s in %s";
 // unread-bits: the bits, "are" or "is".
 inline constexpr char UNREAD_BITS[] = "%s %s read by no engine";

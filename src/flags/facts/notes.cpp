@@ -204,19 +204,27 @@ void trail_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *no
 		    sentence(SEVERAL_TRAILS, joined(set).c_str(), drawn.c_str()) });
 }
 
+// Of the bits beyond Quake's own that engines give meanings, each that the
+// engines which load the model and keep the bit treat differently: two
+// meanings, or a meaning in one and none in another.
 void meaning_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *notes)
 {
 	const uint32_t bits = flags & meaning_bits();
 	std::string text;
-	engine_set readers = 0;
+	engine_set told = 0;
 	for (int bit = 0; bit < 32; bit++) {
 		if (!(bits >> bit & 1))
 			continue;
-		// The engines that give the bit a meaning, grouped by it.
+		// The engines that give the bit a meaning, grouped by it, and those
+		// that keep it and do nothing with it.
 		std::vector<std::pair<std::string, engine_set>> readings;
+		engine_set nothing = 0;
 		for (int i = 0; i < ENGINE_COUNT; i++) {
 			const engine e = static_cast<engine>(i);
-			if (!has(loaders, e) || engine_use(e, bit) != bit_use::READS)
+			const bit_use use = has(loaders, e) ? engine_use(e, bit) : bit_use::DROPPED;
+			if (use == bit_use::NOTHING)
+				nothing |= set_of(e);
+			if (use != bit_use::READS)
 				continue;
 			const std::string reading = engine_reading(e, bit);
 			const auto same = std::find_if(readings.begin(), readings.end(),
@@ -226,18 +234,21 @@ void meaning_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *
 			else
 				readings.push_back({ reading, set_of(e) });
 		}
-		if (readings.size() < 2)
+		if (readings.empty() || (readings.size() == 1 && nothing == 0))
 			continue;
 		std::vector<std::string> means;
 		for (const auto &[reading, set] : readings) {
 			means.push_back(sentence(MEANS_IN, reading.c_str(), titles(set).c_str()));
-			readers |= set;
+			told |= set;
 		}
-		text += (text.empty() ? "" : "; ") +
-		    sentence(BIT_MEANS, bit, listed(means).c_str());
+		told |= nothing;
+		text += text.empty() ? "" : "; ";
+		text += nothing == 0 ? sentence(BIT_MEANS, bit, listed(means).c_str()) :
+				       sentence(BIT_MEANS_NOTHING, bit, listed(means).c_str(),
+					   titles(nothing).c_str());
 	}
-	if (readers != 0)
-		notes->push_back({ "meaning-differs", readers, text });
+	if (told != 0)
+		notes->push_back({ "meaning-differs", told, text });
 }
 
 }  // namespace

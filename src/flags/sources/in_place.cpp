@@ -31,7 +31,8 @@ bool change_in_place(report_run *run, int fd, std::string_view file, const std::
 	if (written) {
 		header.flags = flags;
 		run->printer.holding = true;
-		good = report_model(run, file, member, header, place, file_reader(fd, place.offset));
+		good = report_model(run, file, member, header, place,
+		    file_reader(fd, place.offset));
 		run->printer.holding = false;
 		if (interrupt_waiting())
 			write_rows(&run->printer, write_before_ending);
