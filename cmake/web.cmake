@@ -23,18 +23,29 @@ target_include_directories(tevrin_base PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/genera
 # JavaScript of each with it.
 add_executable(tevrin-web src/web/web.cpp src/web/bridge.cpp)
 target_link_libraries(tevrin-web PRIVATE tevrin_flags)
-set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY "${TEVRIN_SITE_DIR}")
+set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin-module SUFFIX .js)
 target_link_options(tevrin-web PRIVATE
   # The report waits for the browser's reads as tevrin-flags waits for the
   # system's.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE -sEXPORT_NAME=createTevrin
-  -sSINGLE_FILE -sENVIRONMENT=web
+  -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sDISABLE_EXCEPTION_CATCHING=0)
 target_compile_options(tevrin_base PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
+
+# tevrin.js: the glue and the module's code in one script
+# (cmake/embed_wasm.py), so that the page fetches nothing, opened from a
+# folder too.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT "${TEVRIN_SITE_DIR}/tevrin.js"
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/cmake/embed_wasm.py"
+    "$<TARGET_FILE:tevrin-web>" "$<TARGET_FILE_DIR:tevrin-web>/tevrin-module.wasm"
+    "${TEVRIN_SITE_DIR}/tevrin.js"
+  DEPENDS tevrin-web "${PROJECT_SOURCE_DIR}/cmake/embed_wasm.py"
+  VERBATIM)
+add_custom_target(tevrin-site ALL DEPENDS "${TEVRIN_SITE_DIR}/tevrin.js")
 
 # The page's own files, with the version.
 configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)

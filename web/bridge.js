@@ -181,7 +181,10 @@ window.tevrinBridge = (() => {
 
     // Starts the module: the facts the interface shows, from it.
     async start() {
-      module = await createTevrin({ tevrin: imports });
+      // The module's code comes embedded in tevrin.js, in base64: given as
+      // it is, nothing is fetched.
+      const code = Uint8Array.from(atob(createTevrin.wasm), (c) => c.charCodeAt(0));
+      module = await createTevrin({ tevrin: imports, wasmBinary: code });
       session = callNow('web_open', 'number', [], []);
       const json = (name, ...args) =>
         JSON.parse(callNow(name, 'string', ['number', ...args.map(() => 'number')], [session, ...args]));

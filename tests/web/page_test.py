@@ -130,10 +130,14 @@ class Page(unittest.TestCase):
         for f in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, f))
         self.server.requests.clear()
+        self.driver.get_log("browser")  # what earlier cases left
         self.open_page(self.server.origin + "/index.html")
 
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
+        # The console stays free of errors and warnings throughout.
+        said = [e for e in self.driver.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+        self.assertEqual(said, [], "the page's console")
 
     # Helpers -----------------------------------------------------------
 
