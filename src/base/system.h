@@ -108,6 +108,13 @@ bool write_within(int fd, const char *text, std::size_t size, int milliseconds);
 // file's own position moves.
 long long kernel_copy_at(int in, int out, long long offset);
 
+// Copies `length` bytes of `in` from `in_offset` into `out` at
+// `out_offset`, as far as the kernel can by itself, and gives how many it
+// copied (0 where it cannot: on Windows, between file systems); the caller
+// copies the rest. Neither file's own position moves.
+long long kernel_copy_range(int in, long long in_offset, int out, long long out_offset,
+    long long length);
+
 // Whether `name` leads to the very file open as `fd` (the same device and
 // file number), whatever path, link or case leads there. UNKNOWN when the
 // identity of either cannot be read; a name that leads to nothing is

@@ -5,6 +5,7 @@
 #include "base/exit_status.h"
 #include "base/interrupts_posix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -172,7 +173,7 @@ bool write_within(int fd, const char *text, size_t size, int milliseconds)
 }
 
 // The most the kernel is asked to copy in one call.
-static constexpr size_t COPY_CHUNK = size_t{ 1 } << 30;
+static constexpr long long COPY_CHUNK = 1LL << 30;
 
 long long kernel_copy_at(int in, int out, long long offset)
 {
@@ -182,7 +183,8 @@ long long kernel_copy_at(int in, int out, long long offset)
 	// elsewhere.
 	loff_t in_offset = offset, out_offset = offset;
 	ssize_t n;
-	while ((n = copy_file_range(in, &in_offset, out, &out_offset, COPY_CHUNK, 0)) > 0 ||
+	while ((n = copy_file_range(in, &in_offset, out, &out_offset,
+		    static_cast<size_t>(COPY_CHUNK), 0)) > 0 ||
 	    (n < 0 && errno == EINTR))
 		continue;
 	return in_offset;
@@ -190,6 +192,32 @@ long long kernel_copy_at(int in, int out, long long offset)
 	(void)in;
 	(void)out;
 	return offset;
+#endif
+}
+
+long long kernel_copy_range(int in, long long in_offset, int out, long long out_offset,
+    long long length)
+{
+#if defined(__linux__)
+	loff_t from = in_offset, to = out_offset;
+	long long done = 0;
+	while (done < length) {
+		const ssize_t n = copy_file_range(in, &from, out, &to,
+		    static_cast<size_t>(std::min<long long>(length - done, COPY_CHUNK)), 0);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		done += n;
+	}
+	return done;
+#else
+	(void)in;
+	(void)in_offset;
+	(void)out;
+	(void)out_offset;
+	(void)length;
+	return 0;
 #endif
 }
 

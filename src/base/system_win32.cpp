@@ -223,6 +223,11 @@ long long kernel_copy_at(int, int, long long offset)
 	return offset;
 }
 
+long long kernel_copy_range(int, long long, int, long long, long long)
+{
+	return 0;
+}
+
 // The volume and file index that identify an open file.
 static bool identify(HANDLE file, BY_HANDLE_FILE_INFORMATION *info)
 {

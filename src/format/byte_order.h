@@ -22,9 +22,21 @@ inline uint64_t little_endian_64(const unsigned char *bytes)
 	return little_endian_32(bytes) | uint64_t{ little_endian_32(bytes + 4) } << 32;
 }
 
-// Writes `value` at `bytes`, as little_endian_32 reads it.
+// Writes `value` at `bytes`, as the functions above read it.
+inline void put_little_endian_16(unsigned char *bytes, uint16_t value)
+{
+	bytes[0] = static_cast<unsigned char>(value);
+	bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
 inline void put_little_endian_32(unsigned char *bytes, uint32_t value)
 {
 	for (int i = 0; i < 4; i++)
 		bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+inline void put_little_endian_64(unsigned char *bytes, uint64_t value)
+{
+	put_little_endian_32(bytes, static_cast<uint32_t>(value));
+	put_little_endian_32(bytes + 4, static_cast<uint32_t>(value >> 32));
 }

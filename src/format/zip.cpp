@@ -1,7 +1,10 @@
 #include "format/zip.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "base/system_message.h"
 #include "format/byte_order.h"
 
 namespace {
@@ -10,7 +13,6 @@ constexpr uint32_t END_SIGNATURE = 0x06054b50, LOCATOR_SIGNATURE = 0x07064b50,
 		   END64_SIGNATURE = 0x06064b50, ENTRY_SIGNATURE = 0x02014b50,
 		   LOCAL_SIGNATURE = 0x04034b50;
 constexpr std::size_t END_SIZE = 22, LOCATOR_SIZE = 20, END64_SIZE = 56;
-constexpr uint16_t ZIP64_FIELD = 1;
 
 // True when `length` bytes from `offset` lie inside a file of `file_size`.
 bool inside(uint64_t offset, uint64_t length, long long file_size)
@@ -48,6 +50,16 @@ zip_end read_zip64_end(std::size_t tail_size, std::size_t record, long long file
 	directory->entries = little_endian_64(end + 32);
 	directory->size = little_endian_64(end + 40);
 	directory->offset = little_endian_64(end + 48);
+	directory->zip64 = true;
+	directory->end64_at = end_at;
+	directory->end64_size = 12 + little_endian_64(end + 4);
+	directory->locator_at = static_cast<uint64_t>(locator_at);
+	directory->end_at = static_cast<uint64_t>(locator_at) + LOCATOR_SIZE;
+	if (directory->end64_size < END64_SIZE ||
+	    !inside(end_at, directory->end64_size, locator_at)) {
+		*error = "broken zip archive: its zip64 end record lies outside the archive";
+		return zip_end::BROKEN;
+	}
 	if (!inside(directory->offset, directory->size, static_cast<long long>(end_at))) {
 		*error = "broken zip archive: its central directory lies outside the archive";
 		return zip_end::BROKEN;
@@ -91,6 +103,7 @@ zip_end find_zip_directory(const unsigned char *tail, std::size_t tail_size, lon
 		return zip_end::BROKEN;
 	}
 	*directory = { offset, size, all };
+	directory->end_at = static_cast<uint64_t>(end_at);
 	return zip_end::FOUND;
 }
 
@@ -125,6 +138,7 @@ bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file
 	    name_length);
 	member->flags = little_endian_16(bytes + 8);
 	member->method = little_endian_16(bytes + 10);
+	member->crc = little_endian_32(bytes + 16);
 	member->compressed = little_endian_32(bytes + 20);
 	member->uncompressed = little_endian_32(bytes + 24);
 	member->local_offset = little_endian_32(bytes + 42);
@@ -193,4 +207,78 @@ bool check_zip_local_header(const unsigned char *bytes, std::size_t size, const 
 	}
 	*header_size = zip_local_header_size(bytes);
 	return true;
+}
+
+bool for_each_zip_entry(const byte_reader &read, const zip_directory &directory, long long size,
+    const std::function<bool(const zip_member &member, const unsigned char *entry,
+	std::size_t entry_size)> &visit,
+    std::string *error)
+{
+	// A block of the directory, and room for an entry that starts near its
+	// end; or the whole directory.
+	static constexpr std::size_t BLOCK = 64 * 1024;
+	const bool at_once = directory.size <= ZIP_DIRECTORY_AT_ONCE;
+	std::vector<unsigned char> block(at_once ? static_cast<std::size_t>(directory.size) :
+						   BLOCK + ZIP_ENTRY_MOST);
+	error->clear();
+	for (bool checking : { true, false }) {
+		uint64_t read_to = at_once && !checking ? directory.size : 0, count = 0;
+		std::size_t held = at_once && !checking ? block.size() : 0, at = 0;
+		while (true) {
+			long long length = zip_entry_size(block.data() + at, held - at, error);
+			if (length < 0)
+				return false;
+			if (length == 0 && read_to < directory.size) {
+				// Keeps the start of an entry, and reads on after it.
+				std::copy(block.begin() + static_cast<long>(at),
+				    block.begin() + static_cast<long>(held), block.begin());
+				held -= at;
+				at = 0;
+				const std::size_t n = static_cast<std::size_t>(
+				    std::min<uint64_t>(block.size() - held,
+					directory.size - read_to));
+				const long long got = read(block.data() + held, n,
+				    static_cast<long long>(directory.offset + read_to));
+				if (got != static_cast<long long>(n)) {
+					*error = got < 0 ? system_message() :
+							   "ends before its central directory";
+					return false;
+				}
+				held += n;
+				read_to += n;
+				continue;
+			}
+			if (length == 0 && at < held) {
+				*error = "broken zip archive: an entry runs past the end of its "
+					 "central directory";
+				return false;
+			}
+			if (length == 0)
+				break;
+			zip_member member;
+			if (!read_zip_entry(block.data() + at, static_cast<std::size_t>(length), size,
+				&member, error))
+				return false;
+			if (!checking &&
+			    !visit(member, block.data() + at, static_cast<std::size_t>(length)))
+				return false;
+			at += static_cast<std::size_t>(length);
+			count++;
+		}
+		if (checking && (count != directory.entries || at != held)) {
+			*error = "broken zip archive: its counts disagree with its central directory";
+			return false;
+		}
+	}
+	return true;
+}
+
+std::string zip_member_problem(const zip_member &member)
+{
+	if (member.flags & ZIP_ENCRYPTED)
+		return "is encrypted";
+	if (member.method != ZIP_STORED && member.method != ZIP_DEFLATED)
+		return "is compressed by method " + std::to_string(member.method) +
+		    ", which tevrin-flags does not read (it reads stored and deflated members)";
+	return "";
 }

@@ -19,14 +19,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "format/reader.h"
 
-// Where the central directory is, as the end record says.
+// Where the central directory is, as the end record says, and where the
+// end record is, with the zip64 end record and its locator before it where
+// the archive has them (`zip64`).
 struct zip_directory {
 	uint64_t offset, size, entries;
+	uint64_t end_at = 0;
+	bool zip64 = false;
+	uint64_t end64_at = 0, end64_size = 0, locator_at = 0;
 };
 
 // What the last bytes of a file say of it.
@@ -51,6 +57,7 @@ zip_end find_zip_directory(const unsigned char *tail, std::size_t tail_size, lon
 struct zip_member {
 	std::string_view name;
 	uint16_t flags, method;
+	uint32_t crc;
 	uint64_t compressed, uncompressed, local_offset;
 };
 
@@ -67,6 +74,24 @@ long long zip_entry_size(const unsigned char *bytes, std::size_t size, std::stri
 // whose data would run past the end of the file.
 bool read_zip_entry(const unsigned char *bytes, std::size_t size, long long file_size,
     zip_member *member, std::string *error);
+
+// Gives `visit` every entry of the central directory `directory` of the
+// archive of `size` bytes that `read` reads, with the entry's bytes: the
+// whole directory in one read where it is no longer than
+// ZIP_DIRECTORY_AT_ONCE, a block at a time otherwise. First checks that
+// the entries fill the directory and are as many as the end record says,
+// so that an archive whose counts disagree gives its error and no entry.
+// `visit` may stop the walk by giving false. False, with what is wrong in
+// `error` (empty when `visit` stopped it).
+inline constexpr std::size_t ZIP_DIRECTORY_AT_ONCE = 2 << 20;
+bool for_each_zip_entry(const byte_reader &read, const zip_directory &directory, long long size,
+    const std::function<bool(const zip_member &member, const unsigned char *entry,
+	std::size_t entry_size)> &visit,
+    std::string *error);
+
+// Why the data of `member` cannot be read, as a message says it ("is
+// encrypted"), or an empty text when it can: it is stored or deflated.
+std::string zip_member_problem(const zip_member &member);
 
 // The size of a local header, 30 bytes and its name and extra field, and
 // the most it can be: a name and an extra field of 65535 bytes each.
@@ -97,5 +122,13 @@ inline constexpr uint16_t ZIP_STORED = 0, ZIP_DEFLATED = 8;
 // limit, a little over 1032 to 1. A member that claims more is only as
 // large as this for what is read of it.
 inline constexpr uint64_t ZIP_MOST_INFLATION = 1033;
-// The flag of an encrypted member.
-inline constexpr uint16_t ZIP_ENCRYPTED = 1;
+// The flags of an encrypted member, of the deflate level (bits 1 and 2:
+// ZIP_MAXIMUM is "maximum", -9), and of a member whose CRC-32 and sizes
+// follow its data in a data descriptor.
+inline constexpr uint16_t ZIP_ENCRYPTED = 1, ZIP_LEVEL_BITS = 6, ZIP_MAXIMUM = 2,
+			  ZIP_DESCRIPTOR = 8;
+
+// The fields a zip64 extra field (id 1) can hold, in its order: those
+// whose fixed field is 0xFFFFFFFF (0xFFFF for the disk), each 8 bytes (the
+// disk 4).
+inline constexpr uint16_t ZIP64_FIELD = 1;

@@ -90,12 +90,38 @@ bool create_output(const char *name, output_file *out)
 	return true;
 }
 
-bool commit_output(output_file *out)
+bool create_replacement(const char *name, output_file *out, replace_refusal *refusal)
+{
+	const output_plan plan = plan_output(name);
+	if (plan.way != output_plan::REPLACE) {
+		*refusal = plan.way == output_plan::IN_PLACE ?
+		    (plan.shared ? replace_refusal::SHARED : replace_refusal::NOT_A_FILE) :
+		    replace_refusal::SYSTEM;
+		return false;
+	}
+	const new_file made = open_beside(plan.target, true, out);
+	if (made != new_file::CREATED) {
+		*refusal = made == new_file::REFUSED ? replace_refusal::FOLDER_REFUSES :
+						       replace_refusal::SYSTEM;
+		return false;
+	}
+	out->replaces = true;
+	if (!keep_attributes(out->fd, plan)) {
+		*refusal = replace_refusal::SYSTEM;
+		discard_output(out);
+		return false;
+	}
+	return true;
+}
+
+bool commit_output(output_file *out, deferred_interrupts *deferred)
 {
 	bool done = !out->replaces || flush_to_disk(out->fd);
 	done = done && keep_when_closed(out);
 	done = close_file(out->fd) && done;
 	out->fd = -1;
+	if (deferred != nullptr)
+		*deferred = defer_interrupts();
 	if (done && out->final_path[0] != '\0')
 		done = rename_over(out->path, out->final_path);
 	stop_protecting(out, !done);

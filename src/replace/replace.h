@@ -31,11 +31,25 @@ struct output_file {
 // is refused, as fopen would refuse it.
 bool create_output(const char *name, output_file *out);
 
+// Why a file cannot be replaced whole: the system's reason (in errno); it
+// is no file on a disk; it has other names, which a new file would part;
+// its folder takes no new file.
+enum class replace_refusal { SYSTEM, NOT_A_FILE, SHARED, FOLDER_REFUSES };
+
+// Opens a new file to take the place of the existing file `name` leads to
+// (a symbolic link followed) whole, with its mode, owner and group, as
+// create_output does, and never in place: false, with why in `refusal`,
+// when it cannot, with nothing created or changed.
+bool create_replacement(const char *name, output_file *out, replace_refusal *refusal);
+
 // The output model is complete: flushes it to the disk when it replaces a
 // model, closes it and renames it over the output. False when any of that
 // fails; what was written is then removed, and the output name holds what
-// it held before.
-bool commit_output(output_file *out);
+// it held before. With `deferred`, interrupts wait from just before the
+// rename (after the flush, which may take long) until the caller allows
+// them, so that what it tells of the new file is told whole, as it
+// succeeded or failed.
+bool commit_output(output_file *out, deferred_interrupts *deferred = nullptr);
 
 // Closes the incomplete output model and removes it.
 void discard_output(output_file *out);

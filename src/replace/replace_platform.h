@@ -23,6 +23,8 @@ struct output_plan {
 	// REPLACE: what the new file keeps of the old one, in the platform's
 	// own terms.
 	unsigned long long mode = 0, owner = 0, group = 0;
+	// IN_PLACE: the file has other names, which a new file would part.
+	bool shared = false;
 };
 
 // Decides how `name` is to be written: REFUSED (the reason in the

@@ -172,6 +172,7 @@ output_plan plan_output(const char *name)
 	// place, so that it stays what it is.
 	if (!S_ISREG(named.st_mode) || named.st_nlink > 1) {
 		plan.way = output_plan::IN_PLACE;
+		plan.shared = S_ISREG(named.st_mode);
 		return plan;
 	}
 	// A model that may not be written is not replaced either.

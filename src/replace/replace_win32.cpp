@@ -173,6 +173,7 @@ output_plan plan_output(const char *name)
 		return plan;
 	if (shared) {
 		plan.way = output_plan::IN_PLACE;
+		plan.shared = true;
 		return plan;
 	}
 	strcpy(plan.target, name);

@@ -8,6 +8,7 @@
 #include "flags/sources/pak_change.h"
 #include "flags/sources/walk.h"
 #include "flags/sources/zip.h"
+#include "flags/sources/zip_change.h"
 #include "format/pak.h"
 
 namespace {
@@ -55,10 +56,10 @@ bool change_file(report_run *run, const std::string &path, int fd, const flags_c
 	mdl_header header;
 	if (read_mdl_header(start.bytes, start.size, &header) == header_problem::NOT_A_MODEL &&
 	    is_zip(fd)) {
+		if (!run->settings.members.empty())
+			return change_zip(run, path, fd, change);
 		complain(&run->printer, path,
-		    "is a zip archive, which is read only: a deflated member cannot change in place");
-		// Its members are not looked at: what --member selects is not said.
-		run->said.assign(run->said.size(), true);
+		    "is a zip archive: --set changes its models with --member");
 		return false;
 	}
 	return check_model_header(run, path, nullptr, start, &header) &&
@@ -114,24 +115,33 @@ bool report_path(report_run *run, const std::string &path)
 
 bool change_and_report_path(report_run *run, const std::string &path, const flags_change &change)
 {
-	opened_file file;
-	std::string error;
-	if (!open_in_folder(nullptr, path, true, &file, &error)) {
-		complain(&run->printer, path, error);
-		return false;
-	}
-	if (file.kind != entry_kind::FILE) {
-		complain(&run->printer, path,
-		    file.kind == entry_kind::FOLDER ?
-			"is a folder: --set changes model files only" :
-			not_a_file(file.kind));
-		close_opened(&file);
-		return false;
-	}
 	// The change is a critical section: the value is read, changed and
 	// written under the file's lock, which another tevrin-flags --set and a
-	// tevrin writing the file in place wait for.
-	lock_exclusively(file.fd);
+	// tevrin writing the file in place wait for. A zip archive is replaced
+	// whole under its lock: the name that held the file locked may lead to
+	// a new one once the lock is had, which is then opened and locked.
+	static constexpr int ATTEMPTS = 16;
+	opened_file file;
+	std::string error;
+	for (int attempt = 0;; attempt++) {
+		if (!open_in_folder(nullptr, path, true, &file, &error)) {
+			complain(&run->printer, path, error);
+			return false;
+		}
+		if (file.kind != entry_kind::FILE) {
+			complain(&run->printer, path,
+			    file.kind == entry_kind::FOLDER ?
+				"is a folder: --set changes model files only" :
+				not_a_file(file.kind));
+			close_opened(&file);
+			return false;
+		}
+		lock_exclusively(file.fd);
+		if (attempt + 1 == ATTEMPTS ||
+		    compare_files(file.fd, path.c_str()) != file_identity::DIFFERENT)
+			break;
+		close_opened(&file);
+	}
 	const bool changed = change_file(run, path, file.fd, change);
 	const bool closed = close_file(file.fd);
 	if (changed && !closed)

@@ -2,7 +2,6 @@
 // directory read a block at a time, and each model it selects reported.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "flags/run/run.h"
@@ -14,14 +13,6 @@ zip_end find_end(int fd, long long size, zip_directory *directory, std::string *
 
 // True when the file open as `fd` is a zip archive, as its last bytes say.
 bool is_zip(int fd);
-
-// Gives `visit` every entry of the zip's central directory `directory`, in
-// the archive open as `fd` of `size` bytes, read a block at a time. First
-// checks that the entries fill the directory and are as many as the end
-// record says: an archive whose counts disagree gives its error and no
-// entry. False, with what is wrong in `error`.
-bool for_each_zip_entry(int fd, const zip_directory &directory, long long size,
-    const std::function<void(const zip_member &)> &visit, std::string *error);
 
 // Reports the models of `path`, open as `fd`, when its last bytes say it
 // is a zip archive; `*zip` tells whether they do. With `named`, as

@@ -23,14 +23,8 @@ bool report_zip_member(report_run *run, const std::string &path, int fd, long lo
     const zip_member &member, zip_reading *reading)
 {
 	const std::string_view *name = &member.name;
-	if (member.flags & ZIP_ENCRYPTED) {
-		complain(&run->printer, shown_name(path, name), "is encrypted");
-		return false;
-	}
-	if (member.method != ZIP_STORED && member.method != ZIP_DEFLATED) {
-		complain(&run->printer, shown_name(path, name),
-		    "is compressed by method " + std::to_string(member.method) +
-			", which tevrin-flags does not read (it reads stored and deflated members)");
+	if (const std::string problem = zip_member_problem(member); !problem.empty()) {
+		complain(&run->printer, shown_name(path, name), problem);
 		return false;
 	}
 	// The local header, its name, an extra field as long as most, and the
