@@ -19,7 +19,8 @@ deflation_owner make_deflation(int level)
 	deflation *stream = new (std::nothrow) deflation{};
 	if (stream == nullptr)
 		return { nullptr, end_deflation };
-	if (deflateInit2(&stream->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+	if (deflateInit2(&stream->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+	    Z_OK) {
 		delete stream;
 		return { nullptr, end_deflation };
 	}

@@ -218,8 +218,8 @@ bool for_each_zip_entry(const byte_reader &read, const zip_directory &directory,
 	// end; or the whole directory.
 	static constexpr std::size_t BLOCK = 64 * 1024;
 	const bool at_once = directory.size <= ZIP_DIRECTORY_AT_ONCE;
-	std::vector<unsigned char> block(at_once ? static_cast<std::size_t>(directory.size) :
-						   BLOCK + ZIP_ENTRY_MOST);
+	std::vector<unsigned char> block(
+	    at_once ? static_cast<std::size_t>(directory.size) : BLOCK + ZIP_ENTRY_MOST);
 	error->clear();
 	for (bool checking : { true, false }) {
 		uint64_t read_to = at_once && !checking ? directory.size : 0, count = 0;
@@ -249,15 +249,16 @@ bool for_each_zip_entry(const byte_reader &read, const zip_directory &directory,
 				continue;
 			}
 			if (length == 0 && at < held) {
-				*error = "broken zip archive: an entry runs past the end of its "
-					 "central directory";
+				*error =
+				    "broken zip archive: an entry runs past the end of its "
+				    "central directory";
 				return false;
 			}
 			if (length == 0)
 				break;
 			zip_member member;
-			if (!read_zip_entry(block.data() + at, static_cast<std::size_t>(length), size,
-				&member, error))
+			if (!read_zip_entry(block.data() + at, static_cast<std::size_t>(length),
+				size, &member, error))
 				return false;
 			if (!checking &&
 			    !visit(member, block.data() + at, static_cast<std::size_t>(length)))
@@ -266,7 +267,8 @@ bool for_each_zip_entry(const byte_reader &read, const zip_directory &directory,
 			count++;
 		}
 		if (checking && (count != directory.entries || at != held)) {
-			*error = "broken zip archive: its counts disagree with its central directory";
+			*error =
+			    "broken zip archive: its counts disagree with its central directory";
 			return false;
 		}
 	}

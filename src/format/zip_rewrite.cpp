@@ -82,7 +82,8 @@ bool rebuilt_extra(const unsigned char *extra, std::size_t length, const wide_va
 		out->assign(reinterpret_cast<const char *>(extra), length);
 		*out += zip64;
 	} else {
-		const std::size_t after = std::min(length, at + 4 + little_endian_16(extra + at + 2));
+		const std::size_t after = std::min(length,
+		    at + 4 + little_endian_16(extra + at + 2));
 		out->assign(reinterpret_cast<const char *>(extra), at);
 		*out += zip64;
 		out->append(reinterpret_cast<const char *>(extra) + after, length - after);
@@ -147,7 +148,8 @@ bool plan_change(const byte_reader &read, long long size, const zip_member &memb
 		return true;
 	// A data descriptor: its sizes are of 8 bytes where the local header
 	// has a zip64 field, and its signature is there or not.
-	const unsigned char *local = reinterpret_cast<const unsigned char *>(c->local_header.data());
+	const unsigned char *local = reinterpret_cast<const unsigned char *>(
+	    c->local_header.data());
 	const std::size_t extra_length = little_endian_16(local + 28);
 	const unsigned char *extra = local + header_size - extra_length;
 	c->descriptor = true;
@@ -164,8 +166,8 @@ bool plan_change(const byte_reader &read, long long size, const zip_member &memb
 		return little_endian_32(at) == member.crc && compressed == member.compressed &&
 		    uncompressed == member.uncompressed;
 	};
-	if (got >= static_cast<long long>(4 + fields) && little_endian_32(d) == DESCRIPTOR_SIGNATURE &&
-	    agrees(d + 4)) {
+	if (got >= static_cast<long long>(4 + fields) &&
+	    little_endian_32(d) == DESCRIPTOR_SIGNATURE && agrees(d + 4)) {
 		c->descriptor_signature = true;
 		c->span_end = data_end + 4 + fields;
 	} else if (got >= static_cast<long long>(fields) && agrees(d)) {
@@ -200,7 +202,8 @@ bool plan_zip_rewrite(const byte_reader &read, long long size,
 	plan->size = size;
 	std::vector<unsigned char> tail(static_cast<std::size_t>(
 	    std::min<long long>(size, static_cast<long long>(ZIP_END_SEARCH))));
-	if (!read_whole(read, tail.data(), tail.size(), static_cast<uint64_t>(size) - tail.size())) {
+	if (!read_whole(read, tail.data(), tail.size(),
+		static_cast<uint64_t>(size) - tail.size())) {
 		*error = "cannot read its end record";
 		return false;
 	}
@@ -235,7 +238,8 @@ bool plan_zip_rewrite(const byte_reader &read, long long size,
 			    return false;
 		    }
 		    if (member.local_offset < ended || !change_ended(member.local_offset)) {
-			    *error = "broken zip archive: a member's data runs into the next member";
+			    *error =
+				"broken zip archive: a member's data runs into the next member";
 			    return false;
 		    }
 		    previous = member.local_offset;
@@ -357,13 +361,14 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 			*error = "the local header of " + c.name + " cannot hold its new sizes";
 			return false;
 		}
-		if (!sink.copy(in, c.local_offset - in) || !sink.write(bytes.data(), bytes.size()) ||
-		    !sink.member_data(k))
+		if (!sink.copy(in, c.local_offset - in) ||
+		    !sink.write(bytes.data(), bytes.size()) || !sink.member_data(k))
 			return false;
 		uint64_t written = bytes.size() + c.new_compressed;
 		if (c.descriptor) {
 			if (!c.descriptor_zip64 && c.new_compressed >= WIDE) {
-				*error = "the data descriptor of " + c.name + " cannot hold its new size";
+				*error = "the data descriptor of " + c.name +
+				    " cannot hold its new size";
 				return false;
 			}
 			unsigned char descriptor[24];
@@ -379,15 +384,18 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 				put_little_endian_64(descriptor + n + 8, c.uncompressed);
 				n += 16;
 			} else {
-				put_little_endian_32(descriptor + n, static_cast<uint32_t>(c.new_compressed));
-				put_little_endian_32(descriptor + n + 4, static_cast<uint32_t>(c.uncompressed));
+				put_little_endian_32(descriptor + n,
+				    static_cast<uint32_t>(c.new_compressed));
+				put_little_endian_32(descriptor + n + 4,
+				    static_cast<uint32_t>(c.uncompressed));
 				n += 8;
 			}
 			if (!sink.write(descriptor, n))
 				return false;
 			written += n;
 		}
-		delta += static_cast<int64_t>(written) - static_cast<int64_t>(c.span_end - c.local_offset);
+		delta += static_cast<int64_t>(written) -
+		    static_cast<int64_t>(c.span_end - c.local_offset);
 		moved.push_back(delta);
 		in = c.span_end;
 	}
@@ -407,7 +415,8 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 			plan.changes[next].local_offset < member.local_offset)
 			    shift = moved[next++];
 		    zip_values values = { member.crc, member.compressed, member.uncompressed,
-			    static_cast<uint64_t>(static_cast<int64_t>(member.local_offset) + shift) };
+			    static_cast<uint64_t>(
+				static_cast<int64_t>(member.local_offset) + shift) };
 		    if (next < plan.changes.size() && plan.changes[next].entry == index) {
 			    const zip_change &c = plan.changes[next];
 			    if (c.local_offset != member.local_offset || c.name != member.name) {
@@ -461,7 +470,8 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 		if (needs_zip64) {
 			// A new zip64 end record and its locator, just before the end
 			// record.
-			new_end64_at = static_cast<uint64_t>(static_cast<int64_t>(d.end_at) + grown);
+			new_end64_at = static_cast<uint64_t>(
+			    static_cast<int64_t>(d.end_at) + grown);
 			memset(record, 0, sizeof record);
 			put_little_endian_32(record, END64_SIGNATURE);
 			put_little_endian_64(record + 4, END64_SIZE - 12);
@@ -480,10 +490,11 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 		put_little_endian_64(locator + 8, new_end64_at);
 		if (!sink.write(record, sizeof record))
 			return false;
-		if (d.zip64 && (!sink.copy(d.end64_at + END64_SIZE, d.locator_at - d.end64_at - END64_SIZE) ||
-				   !sink.write(locator, sizeof locator) ||
-				   !sink.copy(d.locator_at + LOCATOR_SIZE,
-				       d.end_at - d.locator_at - LOCATOR_SIZE)))
+		if (d.zip64 &&
+		    (!sink.copy(d.end64_at + END64_SIZE, d.locator_at - d.end64_at - END64_SIZE) ||
+			!sink.write(locator, sizeof locator) ||
+			!sink.copy(d.locator_at + LOCATOR_SIZE,
+			    d.end_at - d.locator_at - LOCATOR_SIZE)))
 			return false;
 		if (!d.zip64 && !sink.write(locator, sizeof locator))
 			return false;

@@ -67,8 +67,9 @@ bool read_member(int fd, const zip_change &c, inflation *stream,
 			return false;
 		}
 		if (n == 0 && at < c.uncompressed) {
-			*why = deflated ? "its data inflates to fewer bytes than the directory says" :
-					  "its data runs past the end of the archive";
+			*why = deflated ?
+			    "its data inflates to fewer bytes than the directory says" :
+			    "its data runs past the end of the archive";
 			return false;
 		}
 		if (n == 0)
@@ -132,8 +133,9 @@ bool new_data(int fd, const zip_change &c, uint32_t flags, inflation *stream,
 		    *old_crc = crc32_of(*old_crc, bytes, size);
 		    put_flags(bytes, size, at, flags);
 		    *crc = crc32_of(*crc, bytes, size);
-		    written = deflating ? deflate_more(deflating.get(), bytes, size, false, counted) :
-					  counted(bytes, size);
+		    written = deflating ?
+			deflate_more(deflating.get(), bytes, size, false, counted) :
+			counted(bytes, size);
 		    return written;
 	    },
 	    piece, why);
@@ -186,8 +188,8 @@ bool report_member(report_run *run, const std::string &path, int fd, const zip_c
 	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
 		if (offset >= place.size)
 			return 0LL;
-		length = static_cast<std::size_t>(std::min<long long>(
-		    static_cast<long long>(length), place.size - offset));
+		length = static_cast<std::size_t>(
+		    std::min<long long>(static_cast<long long>(length), place.size - offset));
 		return place.deflated ? read_inflated(stream, buffer, length, offset) :
 					stored(buffer, length, offset);
 	};
@@ -387,7 +389,8 @@ bool change_zip(report_run *run, const std::string &path, int fd, const flags_ch
 		allow_interrupts(deferred);
 	write_rows(&run->printer);
 	if (!plan.changes.empty() && !replaced) {
-		complain(&run->printer, path, "cannot replace it: " + error + "; it is left as it was");
+		complain(&run->printer, path,
+		    "cannot replace it: " + error + "; it is left as it was");
 		return false;
 	}
 	return all_good;
