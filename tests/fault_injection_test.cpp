@@ -266,8 +266,14 @@ void InjectFaults::check_set_faults(const std::vector<std::string> &args, const 
 	ASSERT_EQ(read(file), after);
 	const std::vector<Call> calls = calls_from(read("strace.log"), file);
 	ASSERT_FALSE(calls.empty());
+	std::vector<std::string> left = { "in.mdl", file };
+	std::sort(left.begin(), left.end());
 	int runs = 0, breaking = 0;
 	for (const Call &call : calls) {
+		// The kernel's brk never fails with an error (it gives the break as
+		// it was), which the C library counts on.
+		if (call.name == "brk")
+			continue;
 		for (const std::string &error : errors_for(call.name)) {
 			reset(s);
 			Outcome o = traced(s,
@@ -292,8 +298,7 @@ void InjectFaults::check_set_faults(const std::vector<std::string> &args, const 
 				wrong.push_back("a change made and not told");
 			if (now == before && o.err.rfind("tevrin-flags: " + file, 0) != 0)
 				wrong.push_back("no change, and no word of it");
-			if (listing() != std::vector<std::string>{ "in.mdl", file } &&
-			    listing() != std::vector<std::string>{ file })
+			if (listing() != left && listing() != std::vector<std::string>{ file })
 				wrong.push_back("files were left: " + shown(listing()));
 			if (wrong.empty())
 				continue;
@@ -324,6 +329,25 @@ TEST_F(InjectFaults, SetChangesAPakMemberWholeOrNotAtAll)
 	changed[12 + other.size() + 77] = '\x40';
 	check_set_faults({ "--set", "+holey", "-m", "*player*", "pak0.pak" }, "pak0.pak", archive,
 	    changed, "pak0.pak:progs/player.mdl\t0x00004000\tholey\n");
+}
+
+TEST_F(InjectFaults, SetChangesAZipMemberWholeOrNotAtAll)
+{
+	if (system("command -v python3 >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "python3 is not installed";
+	// A deflated archive, made by Python's zipfile, and what one clean run
+	// makes of it: the archive replaced whole, or not at all.
+	write("bolt.mdl", other);
+	write("player.mdl", input);
+	zip_tool({ "make", "deflated", "a.pk3", "progs/bolt.mdl=bolt.mdl",
+	    "progs/player.mdl=player.mdl" });
+	const std::string before = read("a.pk3");
+	program = tevrin_flags_path();
+	const std::vector<std::string> args = { "--set", "+holey", "-m", "*player*", "a.pk3" };
+	const std::string row = "a.pk3:progs/player.mdl\t0x00004000\tholey\n";
+	ASSERT_EQ(run(args).out, row);
+	const std::string after = read("a.pk3");
+	check_set_faults(args, "a.pk3", before, after, row);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -361,6 +362,76 @@ TEST_F(Hostile, AnInterruptEndsARunWhoseOutputWaits)
 			EXPECT_EQ(listing().size(), MODELS + 1u + !terminal)
 			    << "the models, in.mdl, fifo";
 		}
+}
+
+TEST_F(Hostile, AZipArchiveInterruptedAnywhereIsOldOrNew)
+{
+	if (system("command -v python3 >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "python3 is not installed";
+	// A member of 8 MiB beside the model, so that the rewrite takes a
+	// while to be interrupted in.
+	std::string big(8 << 20, '\0');
+	for (size_t i = 0; i < big.size(); i++)
+		big[i] = static_cast<char>((i * 2654435761u) >> 13);
+	write("big.bin", big);
+	copy_model("player.mdl", "player.mdl");
+	zip_tool(
+	    { "make", "stored", "a.pk3", "progs/big.bin=big.bin", "progs/player.mdl=player.mdl" });
+	unlink(path("big.bin").c_str());
+	unlink(path("player.mdl").c_str());
+	const std::string before = read("a.pk3");
+	const std::vector<std::string> args = { "--set", "+holey", "-m", "*player*", "a.pk3" };
+	auto start = std::chrono::steady_clock::now();
+	ASSERT_EQ(run(args).status, 0);
+	const auto took = std::chrono::steady_clock::now() - start;
+	const std::string after = read("a.pk3");
+	ASSERT_NE(after, before);
+	const int signals[] = { SIGINT, SIGTERM, SIGHUP };
+	int old = 0, changed = 0;
+	for (int trial = 0; trial < 12; trial++) {
+		SCOPED_TRACE("trial " + std::to_string(trial));
+		write("a.pk3", before);
+		Running running = start_run(args);
+		std::this_thread::sleep_for(took * trial / 11);
+		kill(running.pid, signals[trial % 3]);
+		Outcome o = finish(running);
+		const std::string now = read("a.pk3");
+		EXPECT_TRUE(now == before || now == after);
+		(now == before ? old : changed)++;
+		// A run that ended by itself told its change; none leaves a file.
+		if (o.signal == 0) {
+			EXPECT_EQ(o.out, "a.pk3:progs/player.mdl\t0x00004000\tholey\n");
+		}
+		EXPECT_EQ(listing(), std::vector<std::string>{ "a.pk3" });
+	}
+	std::cout << old << " runs left the archive as it was, " << changed << " changed it\n";
+}
+
+TEST_F(Hostile, TwoChangesOfOneZipArchiveAtOnceGiveTheirUnion)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	if (system("command -v python3 >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "python3 is not installed";
+	copy_model("player.mdl", "player.mdl");
+	copy_model("bolt.mdl", "bolt.mdl");
+	zip_tool({ "make", "deflated", "a.pk3", "progs/bolt.mdl=bolt.mdl",
+	    "progs/player.mdl=player.mdl" });
+	// The first holds its rename back, the new archive written; the second
+	// waits for the lock, and then reads the archive the first made.
+	Running first = start_injected("rename:delay_enter=800000", program,
+	    { "--set", "+holey", "-m", "*player*", "a.pk3" });
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	Outcome second = run({ "--set", "+rotate", "-m", "*", "a.pk3" });
+	expect_outcome(finish(first), "a.pk3:progs/player.mdl\t0x00004000\tholey\n", "", 0);
+	expect_outcome(second,
+	    "a.pk3:progs/bolt.mdl\t0x00000008\trotate\n"
+	    "a.pk3:progs/player.mdl\t0x00004008\trotate,holey\n",
+	    "", 0);
+	expect_outcome(run({ "a.pk3" }),
+	    "a.pk3:progs/bolt.mdl\t0x00000008\trotate\n"
+	    "a.pk3:progs/player.mdl\t0x00004008\trotate,holey\n",
+	    "", 0);
 }
 
 TEST_F(Hostile, TwoChangesOfOneModelAtOnceGiveTheirUnion)

@@ -198,6 +198,16 @@ Outcome InTempDir::run_after(const std::string &commands, const std::vector<std:
 	return finish(running);
 }
 
+std::string InTempDir::zip_tool(const std::vector<std::string> &args)
+{
+	std::vector<std::string> all = { std::string(TEVRIN_DATA) + "/../zip_tool.py" };
+	all.insert(all.end(), args.begin(), args.end());
+	Running running = start_run(all, "", "python3");
+	Outcome o = finish(running);
+	EXPECT_EQ(o.status, 0) << shown(args) << ": " << o.err;
+	return o.out;
+}
+
 void InTempDir::check(const Case &c)
 {
 	SCOPED_TRACE(shown(c.args));

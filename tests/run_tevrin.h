@@ -117,6 +117,10 @@ class InTempDir : public testing::Test {
 	// empty, and its status.
 	void check(const Case &c);
 
+	// Runs tests/zip_tool.py (Python's zipfile, which makes and compares
+	// zip archives on its own) with `args` in the folder: what it printed.
+	std::string zip_tool(const std::vector<std::string> &args);
+
 	std::string path(const std::string &name) const { return dir + "/" + name; }
 	std::string read(const std::string &name) const { return read_file(path(name)); }
 	void write(const std::string &name, const std::string &bytes) const

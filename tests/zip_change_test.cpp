@@ -29,17 +29,6 @@ class ZipChange : public InTempDir {
 			copy_model(m, m);
 	}
 
-	// Runs tests/zip_tool.py with `args`, in the folder: what it printed.
-	std::string tool(const std::vector<std::string> &args)
-	{
-		std::vector<std::string> all = { std::string(TEVRIN_DATA) + "/../zip_tool.py" };
-		all.insert(all.end(), args.begin(), args.end());
-		Running running = start_run(all, "", "python3");
-		Outcome o = finish(running);
-		EXPECT_EQ(o.status, 0) << shown(args) << ": " << o.err;
-		return o.out;
-	}
-
 	// Runs `command` in the folder with a shell: its status.
 	int shell(const std::string &command)
 	{
@@ -89,7 +78,7 @@ TEST_F(ZipChange, EveryOtherByteIsKeptWhoeverMadeTheArchive)
 		} else {
 			std::vector<std::string> args = { "make", maker, "a.pk3" };
 			args.insert(args.end(), members.begin(), members.end());
-			tool(args);
+			zip_tool(args);
 		}
 		const std::string before = read("a.pk3");
 		write("before.pk3", before);
@@ -101,7 +90,7 @@ TEST_F(ZipChange, EveryOtherByteIsKeptWhoeverMadeTheArchive)
 			     "a.pk3:progs/v_spike.mdl\t0x00004088\trotate,tracer3,holey\n" :
 			     changed_rows,
 		    0 });
-		EXPECT_EQ(tool({ "compare", "before.pk3", "a.pk3", "progs/v_spike.mdl",
+		EXPECT_EQ(zip_tool({ "compare", "before.pk3", "a.pk3", "progs/v_spike.mdl",
 			      "progs/v_shot.mdl" }),
 		    "same\n");
 		readers_accept("a.pk3");
@@ -125,7 +114,7 @@ TEST_F(ZipChange, AnArchiveWhoseValuesStayIsNotWritten)
 {
 	std::vector<std::string> args = { "make", "deflated", "a.pk3" };
 	args.insert(args.end(), members.begin(), members.end());
-	tool(args);
+	zip_tool(args);
 	struct stat before, after;
 	ASSERT_EQ(stat(path("a.pk3").c_str(), &before), 0);
 	const std::string bytes = read("a.pk3");
@@ -158,18 +147,19 @@ TEST_F(ZipChange, AMemberAtFaultIsRefusedAndTheOthersChanged)
 	};
 	for (const auto &[fault, message] : faults) {
 		SCOPED_TRACE(fault);
-		tool({ "faulty", fault, "f.pk3", "player.mdl", "v_spike.mdl" });
+		zip_tool({ "faulty", fault, "f.pk3", "player.mdl", "v_spike.mdl" });
 		write("before.pk3", read("f.pk3"));
 		expect_outcome(run({ "--set", "+holey", "-m", "*", "f.pk3" }),
 		    "f.pk3:progs/good.mdl\t0x00004000\tholey\n",
 		    "tevrin-flags: f.pk3:progs/bad.mdl: " + message + "\n", 1);
 		// The member at fault keeps its bytes, damage and all.
-		EXPECT_EQ(tool({ "compare", "before.pk3", "f.pk3", "progs/good.mdl" }), "same\n");
+		EXPECT_EQ(zip_tool({ "compare", "before.pk3", "f.pk3", "progs/good.mdl" }),
+		    "same\n");
 	}
 	// A member that is no model whose flags can be written.
 	write("qtest.mdl", model("IDPO", 3, 0, 200));
 	write("hl.mdl", model("IDST", 10, 0, 200));
-	tool({ "make", "stored", "q.pk3", "progs/a.mdl=player.mdl", "progs/q.mdl=qtest.mdl",
+	zip_tool({ "make", "stored", "q.pk3", "progs/a.mdl=player.mdl", "progs/q.mdl=qtest.mdl",
 	    "progs/h.mdl=hl.mdl" });
 	write("before.pk3", read("q.pk3"));
 	expect_outcome(run({ "--set", "+holey", "-m", "*", "q.pk3" }),
@@ -177,7 +167,7 @@ TEST_F(ZipChange, AMemberAtFaultIsRefusedAndTheOthersChanged)
 	    "tevrin-flags: q.pk3:progs/q.mdl: QTest model: no flags field\n"
 	    "tevrin-flags: q.pk3:progs/h.mdl: Half-Life model: its flags are at offset 136\n",
 	    1);
-	EXPECT_EQ(tool({ "compare", "before.pk3", "q.pk3", "progs/a.mdl" }), "same\n");
+	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "q.pk3", "progs/a.mdl" }), "same\n");
 }
 
 TEST_F(ZipChange, AnArchiveAtFaultIsLeftUntouched)
@@ -192,7 +182,7 @@ TEST_F(ZipChange, AnArchiveAtFaultIsLeftUntouched)
 	};
 	for (const auto &[fault, message] : faults) {
 		SCOPED_TRACE(fault);
-		tool({ "faulty", fault, "f.pk3", "player.mdl", "v_spike.mdl" });
+		zip_tool({ "faulty", fault, "f.pk3", "player.mdl", "v_spike.mdl" });
 		const std::string before = read("f.pk3");
 		expect_outcome(run({ "--set", "+holey", "-m", "*", "f.pk3" }), "",
 		    "tevrin-flags: f.pk3: " + message + "\n", 1);
@@ -200,7 +190,7 @@ TEST_F(ZipChange, AnArchiveAtFaultIsLeftUntouched)
 	}
 	// What the reader refuses, the rewrite refuses: counts that wrap past
 	// 65535 without a zip64 record, an end record that points nowhere.
-	tool({ "wrapped", "65540", "w.pk3", "bolt.mdl" });
+	zip_tool({ "wrapped", "65540", "w.pk3", "bolt.mdl" });
 	const std::string wrapped = read("w.pk3");
 	Outcome o = run({ "--set", "+holey", "-m", "*m000001.mdl", "w.pk3" });
 	EXPECT_EQ(o.status, 1);
@@ -224,11 +214,11 @@ TEST_F(ZipChange, AnArchiveAtFaultIsLeftUntouched)
 TEST_F(ZipChange, AnArchiveOfMoreThan65535Members)
 {
 	// zip64 counts: the archive stays zip64, and only the member changes.
-	tool({ "many", "65540", "m.pk3", "bolt.mdl" });
+	zip_tool({ "many", "65540", "m.pk3", "bolt.mdl" });
 	write("before.pk3", read("m.pk3"));
 	check({ { "--set", "+holey", "-m", "progs/m065539.mdl", "m.pk3" },
 	    "m.pk3:progs/m065539.mdl\t0x00004000\tholey\n", 0 });
-	EXPECT_EQ(tool({ "compare", "before.pk3", "m.pk3", "progs/m065539.mdl" }), "same\n");
+	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "m.pk3", "progs/m065539.mdl" }), "same\n");
 	readers_accept("m.pk3");
 }
 
@@ -237,7 +227,7 @@ TEST_F(ZipChange, TheArchiveIsReplacedWholeOrRefused)
 	POSIX_ONLY("links, owners and modes");
 	std::vector<std::string> args = { "make", "deflated", "a.pk3" };
 	args.insert(args.end(), members.begin(), members.end());
-	tool(args);
+	zip_tool(args);
 	const std::string bytes = read("a.pk3");
 	// A hard link: replacing the archive would part its two names.
 	ASSERT_EQ(link(path("a.pk3").c_str(), path("b.pk3").c_str()), 0);
