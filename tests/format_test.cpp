@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "format/crc32.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
 #include "format/pak.h"
 #include "format/pattern.h"
 #include "format/skins.h"
 #include "format/zip.h"
+#include "format/zip_rewrite.h"
 #include "test_bytes.h"
 
 namespace {
@@ -560,6 +562,213 @@ TEST(ZipLocalHeader, AgreesWithTheDirectoryOrIsRefused)
 		    << testing::PrintToString(local);
 		EXPECT_EQ(error, "its local header disagrees with the directory");
 	}
+}
+
+}  // namespace
+
+namespace {
+
+// The central entry of the one member of zip_of(parts(data)).
+std::string only_entry(const std::string &archive, std::size_t data_size)
+{
+	return archive.substr(30 + 11 + data_size, 46 + 11);
+}
+
+TEST(ZipRecords, AnEntryKeepsItsBytesButForItsNewValues)
+{
+	const std::string data = model("IDPO", 6, 8, 100);
+	const std::string entry = only_entry(zip_of(parts(data)), data.size());
+	std::string out;
+	ASSERT_TRUE(
+	    append_zip_entry(&out, bytes_of(entry), entry.size(), { 0x12345678, 90, 100, 7 }));
+	std::string expected = entry;
+	expected.replace(16, 4, little_endian(0x12345678));
+	expected.replace(20, 4, little_endian(90));
+	expected.replace(42, 4, little_endian(7));
+	EXPECT_EQ(out, expected);
+
+	// An offset past 4 GiB goes into a zip64 field, added after the others.
+	out.clear();
+	ASSERT_TRUE(
+	    append_zip_entry(&out, bytes_of(entry), entry.size(), { 1, 100, 100, 0x123456789ull }));
+	zip_member m;
+	std::string error;
+	ASSERT_TRUE(read_zip_entry(bytes_of(out), out.size(), 1LL << 40, &m, &error)) << error;
+	EXPECT_EQ(m.local_offset, 0x123456789ull);
+	EXPECT_EQ(m.compressed, 100u);
+	EXPECT_EQ(out.substr(42, 4), little_endian(0xFFFFFFFF));
+	EXPECT_EQ(out.size(), entry.size() + 4 + 8);
+
+	// An entry that kept a value in its zip64 field keeps it there, whatever
+	// it now is, and its other extra fields as they were.
+	const std::string other_field = little_endian_16bit(0xCAFE) + little_endian_16bit(2) + "ab";
+	std::string wide = entry.substr(0, 20) + little_endian(0xFFFFFFFF) + entry.substr(24, 6) +
+	    little_endian_16bit(static_cast<uint16_t>(other_field.size() + 12)) + entry.substr(32);
+	wide += other_field + little_endian_16bit(1) + little_endian_16bit(8) + little_endian(100) +
+	    little_endian(0);
+	out.clear();
+	ASSERT_TRUE(append_zip_entry(&out, bytes_of(wide), wide.size(), { 2, 95, 100, 0 }));
+	ASSERT_TRUE(read_zip_entry(bytes_of(out), out.size(), 1000, &m, &error)) << error;
+	EXPECT_EQ(m.compressed, 95u);
+	EXPECT_EQ(out.substr(20, 4), little_endian(0xFFFFFFFF));
+	EXPECT_EQ(out.substr(46 + 11, other_field.size()), other_field);
+	EXPECT_EQ(out.size(), wide.size());
+}
+
+TEST(ZipRecords, ALocalHeaderLeavesToItsDescriptorWhatItLeftThere)
+{
+	const std::string data = model("IDPO", 6, 8, 100);
+	const std::string header = zip_of(parts(data)).substr(0, 30 + 11);
+	std::string out;
+	ASSERT_TRUE(append_zip_local_header(&out, header, { 0xABCD, 77, 100, 0 }));
+	EXPECT_EQ(out.substr(14, 4), little_endian(0xABCD));
+	EXPECT_EQ(out.substr(18, 4), little_endian(77));
+	EXPECT_EQ(out.substr(22, 4), little_endian(100));
+	// A data descriptor follows: the zeros stay.
+	std::string deferred = header;
+	deferred.replace(6, 2, little_endian_16bit(ZIP_DESCRIPTOR));
+	deferred.replace(14, 12, std::string(12, '\0'));
+	out.clear();
+	ASSERT_TRUE(append_zip_local_header(&out, deferred, { 0xABCD, 77, 100, 0 }));
+	EXPECT_EQ(out, deferred);
+}
+
+// A zip archive that lies in the virtual bytes of `tail` at its end, after
+// `gap` zero bytes: large offsets without large files.
+struct sparse_archive {
+	uint64_t gap;
+	std::string tail;
+	long long size() const { return static_cast<long long>(gap + tail.size()); }
+	byte_reader reader() const
+	{
+		return [this](void *buffer, std::size_t length, long long offset) -> long long {
+			if (offset < 0 || offset > size())
+				return -1;
+			const std::size_t n = static_cast<std::size_t>(
+			    std::min<long long>(static_cast<long long>(length), size() - offset));
+			unsigned char *out = static_cast<unsigned char *>(buffer);
+			for (std::size_t i = 0; i < n; i++) {
+				const uint64_t at = static_cast<uint64_t>(offset) + i;
+				out[i] = at < gap ? 0 : static_cast<unsigned char>(tail[at - gap]);
+			}
+			return static_cast<long long>(n);
+		};
+	}
+};
+
+// Two stored members, at `gap` and after it, and their directory.
+std::string two_members_at(uint64_t gap, const std::string &a, const std::string &b)
+{
+	const auto local = [](const std::string &name, const std::string &data) {
+		return little_endian(0x04034b50) + little_endian_16bit(20) +
+		    little_endian_16bit(0) + little_endian_16bit(0) + little_endian(0) +
+		    little_endian(static_cast<uint32_t>(crc32_of(0, data.data(), data.size()))) +
+		    little_endian(static_cast<uint32_t>(data.size())) +
+		    little_endian(static_cast<uint32_t>(data.size())) +
+		    little_endian_16bit(static_cast<uint16_t>(name.size())) +
+		    little_endian_16bit(0) + name + data;
+	};
+	const auto central = [](const std::string &name, const std::string &data, uint64_t at) {
+		return little_endian(0x02014b50) + little_endian_16bit(20) +
+		    little_endian_16bit(20) + little_endian_16bit(0) + little_endian_16bit(0) +
+		    little_endian(0) +
+		    little_endian(static_cast<uint32_t>(crc32_of(0, data.data(), data.size()))) +
+		    little_endian(static_cast<uint32_t>(data.size())) +
+		    little_endian(static_cast<uint32_t>(data.size())) +
+		    little_endian_16bit(static_cast<uint16_t>(name.size())) +
+		    little_endian_16bit(0) + little_endian_16bit(0) + little_endian_16bit(0) +
+		    little_endian_16bit(0) + little_endian(0) +
+		    little_endian(static_cast<uint32_t>(at)) + name;
+	};
+	const std::string first = local("a.mdl", a), second = local("b.mdl", b);
+	const std::string directory = central("a.mdl", a, gap) +
+	    central("b.mdl", b, gap + first.size());
+	return first + second + directory + little_endian(0x06054b50) + little_endian(0) +
+	    little_endian_16bit(2) + little_endian_16bit(2) +
+	    little_endian(static_cast<uint32_t>(directory.size())) +
+	    little_endian(static_cast<uint32_t>(gap + first.size() + second.size())) +
+	    little_endian_16bit(0);
+}
+
+TEST(ZipRewrite, AMemberThatGrowsPastTheZip64LimitsMakesTheArchiveZip64)
+{
+	// The members start just under 4 GiB; the first grows by 1 KiB, and
+	// what follows it moves past what 32 bits hold.
+	const std::string a = model("IDPO", 6, 8, 200), b = model("IDPO", 6, 1, 200);
+	sparse_archive archive = { 0xFFFFFFFFull - 600, "" };
+	archive.tail = two_members_at(archive.gap, a, b);
+	zip_plan plan;
+	std::string error;
+	std::vector<std::string> refused;
+	ASSERT_TRUE(plan_zip_rewrite(
+	    archive.reader(), archive.size(), [](const zip_member &m) { return m.name == "a.mdl"; },
+	    [&](const zip_member &m, const std::string &why) {
+		    refused.push_back(std::string(m.name) + ": " + why);
+	    },
+	    &plan, &error))
+	    << error;
+	ASSERT_EQ(plan.changes.size(), 1u);
+	EXPECT_TRUE(refused.empty());
+	zip_change &c = plan.changes[0];
+	EXPECT_EQ(c.local_offset, archive.gap);
+	EXPECT_EQ(c.data_offset, archive.gap + 30 + 5);
+	c.new_crc = 0x5555;
+	c.new_compressed = a.size() + 1024;
+	// The new archive, but for its copied start, which is counted.
+	std::string made;
+	uint64_t copied = 0;
+	zip_sink sink;
+	sink.write = [&](const void *bytes, std::size_t size) {
+		made.append(static_cast<const char *>(bytes), size);
+		return true;
+	};
+	sink.copy = [&](uint64_t offset, uint64_t length) {
+		if (offset + length <= archive.gap) {
+			copied += length;
+			return true;
+		}
+		std::string bytes(length, '\0');
+		archive.reader()(bytes.data(), length, static_cast<long long>(offset));
+		return sink.write(bytes.data(), bytes.size());
+	};
+	sink.member_data = [&](std::size_t k) {
+		EXPECT_EQ(k, 0u);
+		return sink.write(std::string(a.size() + 1024, 'x').data(), a.size() + 1024);
+	};
+	ASSERT_TRUE(write_zip_rewrite(plan, archive.reader(), sink, &error)) << error;
+	EXPECT_EQ(copied, archive.gap);
+	// Read back as a zip reader would.
+	const sparse_archive now = { archive.gap, made };
+	zip_directory d;
+	const std::size_t tail = std::min(made.size(), ZIP_END_SEARCH);
+	ASSERT_EQ(find_zip_directory(bytes_of(made) + made.size() - tail, tail, now.size(),
+		      now.reader(), &d, &error),
+	    zip_end::FOUND)
+	    << error;
+	EXPECT_TRUE(d.zip64);
+	EXPECT_EQ(d.entries, 2u);
+	EXPECT_GT(d.offset, 0xFFFFFFFFull);
+	std::vector<zip_member> members;
+	std::vector<std::string> names;
+	ASSERT_TRUE(for_each_zip_entry(
+	    now.reader(), d, now.size(),
+	    [&](const zip_member &m, const unsigned char *, std::size_t) {
+		    names.emplace_back(m.name);
+		    members.push_back(m);
+		    return true;
+	    },
+	    &error))
+	    << error;
+	ASSERT_EQ(members.size(), 2u);
+	EXPECT_EQ(members[0].crc, 0x5555u);
+	EXPECT_EQ(members[0].compressed, a.size() + 1024);
+	EXPECT_EQ(members[0].local_offset, archive.gap);
+	EXPECT_EQ(members[1].local_offset, archive.gap + 30 + 5 + a.size() + 1024);
+	EXPECT_GT(members[1].local_offset, 0xFFFFFFFFull);
+	// The member that stayed is where its entry says, its bytes as they were.
+	const uint64_t at = members[1].local_offset - archive.gap;
+	EXPECT_EQ(made.substr(at, 30 + 5 + b.size()),
+	    archive.tail.substr(30 + 5 + a.size(), 30 + 5 + b.size()));
 }
 
 }  // namespace
