@@ -21,6 +21,12 @@ on all of them alike, and is shown as a ratio of medians:
              through a pipe, as --json, with the page cache dropped where the
              machine allows it, and in peak memory; --check against the report;
              a deflated PK3 of 1k models against the same PAK
+  pk3        tevrin-flags on deflated PK3s of 1k and 10k members against the minimal zip
+             reader (bench/minimal/pk3.c, with zlib), and the bytes each reads a member
+  zip rewrite  --set on one small model of a 1 GiB PK3, beside the same job done by hand,
+             cp A.pk3 A.new && sync A.new && mv A.new A.pk3: with the model first (all
+             after it moves by a few bytes: reads and writes) and last (the kernel copies
+             the rest where it keeps its place in a block), and the peak memory
   page       where the page is built (build/web) and /usr/bin/python3 has
              Selenium: the time the page takes, in headless Chromium, from
              the PAKs of 1k and 10k members chosen to its table shown
@@ -62,10 +68,10 @@ def build(work):
     flags_path = os.path.join(TOP, "build", "release", "tevrin-flags")
     if os.path.exists(flags_path):
         tools["tevrin-flags"] = flags_path
-    for name in ("check", "rewrite", "empty", "walk"):
+    for name in ("check", "rewrite", "empty", "walk", "pk3"):
         tools[name] = os.path.join(work, "minimal-" + name)
         run("cc", "-O2", "-static", "-o", tools[name],
-            os.path.join(TOP, "bench", "minimal", name + ".c"))
+            os.path.join(TOP, "bench", "minimal", name + ".c"), *(["-lz"] if name == "pk3" else []))
     tools["alternate"] = os.path.join(work, "alternate")
     run("cc", "-O2", "-o", tools["alternate"], os.path.join(TOP, "bench", "alternate.c"))
     return tools
@@ -208,6 +214,8 @@ def measure(tools, quick):
         os.sync()
         r["flags"] = flags_row(tools, quick)
         r["walk"] = walk_rows(tools, quick)
+        r["pk3"] = pk3_rows(tools, quick)
+        r["zip rewrite"] = zip_rewrite_rows(tools, quick)
         page = page_rows(quick)
         if page:
             r["page"] = page
@@ -382,6 +390,59 @@ def walk_rows(tools, quick):
     read = pread_bytes([flags, "pak1000.pk3"])
     return {"rows": rows, "cold": cold, "memory": memory, "check": check, "zip": zip_times,
             "zip read": read, "zip bytes": os.path.getsize("pak1000.pk3")}
+
+
+def pk3_rows(tools, quick):
+    """tevrin-flags on deflated PK3s against the minimal zip reader, side by side, and the
+    bytes each reads a member."""
+    import zipfile
+    counts = [1000] if quick else [1000, 10000]
+    rows = []
+    for count in counts:
+        name = f"pk3-{count}.pk3"
+        make_zip(name, count, zipfile.ZIP_DEFLATED)
+        os.sync()
+        times = alternate(tools, 3 if quick else 25,
+                          ("flags", None, f"{tools['tevrin-flags']} {name}"),
+                          ("minimal", None, f"{tools['pk3']} {name}"))
+        flags_read, minimal_read = pread_bytes([tools["tevrin-flags"], name]), \
+            pread_bytes([tools["pk3"], name])
+        rows.append({"members": count, **times,
+                     "flags bytes": flags_read[0] if flags_read else None,
+                     "minimal bytes": minimal_read[0] if minimal_read else None})
+    return rows
+
+
+def zip_rewrite_rows(tools, quick):
+    """--set on one small model of a large PK3, against cp, sync and mv, and its peak memory."""
+    import zipfile
+    size = 64 * MIB if quick else 1024 * MIB
+    random_file("big.bin", size)
+    with open(os.path.join(TOP, "tests", "data", "v_spike.mdl"), "rb") as f:
+        model = f.read()
+    rows = []
+    for where in ("first", "last"):
+        name = f"rewrite-{where}.pk3"
+        with zipfile.ZipFile(name, "w") as z:
+            if where == "last":
+                z.write("big.bin", "maps/big.bsp", zipfile.ZIP_STORED)
+            z.writestr(zipfile.ZipInfo("progs/v_spike.mdl"), model, zipfile.ZIP_DEFLATED)
+            if where == "first":
+                z.write("big.bin", "maps/big.bsp", zipfile.ZIP_STORED)
+        os.sync()
+        # Each run changes the value, so that the archive is written each time.
+        toggle = f"{tools['tevrin-flags']} --set bit30 -m progs/v_spike.mdl {name}"
+        times = alternate(tools, 3 if quick else 7,
+                          ("flags", f"{tools['tevrin-flags']} --set -bit30 -m progs/v_spike.mdl {name}",
+                           toggle),
+                          ("by hand", None, f"sh -c cp {name} A.new && sync A.new && mv A.new {name}"))
+        rows.append({"model": where, "bytes": os.path.getsize(name), **times})
+    name = "rewrite-first.pk3"
+    run(tools["tevrin-flags"], "--set", "-bit30", "-m", "progs/v_spike.mdl", name,
+        stdout=subprocess.DEVNULL)
+    memory = peak_kib([tools["tevrin-flags"], "--set", "bit30", "-m", "progs/v_spike.mdl", name])
+    os.unlink("big.bin")
+    return {"rows": rows, "peak KiB": memory}
 
 
 def page_rows(quick):
@@ -566,6 +627,30 @@ def report(r):
                          f"{per_member:.0f} bytes a member on average, the directory included.")
             target("a deflated PK3: at most 64 KiB read a member, with the directory", per_member,
                    per_member <= 64 * 1024)
+
+    if "pk3" in r:
+        lines += ["", "| deflated PK3 | tevrin-flags ms | minimal ms | ratio | bytes read a member: "
+                  "tevrin-flags | minimal |", "|---|---:|---:|---:|---:|---:|"]
+        for row in r["pk3"]:
+            per = lambda key: f"{row[key] / row['members']:.0f}" if row[key] is not None else "-"
+            lines.append(f"| {row['members']} members | {row['flags']/1e3:.2f} | "
+                         f"{row['minimal']/1e3:.2f} | {ratio(row['flags'], row['minimal']):.3f} | "
+                         f"{per('flags bytes')} | {per('minimal bytes')} |")
+            target(f"a PK3 of {row['members']} members at most 1.10 x the minimal zip reader",
+                   ratio(row["flags"], row["minimal"]), row["flags"] <= 1.10 * row["minimal"])
+    if "zip rewrite" in r:
+        z = r["zip rewrite"]
+        lines += ["", "| --set on one model of a PK3 | bytes | tevrin-flags ms | cp, sync, mv ms | ratio |",
+                  "|---|---:|---:|---:|---:|"]
+        for row in z["rows"]:
+            lines.append(f"| the model {row['model']} | {row['bytes']} | {row['flags']/1e3:.1f} | "
+                         f"{row['by hand']/1e3:.1f} | {ratio(row['flags'], row['by hand']):.3f} |")
+            if row["bytes"] >= 1024 * MIB:
+                target(f"--set on a 1 GiB PK3, the model {row['model']}, at most 1.15 x cp, sync, mv",
+                       ratio(row["flags"], row["by hand"]), row["flags"] <= 1.15 * row["by hand"])
+        lines.append(f"\nPeak memory of the rewrite: {z['peak KiB']} KiB.")
+        target("the rewrite of a PK3 in under 8 MiB of memory (KiB)", z["peak KiB"],
+               z["peak KiB"] < 8 * 1024)
 
     if "page" in r:
         flags_ms = {row["case"]: row["flags"] / 1e3 for row in r["walk"]["rows"]}

@@ -202,14 +202,12 @@ TEST_F(Archive, AZipMadeByZipAndAPk3dirFolder)
 	    "id1/PAK9.PK3:progs/v_spike.mdl\t0x00000088\trotate,tracer3\n"
 	    "id1/mod.pk3dir/missile.mdl\t0x00000001\trocket\n",
 	    0 });
-	// A zip is read only, with --member or without.
-	for (const std::vector<std::string> &args :
-	    std::vector<std::vector<std::string>>{ { "--set", "+holey", "id1/PAK9.PK3" },
-		{ "--set", "+holey", "-m", "*", "id1/PAK9.PK3" } })
-		expect_outcome(run(args), "",
-		    "tevrin-flags: id1/PAK9.PK3: is a zip archive, which is read only: a deflated "
-		    "member cannot change in place\n",
-		    1);
+	// A zip changes with --member, as a PAK does.
+	expect_outcome(run({ "--set", "+holey", "id1/PAK9.PK3" }), "",
+	    "tevrin-flags: id1/PAK9.PK3: is a zip archive: --set changes its models with --member\n",
+	    1);
+	check({ { "--set", "+holey", "-m", "*v_*", "id1/PAK9.PK3" },
+	    "id1/PAK9.PK3:progs/v_spike.mdl\t0x00004088\trotate,tracer3,holey\n", 0 });
 }
 
 TEST_F(Archive, BrokenZipsGiveTheirErrorInBoundedTimeAndMemory)

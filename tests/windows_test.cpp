@@ -113,6 +113,26 @@ TEST_F(Windows, FoldersAndArchivesInAnyScript)
 	    "", 0);
 }
 
+TEST_F(Windows, AZipMemberChangesInAnArchiveOfAnyName)
+{
+	if (system("command -v python3 >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "python3 is not installed";
+	// архив.pk3, its member named in Japanese: the archive is replaced
+	// whole, under its own name.
+	const std::string archive = "\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.pk3";
+	copy_model("v_spike.mdl", "v_spike.mdl");
+	copy_model("bolt.mdl", "bolt.mdl");
+	zip_tool({ "make", "deflated", archive, "progs/bolt.mdl=bolt.mdl",
+	    "progs/" + JAPANESE + "=v_spike.mdl" });
+	write("before.pk3", read(archive));
+	expect_outcome(flags({ "--set", "+holey", "-m", "progs/" + JAPANESE, archive }),
+	    archive + ":progs/" + JAPANESE + "\t0x00004088\trotate,tracer3,holey\n", "", 0);
+	EXPECT_EQ(zip_tool({ "compare", "before.pk3", archive, "progs/" + JAPANESE }),
+	    "same\n");
+	EXPECT_EQ(listing(), (std::vector<std::string>{ "before.pk3", "bolt.mdl", "v_spike.mdl",
+				 archive }));
+}
+
 TEST_F(Windows, ALookAlikeIsAnotherFile)
 {
 	// Fullwidth letters are not the ASCII ones: each program touches only

@@ -61,6 +61,9 @@ TEST_F(ZipChange, EveryOtherByteIsKeptWhoeverMadeTheArchive)
 		makers.push_back("Info-ZIP zip -9");
 	if (have("7z"))
 		makers.push_back("7-Zip");
+	// Under Wine, whose every run takes a second, a few of them.
+	if (for_windows())
+		makers = { "deflated", "zip64", "descriptor" };
 	for (const std::string &maker : makers) {
 		SCOPED_TRACE(maker);
 		unlink(path("a.pk3").c_str());
@@ -213,6 +216,8 @@ TEST_F(ZipChange, AnArchiveAtFaultIsLeftUntouched)
 
 TEST_F(ZipChange, AnArchiveOfMoreThan65535Members)
 {
+	if (for_windows())
+		GTEST_SKIP() << "the same code as on Linux, and a minute under Wine";
 	// zip64 counts: the archive stays zip64, and only the member changes.
 	zip_tool({ "many", "65540", "m.pk3", "bolt.mdl" });
 	write("before.pk3", read("m.pk3"));

@@ -114,7 +114,7 @@ bool create_replacement(const char *name, output_file *out, replace_refusal *ref
 	return true;
 }
 
-bool commit_output(output_file *out, deferred_interrupts *deferred)
+bool commit_output(output_file *out, deferred_interrupts *deferred, int *replaced)
 {
 	bool done = !out->replaces || flush_to_disk(out->fd);
 	done = done && keep_when_closed(out);
@@ -122,6 +122,8 @@ bool commit_output(output_file *out, deferred_interrupts *deferred)
 	out->fd = -1;
 	if (deferred != nullptr)
 		*deferred = defer_interrupts();
+	if (done && replaced != nullptr)
+		release_before_rename(replaced);
 	if (done && out->final_path[0] != '\0')
 		done = rename_over(out->path, out->final_path);
 	stop_protecting(out, !done);

@@ -48,8 +48,11 @@ bool create_replacement(const char *name, output_file *out, replace_refusal *ref
 // it held before. With `deferred`, interrupts wait from just before the
 // rename (after the flush, which may take long) until the caller allows
 // them, so that what it tells of the new file is told whole, as it
-// succeeded or failed.
-bool commit_output(output_file *out, deferred_interrupts *deferred = nullptr);
+// succeeded or failed. With `replaced`, the caller's descriptor of the file
+// that is replaced: where the system cannot replace a file that is open
+// (Windows), it is closed just before the rename, and -1 left in it.
+bool commit_output(output_file *out, deferred_interrupts *deferred = nullptr,
+    int *replaced = nullptr);
 
 // Closes the incomplete output model and removes it.
 void discard_output(output_file *out);

@@ -68,3 +68,8 @@ void stop_protecting(output_file *out, bool remove);
 
 bool flush_to_disk(int fd);
 bool rename_over(const char *from, const char *to);
+
+// Lets go of `*fd`, the file a rename is to replace, where the system
+// cannot rename over a file that is open: on Windows it is closed, and -1
+// left in it; on POSIX it stays open.
+void release_before_rename(int *fd);

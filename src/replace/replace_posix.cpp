@@ -211,3 +211,5 @@ bool rename_over(const char *from, const char *to)
 {
 	return rename(from, to) == 0;
 }
+
+void release_before_rename(int *) {}

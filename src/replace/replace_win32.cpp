@@ -216,3 +216,12 @@ bool rename_over(const char *from, const char *to)
 	}
 	return false;
 }
+
+// Windows renames over a file only once no program holds it open, the one
+// that replaces it included.
+void release_before_rename(int *fd)
+{
+	if (*fd >= 0)
+		_close(*fd);
+	*fd = -1;
+}

@@ -320,6 +320,11 @@ void print_row(row_printer *printer, const model_row &row, const byte_reader &re
 		write_rows(printer);
 }
 
+void drop_rows(row_printer *printer)
+{
+	printer->pending.clear();
+}
+
 void finish_rows(row_printer *printer)
 {
 	std::size_t width = 0;

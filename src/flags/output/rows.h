@@ -86,6 +86,10 @@ void append_json_notes(std::string *out, const std::vector<check_note> &notes);
 // lost.
 bool write_rows(row_printer *printer, bool (*write)(const char *text, std::size_t size) = nullptr);
 
+// Forgets the lines pending, unwritten: rows held for a change that could
+// not be made.
+void drop_rows(row_printer *printer);
+
 // Writes what is pending, and the kept rows in aligned columns.
 void finish_rows(row_printer *printer);
 

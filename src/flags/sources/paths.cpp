@@ -38,11 +38,13 @@ void close_opened(opened_file *file)
 	file->fd = -1;
 }
 
-// Changes what the file `path`, open for writing as `fd` and locked, holds:
-// a model, or the members --member selects of a PAK archive. False after
-// saying why it could not.
-bool change_file(report_run *run, const std::string &path, int fd, const flags_change &change)
+// Changes what the file `path`, open for writing as `*file` and locked,
+// holds: a model, or the members --member selects of an archive (where a
+// zip archive is replaced, `*file` may be closed first: zip_change.h).
+// False after saying why it could not.
+bool change_file(report_run *run, const std::string &path, int *file, const flags_change &change)
 {
+	const int fd = *file;
 	file_start start;
 	if (!check_file_start(run, path, fd, &start))
 		return false;
@@ -57,7 +59,7 @@ bool change_file(report_run *run, const std::string &path, int fd, const flags_c
 	if (read_mdl_header(start.bytes, start.size, &header) == header_problem::NOT_A_MODEL &&
 	    is_zip(fd)) {
 		if (!run->settings.members.empty())
-			return change_zip(run, path, fd, change);
+			return change_zip(run, path, file, change);
 		complain(&run->printer, path,
 		    "is a zip archive: --set changes its models with --member");
 		return false;
@@ -142,8 +144,8 @@ bool change_and_report_path(report_run *run, const std::string &path, const flag
 			break;
 		close_opened(&file);
 	}
-	const bool changed = change_file(run, path, file.fd, change);
-	const bool closed = close_file(file.fd);
+	const bool changed = change_file(run, path, &file.fd, change);
+	const bool closed = file.fd < 0 || close_file(file.fd);
 	if (changed && !closed)
 		complain(&run->printer, path,
 		    "changed, but closing it failed: " + system_message());

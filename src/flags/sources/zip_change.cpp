@@ -285,8 +285,9 @@ bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint
 
 }  // namespace
 
-bool change_zip(report_run *run, const std::string &path, int fd, const flags_change &change)
+bool change_zip(report_run *run, const std::string &path, int *archive, const flags_change &change)
 {
+	const int fd = *archive;
 	const long long size = file_size(fd);
 	zip_plan plan;
 	std::string error;
@@ -354,44 +355,42 @@ bool change_zip(report_run *run, const std::string &path, int fd, const flags_ch
 			new_flags.push_back(member.header.flags);
 		}
 
-	bool replaced = false;
-	deferred_interrupts deferred{};
-	bool deferring = false;
+	// Each member's row is made before the archive is replaced, its skins
+	// read from the archive as it was (the data stay but for the flags),
+	// and told once it is.
+	run->printer.holding = true;
+	for (const checked_member &member : members)
+		all_good = report_member(run, path, fd, member.change, member.header, stream.get()) &&
+		    all_good;
+	run->printer.holding = false;
 	if (!plan.changes.empty()) {
 		output_file out;
 		replace_refusal refusal;
 		if (!create_replacement(path.c_str(), &out, &refusal)) {
+			drop_rows(&run->printer);
 			complain(&run->printer, path, refusal_text(refusal));
 			return false;
 		}
 		if (!write_archive(fd, out.fd, plan, new_flags, stream.get(), &error)) {
 			discard_output(&out);
+			drop_rows(&run->printer);
 			complain(&run->printer, path,
 			    "cannot write its new archive: " + error + "; it is left as it was");
 			return false;
 		}
-		replaced = commit_output(&out, &deferred);
-		deferring = true;
-		error = replaced ? std::string() : system_message();
-	}
-	// Each member's row, made while interrupts wait and written after.
-	if (replaced || plan.changes.empty()) {
-		run->printer.holding = true;
-		for (const checked_member &member : members)
-			all_good = report_member(run, path, fd, member.change, member.header,
-				       stream.get()) &&
-			    all_good;
-		run->printer.holding = false;
-		if (deferring && interrupt_waiting())
+		// From the rename to the rows, interrupts wait.
+		deferred_interrupts deferred{};
+		if (!commit_output(&out, &deferred, archive)) {
+			error = system_message();
+			drop_rows(&run->printer);
+			allow_interrupts(deferred);
+			complain(&run->printer, path, "cannot replace it: " + error + "; it is left as it was");
+			return false;
+		}
+		if (interrupt_waiting())
 			write_rows(&run->printer, write_before_ending);
-	}
-	if (deferring)
 		allow_interrupts(deferred);
-	write_rows(&run->printer);
-	if (!plan.changes.empty() && !replaced) {
-		complain(&run->printer, path,
-		    "cannot replace it: " + error + "; it is left as it was");
-		return false;
 	}
+	write_rows(&run->printer);
 	return all_good;
 }

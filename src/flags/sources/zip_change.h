@@ -14,5 +14,7 @@
 // read whole and checked (its CRC-32 and size against the directory)
 // first, and one that is at fault is refused while the others are still
 // changed. When a value changes, the archive is replaced whole; when none
-// does, it is left as it is. Each member selected then gets its row.
-bool change_zip(report_run *run, const std::string &path, int fd, const flags_change &change);
+// does, it is left as it is. Each member selected then gets its row. Where
+// the system cannot replace a file that is open (Windows), `*fd` is closed
+// before the archive is replaced, and -1 left in it.
+bool change_zip(report_run *run, const std::string &path, int *fd, const flags_change &change);
