@@ -96,7 +96,7 @@ static bool show_help()
 		"  -m, --member PATTERN the members of archives whose names match PATTERN\n"
 		"                       (* ? [...], any case; may be given again)\n"
 		"  --set EXPR           change the flags of each model FILE in place, and of\n"
-		"                       the members --member selects in a PAK archive\n"
+		"                       the members --member selects in an archive\n"
 		"  --check              after each model, the notes of what engines will do\n"
 		"                       with its flags and its skins\n"
 		"  --strict             with --check, any note is a failure (status 1)\n"
