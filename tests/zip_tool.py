@@ -10,9 +10,10 @@ own zipfile and struct, on their own: no code of the program's.
         progs/bad.mdl, stored, the second with the fault FAULTS names
     zip_tool.py wrapped COUNT ARCHIVE FILE       as many, its end record
         counting COUNT modulo 65536 and no zip64 record
-    zip_tool.py compare OLD NEW NAME...          says what differs between
-        two archives beyond what changing the members NAME may change:
-        prints "same" when nothing else does
+    zip_tool.py compare [--any-level] OLD NEW NAME...   says what differs
+        between two archives beyond what changing the members NAME may
+        change: prints "same" when nothing else does; a changed member
+        deflated anew at zlib's level of its flags, or at any level
 """
 import struct
 import sys
@@ -224,7 +225,7 @@ def readable(z, info):
         return False
 
 
-def compare(old_path, new_path, changed):
+def compare(old_path, new_path, changed, any_level=False):
     with open(old_path, "rb") as f:
         old = f.read()
     with open(new_path, "rb") as f:
@@ -274,7 +275,7 @@ def compare(old_path, new_path, changed):
                 said.append(f"{name}: its CRC-32 is not its data's")
             # Deflated again at 9 where its flags say "maximum", at 6 (zlib's
             # own) otherwise.
-            if n["fields"][4] == 8:
+            if n["fields"][4] == 8 and not any_level:
                 level = 9 if n["fields"][3] & 6 == 2 else 6
                 z = zlib.compressobj(level, zlib.DEFLATED, -15)
                 data = span_of(new, n)
@@ -296,7 +297,11 @@ def main():
     elif command == "wrapped":
         wrapped(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     elif command == "compare":
-        compare(sys.argv[2], sys.argv[3], set(sys.argv[4:]))
+        args = sys.argv[2:]
+        any_level = args[0] == "--any-level"
+        if any_level:
+            args = args[1:]
+        compare(args[0], args[1], set(args[2:]), any_level)
     else:
         sys.exit(__doc__)
 

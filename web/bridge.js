@@ -159,6 +159,26 @@ window.tevrinBridge = (() => {
     return { output, ended, failed };
   }
 
+  // Deflates `bytes` as a raw deflate stream, with the browser's own
+  // compression.
+  async function deflateBytes(bytes) {
+    const stream = new CompressionStream('deflate-raw');
+    const writer = stream.writable.getWriter();
+    writer.write(bytes).catch(() => {});
+    writer.close().catch(() => {});
+    const chunks = [];
+    const reader = stream.readable.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+    }
+    const out = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+    let at = 0;
+    for (const c of chunks) { out.set(c, at); at += c.length; }
+    return out;
+  }
+
   // The module's calls, one at a time: a report waits for the browser in
   // the middle of its work, and no other call may start meanwhile --------
 
@@ -255,6 +275,34 @@ window.tevrinBridge = (() => {
     async change(expression, value, hexen2) {
       return JSON.parse(await call('web_change', 'string', ['number', 'string', 'number', 'number'],
         [session, expression, value, hexen2 ? 1 : 0]));
+    },
+
+    // The zip archive of `fd` with the flags `changed` gives its rows (each
+    // {id, value}), assembled from slices of the file as it is and the
+    // members made anew (deflated here by the browser): {blob, problems},
+    // the blob null when nothing could be made.
+    async zipBlob(fd, changed) {
+      const f = files.get(fd);
+      return serial(async () => {
+        const plan = JSON.parse(await callAsync('web_zip_plan', 'string',
+          ['number', 'number', 'string'],
+          [session, fd, changed.map((r) => `${r.id}:${r.value >>> 0}`).join(',')]));
+        for (const m of plan.members) {
+          if (!m.deflate) continue;
+          const deflated = await deflateBytes(module.HEAPU8.slice(m.at, m.at + m.size));
+          const at = callNow('web_zip_member', 'number', ['number', 'number', 'number'],
+            [session, m.k, deflated.length]);
+          module.HEAPU8.set(deflated, at);
+        }
+        if (plan.members.length === 0) return { blob: null, problems: plan.problems };
+        const made = JSON.parse(await callAsync('web_zip_pieces', 'string', ['number'], [session]));
+        if (made.error) return { blob: null, problems: [...plan.problems, made.error] };
+        const parts = made.pieces.map(([kind, a, b]) =>
+          kind === 0 ? f.file.slice(a, a + b) :
+          kind === 1 ? module.HEAPU8.slice(made.bytes + a, made.bytes + a + b) :
+          module.HEAPU8.slice(a, a + b));
+        return { blob: new Blob(parts, { type: 'application/zip' }), problems: plan.problems };
+      });
     },
 
     // The file of `fd`, {file, handle, path}.

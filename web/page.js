@@ -109,7 +109,7 @@
       id: reply.id, generation, fd, entry, path: entry.path, file: j.file, member: j.member,
       name: j.member === null ? j.file : j.file + ':' + j.member,
       format: j.format, version: j.version, flags: j.flags, value: j.flags,
-      effects: j.effects, game: reply.game, flagsAt: reply.flags_at,
+      effects: j.effects, game: reply.game, flagsAt: reply.flags_at, inZip: reply.flags_at < 0,
       skin: reply.skin, examined: false, skinView: null, tr: null, shown: false,
     };
   }
@@ -201,7 +201,6 @@
       box.type = 'checkbox';
       box.dataset.bit = String(b.bit);
       box.title = b.note;
-      box.disabled = r.flagsAt < 0;
       box.addEventListener('change', () => {
         const mask = (1 << b.bit) >>> 0;
         setValue(r, box.checked ? (r.value | mask) >>> 0 : (r.value & ~mask) >>> 0);
@@ -212,12 +211,6 @@
       r.boxes.push(box);
     }
     r.effectsCell.replaceChildren(list);
-    if (r.flagsAt < 0) {
-      const note = document.createElement('p');
-      note.className = 'help';
-      note.textContent = 'In a zip archive, which is read only.';
-      r.effectsCell.appendChild(note);
-    }
     const undo = document.createElement('button');
     undo.type = 'button';
     undo.className = 'undo';
@@ -354,10 +347,16 @@
   }
 
   // The file `fd` with the changes of `changed`: slices of the original and
-  // the four bytes of each flags field, little-endian; the file is never
-  // copied whole into memory.
-  function changedBlob(fd, changed) {
+  // the four bytes of each flags field, little-endian; a zip archive from
+  // slices of it and the members made anew. The file is never copied whole
+  // into memory. {blob, problems}: problems of a zip's members, as
+  // tevrin-flags says them; the blob null when nothing could be made.
+  async function changedBlob(fd, changed) {
     const f = bridge.fileOf(fd);
+    if (changed[0].inZip) {
+      const made = await bridge.zipBlob(fd, changed);
+      return { blob: made.blob, problems: made.problems.map((p) => `${f.path}:${p}`) };
+    }
     const parts = [];
     let at = 0;
     for (const r of [...changed].sort((a, b) => a.flagsAt - b.flagsAt)) {
@@ -365,7 +364,7 @@
       at = r.flagsAt + 4;
     }
     parts.push(f.file.slice(at));
-    return new Blob(parts, { type: 'application/octet-stream' });
+    return { blob: new Blob(parts, { type: 'application/octet-stream' }), problems: [] };
   }
 
   function fieldBytes(value) {
@@ -376,9 +375,12 @@
 
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
 
-  function download(fd, changed) {
+  async function download(fd, changed) {
     const f = bridge.fileOf(fd);
-    const url = URL.createObjectURL(changedBlob(fd, changed));
+    const made = await changedBlob(fd, changed);
+    if (made.problems.length) say(made.problems.join(' '));
+    if (!made.blob) return;
+    const url = URL.createObjectURL(made.blob);
     const a = document.createElement('a');
     a.href = url;
     a.download = baseName(f.path);
@@ -390,7 +392,7 @@
 
   // Writes the changes into the user's own file, after asking: each flags
   // field whose four bytes are still what the page read, and none if any
-  // has changed since.
+  // has changed since; a zip archive whole, if it is as the page read it.
   async function saveInPlace(fd, changed) {
     const f = bridge.fileOf(fd);
     const count = changed.length;
@@ -401,17 +403,30 @@
         return;
       }
       const now = await f.handle.getFile();
-      for (const r of changed) {
-        const bytes = new DataView(await now.slice(r.flagsAt, r.flagsAt + 4).arrayBuffer());
-        if (bytes.byteLength !== 4 || bytes.getUint32(0, true) !== r.flags) {
-          say(`${f.path}: it has changed since it was opened; nothing was written. Open it again.`);
+      const changedSince = () => {
+        say(`${f.path}: it has changed since it was opened; nothing was written. Open it again.`);
+      };
+      if (changed[0].inZip) {
+        // Written whole: the browser puts it in place once it is complete.
+        if (now.size !== f.file.size || now.lastModified !== f.file.lastModified) return changedSince();
+        const made = await changedBlob(fd, changed);
+        if (!made.blob) {
+          say(made.problems.join(' '));
           return;
         }
+        const writable = await f.handle.createWritable();
+        await writable.write(made.blob);
+        await writable.close();
+      } else {
+        for (const r of changed) {
+          const bytes = new DataView(await now.slice(r.flagsAt, r.flagsAt + 4).arrayBuffer());
+          if (bytes.byteLength !== 4 || bytes.getUint32(0, true) !== r.flags) return changedSince();
+        }
+        const writable = await f.handle.createWritable({ keepExistingData: true });
+        for (const r of changed)
+          await writable.write({ type: 'write', position: r.flagsAt, data: fieldBytes(r.value) });
+        await writable.close();
       }
-      const writable = await f.handle.createWritable({ keepExistingData: true });
-      for (const r of changed)
-        await writable.write({ type: 'write', position: r.flagsAt, data: fieldBytes(r.value) });
-      await writable.close();
       bridge.renew(fd, await f.handle.getFile());
       for (const r of changed) {
         changedValues.delete(keyOf(r));
@@ -551,7 +566,7 @@
   ui.setForm.addEventListener('submit', async (e) => {
     e.preventDefault();
     ui.setError.textContent = '';
-    const chosen = rows.filter((r) => !r.error && r.select.checked && r.flagsAt >= 0);
+    const chosen = rows.filter((r) => !r.error && r.select.checked);
     if (chosen.length === 0) {
       ui.setError.textContent = 'Select the rows to change first.';
       return;

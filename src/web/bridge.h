@@ -70,5 +70,8 @@ const char *web_change(web_session *session, const char *expression, double curr
 const char *web_effects(web_session *session, int hexen2);
 const char *web_engines(web_session *session);
 const char *web_endings(web_session *session);
+const char *web_zip_plan(web_session *session, int fd, const char *changes);
+unsigned char *web_zip_member(web_session *session, int k, double size);
+const char *web_zip_pieces(web_session *session);
 const unsigned char *web_palette();
 }

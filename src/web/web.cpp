@@ -30,7 +30,10 @@
 #include "format/json.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
+#include "format/crc32.h"
 #include "format/skins.h"
+#include "format/zip_data.h"
+#include "format/zip_rewrite.h"
 #include "generated/palette.h"
 
 namespace {
@@ -41,6 +44,7 @@ constexpr long long MOST_PREVIEW = 4096LL * 4096LL;
 // A row of the table: where its model is, and what examining it found.
 struct web_row {
 	int fd;
+	std::string member;  // in an archive
 	mdl_header header;
 	game names;
 	model_place place;
@@ -50,10 +54,22 @@ struct web_row {
 
 }  // namespace
 
+// The change of a zip archive under way, from web_zip_plan to
+// web_zip_pieces: the plan, each member's new data (its flags put in, then
+// deflated by the page where it is deflated), and the bytes of the pieces
+// made anew.
+struct web_zip {
+	int fd = -1;
+	zip_plan plan;
+	std::vector<std::vector<unsigned char>> data;
+	std::string bytes;
+};
+
 struct web_session {
 	std::vector<web_row> rows;
 	std::string reply;  // the last text given to the script
 	std::vector<unsigned char> pixels;  // the last preview
+	web_zip zip;
 };
 
 namespace {
@@ -125,6 +141,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 	run.printer.deliver = [&](const model_row &row, const byte_reader &) {
 		web_row kept;
 		kept.fd = fd;
+		kept.member = row.member;
 		kept.header = row.header;
 		kept.names = row.names;
 		kept.place = row.place;
@@ -294,6 +311,152 @@ EMSCRIPTEN_KEEPALIVE const char *web_endings(web_session *session)
 		append_json_string(&out, ending);
 	}
 	out += ']';
+	return out.c_str();
+}
+
+// Plans the change of the zip archive the script holds as `fd`, with the
+// flags `changes` gives its rows ("ID:FLAGS,ID:FLAGS"): each member is read
+// whole, checked against its CRC-32 and size, and given its new flags.
+// Gives {"members":[{"k":0,"at":ADDRESS,"size":N,"deflate":true}, ...],
+// "problems":["MEMBER: why", ...]}: each member's new data at ADDRESS,
+// which the script deflates where `deflate` says and hands back with
+// web_zip_member; the members at fault left out, as tevrin-flags says why.
+EMSCRIPTEN_KEEPALIVE const char *web_zip_plan(web_session *session, int fd, const char *changes)
+{
+	web_zip &zip = session->zip;
+	zip = web_zip{};
+	zip.fd = fd;
+	std::vector<std::pair<std::string, uint32_t>> wanted;
+	for (std::string_view text = changes; !text.empty();) {
+		const std::size_t comma = text.find(',');
+		const std::string_view term = text.substr(0, comma);
+		text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+		const std::size_t colon = term.find(':');
+		std::size_t id = 0;
+		uint32_t flags = 0;
+		std::from_chars(term.data(), term.data() + colon, id);
+		std::from_chars(term.data() + colon + 1, term.data() + term.size(), flags);
+		if (id < session->rows.size() && session->rows[id].fd == fd)
+			wanted.push_back({ session->rows[id].member, flags });
+	}
+	const auto flags_of = [&](std::string_view name) {
+		return std::find_if(wanted.begin(), wanted.end(),
+		    [&](const auto &w) { return w.first == name; });
+	};
+	std::string problems, error;
+	const auto problem = [&](std::string_view name, const std::string &why) {
+		problems += problems.empty() ? "" : ",";
+		append_json_string(&problems, name.empty() ? why : std::string(name) + ": " + why);
+	};
+	std::string &out = session->reply;
+	const long long size = file_size(fd);
+	if (!plan_zip_rewrite(
+		file_reader(fd), size,
+		[&](const zip_member &m) { return flags_of(m.name) != wanted.end(); },
+		[&](const zip_member &m, const std::string &why) { problem(m.name, why); }, &zip.plan,
+		&error)) {
+		problem("", error);
+		zip.plan.changes.clear();
+	}
+	inflation_owner stream = make_inflation();
+	std::vector<unsigned char> piece;
+	std::vector<zip_change> sound;
+	for (zip_change &c : zip.plan.changes) {
+		const uint32_t flags = flags_of(c.name)->second;
+		std::vector<unsigned char> data;
+		uint32_t old_crc = 0, crc = 0;
+		std::string why;
+		const bool read = read_zip_data(
+		    file_reader(fd), c, stream.get(),
+		    [&](unsigned char *bytes, std::size_t n, uint64_t at) {
+			    old_crc = crc32_of(old_crc, bytes, n);
+			    put_flags_field(bytes, n, at, flags);
+			    crc = crc32_of(crc, bytes, n);
+			    data.insert(data.end(), bytes, bytes + n);
+			    return true;
+		    },
+		    &piece, &why);
+		if (!read || old_crc != c.crc) {
+			problem(c.name, read ? "its data fails its CRC-32: it is damaged already, and is "
+					       "left as it is" :
+					       why);
+			continue;
+		}
+		c.new_crc = crc;
+		c.new_compressed = data.size();
+		sound.push_back(c);
+		zip.data.push_back(std::move(data));
+	}
+	zip.plan.changes = sound;
+	out = "{\"members\":[";
+	for (std::size_t k = 0; k < zip.plan.changes.size(); k++) {
+		out += k == 0 ? "{\"k\":" : ",{\"k\":";
+		append_number(&out, static_cast<long long>(k));
+		out += ",\"at\":";
+		append_number(&out, static_cast<long long>(reinterpret_cast<uintptr_t>(zip.data[k].data())));
+		out += ",\"size\":";
+		append_number(&out, static_cast<long long>(zip.data[k].size()));
+		out += zip.plan.changes[k].method == ZIP_DEFLATED ? ",\"deflate\":true}" :
+								     ",\"deflate\":false}";
+	}
+	out += "],\"problems\":[" + problems + "]}";
+	return out.c_str();
+}
+
+// Room for the new data of member `k` of the zip change, `size` bytes
+// deflated by the script: where the script writes them.
+EMSCRIPTEN_KEEPALIVE unsigned char *web_zip_member(web_session *session, int k, double size)
+{
+	std::vector<unsigned char> &data = session->zip.data.at(static_cast<std::size_t>(k));
+	data.resize(static_cast<std::size_t>(size));
+	session->zip.plan.changes.at(static_cast<std::size_t>(k)).new_compressed = data.size();
+	return data.data();
+}
+
+// The pieces of the new archive, in order: {"bytes":ADDRESS,"pieces":[[0,
+// OFFSET,LENGTH] (of the archive as it is), [1,START,LENGTH] (of the bytes
+// made anew, at ADDRESS), [2,ADDRESS,LENGTH] (a member's new data)], ...}
+// or {"error":TEXT}.
+EMSCRIPTEN_KEEPALIVE const char *web_zip_pieces(web_session *session)
+{
+	web_zip &zip = session->zip;
+	std::string pieces, error;
+	const auto piece = [&](int kind, uint64_t a, uint64_t b) {
+		pieces += pieces.empty() ? "[" : ",[";
+		append_number(&pieces, kind);
+		pieces += ',';
+		append_number(&pieces, static_cast<long long>(a));
+		pieces += ',';
+		append_number(&pieces, static_cast<long long>(b));
+		pieces += ']';
+	};
+	zip.bytes.clear();
+	zip_sink sink;
+	sink.write = [&](const void *bytes, std::size_t size) {
+		piece(1, zip.bytes.size(), size);
+		zip.bytes.append(static_cast<const char *>(bytes), size);
+		return true;
+	};
+	sink.copy = [&](uint64_t offset, uint64_t length) {
+		if (length > 0)
+			piece(0, offset, length);
+		return true;
+	};
+	sink.member_data = [&](std::size_t k) {
+		piece(2, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(zip.data[k].data())),
+		    zip.data[k].size());
+		return true;
+	};
+	std::string &out = session->reply;
+	if (!write_zip_rewrite(zip.plan, file_reader(zip.fd), sink, &error)) {
+		out = "{\"error\":";
+		append_json_string(&out, error);
+		out += '}';
+		return out.c_str();
+	}
+	out = "{\"bytes\":";
+	append_number(&out, static_cast<long long>(reinterpret_cast<uintptr_t>(zip.bytes.data())));
+	out += ",\"pieces\":[" + pieces + "]}";
 	return out.c_str();
 }
 

@@ -361,11 +361,35 @@ class Page(unittest.TestCase):
                          [(e["file"] + (":" + e["member"] if e["member"] else ""), f"0x{e['flags']:08x}")
                           for e in expected])
 
-    def test_zip_members_are_read_only(self):
-        with zipfile.ZipFile(os.path.join(self.work, "mod.pk3"), "w", zipfile.ZIP_STORED) as z:
-            z.writestr("progs/bolt.mdl", model("bolt.mdl"))
-        self.choose("files", [os.path.join(self.work, "mod.pk3")])
-        self.assertFalse(self.wait_for_box("mod.pk3:progs/bolt.mdl", "holey").is_enabled())
+    def zip_check(self, old, new, *changed):
+        """What tests/zip_tool.py says of a zip the page made from `old`:
+        the members `changed` changed (deflated by the browser, at a level of
+        its own), every other byte as it was."""
+        got = subprocess.run(["python3", os.path.join(TOP, "tests", "zip_tool.py"), "compare",
+                              "--any-level", old, new, *changed], capture_output=True, text=True)
+        return got.stdout + got.stderr
+
+    def test_a_changed_pk3_downloads_as_a_sound_archive(self):
+        pk3 = os.path.join(self.work, "mod.pk3")
+        with zipfile.ZipFile(pk3, "w", zipfile.ZIP_DEFLATED) as z:
+            for m in ("bolt.mdl", "v_spike.mdl", "player.mdl"):
+                z.writestr(f"progs/{m}", model(m))
+            z.writestr("maps/readme.txt", b"not a model")
+            z.comment = b"the mod's own comment"
+        self.choose("files", [pk3])
+        self.wait_for_box("mod.pk3:progs/v_spike.mdl", "holey").click()
+        self.save_button("Download mod.pk3").click()
+        got = self.downloaded("mod.pk3")
+        made = os.path.join(self.work, "made.pk3")
+        with open(made, "wb") as f:
+            f.write(got)
+        self.assertEqual(subprocess.run(["unzip", "-tq", made], capture_output=True).returncode, 0)
+        self.assertEqual(self.zip_check(pk3, made, "progs/v_spike.mdl"), "same\n")
+        report = self.flags("made.pk3").stdout.decode()
+        self.assertIn("made.pk3:progs/v_spike.mdl\t0x00004088\trotate,tracer3,holey\n", report)
+        # The file chosen is not touched.
+        with zipfile.ZipFile(pk3) as z:
+            self.assertEqual(z.read("progs/v_spike.mdl"), model("v_spike.mdl"))
 
     def test_the_game_switch_names_as_game_hexen2_does(self):
         paths = [self.file(m, model(m)) for m in ("backpack.mdl", "v_spike.mdl", "missile.mdl")]

@@ -13,15 +13,14 @@
 #include "format/crc32.h"
 #include "format/deflate.h"
 #include "format/inflate.h"
+#include "format/zip_data.h"
 #include "format/zip_rewrite.h"
 #include "replace/replace.h"
 
 namespace {
 
-// A member's data is read, inflated and deflated this much at a time, and
-// what stays of the archive copied this much at a time where the kernel
-// cannot copy it.
-constexpr std::size_t PIECE = 64 * 1024;
+// What stays of the archive is copied this much at a time where the
+// kernel cannot copy it.
 constexpr std::size_t COPY_BLOCK = 1024 * 1024;
 
 // How long a program that is interrupted waits for its output to take the
@@ -36,66 +35,6 @@ struct checked_member {
 	mdl_header header;
 	bool changes;
 };
-
-// Gives `each` the data of the member `c` of the archive open as `fd`,
-// inflated where it is deflated, a piece at a time from its start: until
-// its end, or until `each` says it has had enough. False, with why, when
-// it cannot be read, is corrupt, or is another size than the directory
-// says.
-bool read_member(int fd, const zip_change &c, inflation *stream,
-    const std::function<bool(unsigned char *bytes, std::size_t size, uint64_t at)> &each,
-    std::vector<unsigned char> *piece, std::string *why)
-{
-	piece->resize(PIECE);
-	const bool deflated = c.method == ZIP_DEFLATED;
-	if (!deflated && c.compressed != c.uncompressed) {
-		*why = "its data is another size than the directory says";
-		return false;
-	}
-	if (deflated)
-		start_member(stream, file_reader(fd), static_cast<long long>(c.data_offset),
-		    c.compressed, nullptr, 0);
-	for (uint64_t at = 0;;) {
-		const long long n = deflated ?
-		    read_inflated(stream, piece->data(), PIECE, static_cast<long long>(at)) :
-		    read_at(fd, piece->data(),
-			static_cast<std::size_t>(std::min<uint64_t>(PIECE, c.uncompressed - at)),
-			static_cast<long long>(c.data_offset + at));
-		if (n < 0) {
-			*why = deflated ? "its deflated data is corrupt or ends early" :
-					  system_message();
-			return false;
-		}
-		if (n == 0 && at < c.uncompressed) {
-			*why = deflated ?
-			    "its data inflates to fewer bytes than the directory says" :
-			    "its data runs past the end of the archive";
-			return false;
-		}
-		if (n == 0)
-			return true;
-		if (at + static_cast<uint64_t>(n) > c.uncompressed) {
-			*why = "its data inflates to more bytes than the directory says";
-			return false;
-		}
-		if (!each(piece->data(), static_cast<std::size_t>(n), at))
-			return true;
-		at += static_cast<uint64_t>(n);
-	}
-}
-
-// Puts the flags field `flags` where it falls in `bytes`, `size` bytes of
-// a model from its byte `at`.
-void put_flags(unsigned char *bytes, std::size_t size, uint64_t at, uint32_t flags)
-{
-	unsigned char field[FLAGS_FIELD_SIZE];
-	put_little_endian_32(field, flags);
-	for (std::size_t i = 0; i < FLAGS_FIELD_SIZE; i++) {
-		const uint64_t byte = FLAG_OFFSET + i;
-		if (byte >= at && byte < at + size)
-			bytes[byte - at] = field[i];
-	}
-}
 
 // The zlib level a changed member is deflated again with: 9 where its
 // flags say it was deflated at the most, 6 (zlib's own) otherwise.
@@ -127,11 +66,11 @@ bool new_data(int fd, const zip_change &c, uint32_t flags, inflation *stream,
 		return out(bytes, size);
 	};
 	bool written = true;
-	const bool read = read_member(
-	    fd, c, stream,
+	const bool read = read_zip_data(
+	    file_reader(fd), c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
 		    *old_crc = crc32_of(*old_crc, bytes, size);
-		    put_flags(bytes, size, at, flags);
+		    put_flags_field(bytes, size, at, flags);
 		    *crc = crc32_of(*crc, bytes, size);
 		    written = deflating ?
 			deflate_more(deflating.get(), bytes, size, false, counted) :
@@ -153,8 +92,8 @@ bool check_member_header(report_run *run, const std::string &path, int fd, const
 {
 	file_start start{};
 	std::string why;
-	const bool read = read_member(
-	    fd, c, stream,
+	const bool read = read_zip_data(
+	    file_reader(fd), c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
 		    const std::size_t n = std::min<std::size_t>(size, MDL_HEADER_SIZE - start.size);
 		    memcpy(start.bytes + at, bytes, n);
