@@ -12,7 +12,7 @@ cmake --build --preset fuzz
 
 work=$(mktemp -d /tmp/tevrin-fuzz-run-XXXXXX)
 echo "fuzzing in $work, $seconds s a target"
-for target in flag_value model_name dispatch pak change skins zip pattern zip_rewrite; do
+for target in flag_value model_name dispatch pak change skins zip pattern zip_rewrite frames; do
 	mkdir -p "$work/$target"
 	cp fuzz/corpus/"$target"/* "$work/$target/"
 	(cd "$work" && "$OLDPWD/build/fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" \

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format/crc32.h"
+#include "format/frames.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
 #include "format/pak.h"
@@ -16,6 +17,7 @@
 #include "format/skins.h"
 #include "format/zip.h"
 #include "format/zip_rewrite.h"
+#include "run_tevrin.h"
 #include "test_bytes.h"
 
 namespace {
@@ -769,6 +771,79 @@ TEST(ZipRewrite, AMemberThatGrowsPastTheZip64LimitsMakesTheArchiveZip64)
 	const uint64_t at = members[1].local_offset - archive.gap;
 	EXPECT_EQ(made.substr(at, 30 + 5 + b.size()),
 	    archive.tail.substr(30 + 5 + a.size(), 30 + 5 + b.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The int32 at `at` of `bytes`.
+int32_t int_at(const std::string &bytes, std::size_t at)
+{
+	return static_cast<int32_t>(flags_at(bytes, at - 76));
+}
+
+// The shape of a model's bytes, or its error.
+bool shape_of(const std::string &bytes, model_shape *shape, std::string *error)
+{
+	mdl_header header;
+	if (read_mdl_header(bytes_of(bytes), bytes.size(), &header) != header_problem::NONE) {
+		*error = "no header";
+		return false;
+	}
+	return read_model_shape(header, static_cast<long long>(bytes.size()), reader_of(bytes),
+	    shape, error);
+}
+
+TEST(ModelShape, EveryShippedModelAsItsHeaderCountsIt)
+{
+	for (const char *name : { "backpack.mdl", "bolt.mdl", "k_spike.mdl", "missile.mdl",
+		 "player.mdl", "v_spike.mdl" }) {
+		SCOPED_TRACE(name);
+		const std::string bytes = read_file(data_file(name));
+		model_shape shape;
+		std::string error;
+		ASSERT_TRUE(shape_of(bytes, &shape, &error)) << error;
+		EXPECT_EQ(shape.vertices, int_at(bytes, 60));
+		EXPECT_EQ(shape.triangles, int_at(bytes, 64));
+		// A frame a frame of the header, or more where some are groups.
+		EXPECT_GE(shape.frames.size(), static_cast<std::size_t>(int_at(bytes, 68)));
+		EXPECT_EQ(shape.texture.size(), 6u * static_cast<std::size_t>(shape.triangles));
+		for (std::size_t i = 1; i < shape.frames.size(); i++)
+			EXPECT_GT(shape.frames[i].ends, shape.frames[i - 1].ends);
+		for (float st : shape.texture) {
+			EXPECT_GE(st, 0.0f);
+			EXPECT_LE(st, 1.5f);
+		}
+		for (int axis = 0; axis < 3; axis++)
+			EXPECT_LT(shape.low[axis], shape.high[axis]);
+	}
+}
+
+TEST(ModelShape, ADamagedModelSaysWhatIsWrong)
+{
+	const std::string bolt = read_file(data_file("bolt.mdl"));
+	model_shape shape;
+	std::string error;
+	// Cut short, and cut before its triangles.
+	EXPECT_FALSE(shape_of(bolt.substr(0, bolt.size() - 1), &shape, &error));
+	EXPECT_EQ(error, "its frames run past the end of the model");
+	// A triangle that names a vertex past the last.
+	const std::size_t skins = 84 + 4 + static_cast<std::size_t>(int_at(bolt, 52)) *
+	    static_cast<std::size_t>(int_at(bolt, 56));
+	const std::size_t triangles = skins + 12 * static_cast<std::size_t>(int_at(bolt, 60));
+	std::string bad = bolt;
+	bad.replace(triangles + 4, 4, little_endian(0x7FFFFFFF));
+	EXPECT_FALSE(shape_of(bad, &shape, &error));
+	EXPECT_EQ(error, "a triangle names a vertex it does not have");
+	// Counts that no model of its size can hold.
+	bad = bolt;
+	bad.replace(68, 4, little_endian(0x7FFFFFFF));
+	EXPECT_FALSE(shape_of(bad, &shape, &error));
+	bad = bolt;
+	bad.replace(64, 4, little_endian(0));
+	EXPECT_FALSE(shape_of(bad, &shape, &error));
+	EXPECT_EQ(error, "it has no vertex, triangle or frame");
 }
 
 }  // namespace

@@ -117,40 +117,75 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 	return skins_problem::NONE;
 }
 
-skins_problem first_skin_image(const mdl_header &header, long long model_size,
-    const byte_reader &read, long long most, std::vector<unsigned char> *pixels)
+// The images of the first skin: all of them, or the first alone.
+static skins_problem skin_frames(const mdl_header &header, long long model_size,
+    const byte_reader &read, long long most, bool all, std::vector<skin_frame> *frames)
 {
-	pixels->clear();
+	frames->clear();
 	long long image_size;
 	if (skins_problem problem = image_size_of(header, &image_size);
 	    problem != skins_problem::NONE)
 		return problem;
-	if (image_size > most)
-		return skins_problem::BAD_SIZE;
 	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };
-	int32_t type, count;
+	int32_t type, count = 1;
 	skins_problem problem = c.int32(&type);
+	std::vector<float> ends = { 0.1f };
 	if (problem == skins_problem::NONE && type != 0) {
 		// A group: its count and intervals come before its images.
 		if ((problem = c.int32(&count)) != skins_problem::NONE)
 			return problem;
 		if (count < 1)
 			return skins_problem::BAD_GROUP;
-		if ((c.end - c.at) / 4 < count)
+		if ((c.end - c.at) / (4 + image_size) < count)
 			return skins_problem::PAST_END;
-		c.at += 4LL * count;
+		ends.clear();
+		for (int32_t i = 0; i < count && problem == skins_problem::NONE; i++) {
+			int32_t bits;
+			problem = c.int32(&bits);
+			float interval;
+			memcpy(&interval, &bits, sizeof interval);
+			const float before = ends.empty() ? 0 : ends.back();
+			ends.push_back(interval > before && interval < 1e6f ? interval : before + 0.1f);
+		}
 	}
 	if (problem != skins_problem::NONE)
 		return problem;
-	if (c.end - c.at < image_size)
-		return skins_problem::PAST_END;
-	pixels->resize(static_cast<std::size_t>(image_size));
-	const long long n = read(pixels->data(), pixels->size(), c.at);
-	if (n != image_size) {
-		pixels->clear();
-		return n < 0 ? skins_problem::READ_FAILED : skins_problem::PAST_END;
+	if (!all)
+		count = 1;
+	if (image_size > most || count > most / image_size)
+		return skins_problem::BAD_SIZE;
+	for (int32_t i = 0; i < count; i++) {
+		if (c.end - c.at < image_size)
+			return skins_problem::PAST_END;
+		skin_frame frame;
+		frame.pixels.resize(static_cast<std::size_t>(image_size));
+		frame.ends = ends[static_cast<std::size_t>(i)];
+		const long long n = read(frame.pixels.data(), frame.pixels.size(), c.at);
+		if (n != image_size) {
+			frames->clear();
+			return n < 0 ? skins_problem::READ_FAILED : skins_problem::PAST_END;
+		}
+		c.at += image_size;
+		frames->push_back(std::move(frame));
 	}
 	return skins_problem::NONE;
+}
+
+skins_problem first_skin_frames(const mdl_header &header, long long model_size,
+    const byte_reader &read, long long most, std::vector<skin_frame> *frames)
+{
+	return skin_frames(header, model_size, read, most, true, frames);
+}
+
+skins_problem first_skin_image(const mdl_header &header, long long model_size,
+    const byte_reader &read, long long most, std::vector<unsigned char> *pixels)
+{
+	std::vector<skin_frame> frames;
+	const skins_problem problem = skin_frames(header, model_size, read, most, false, &frames);
+	pixels->clear();
+	if (problem == skins_problem::NONE)
+		*pixels = std::move(frames[0].pixels);
+	return problem;
 }
 
 const char *skins_problem_text(skins_problem problem)

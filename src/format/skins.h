@@ -55,5 +55,17 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 skins_problem first_skin_image(const mdl_header &header, long long model_size,
     const byte_reader &read, long long most, std::vector<unsigned char> *pixels);
 
+// The images of the first skin, as an engine shows it: one, or each of its
+// group's, until the time (in seconds from the start) that its interval
+// says; skin_width * skin_height palette indices each, a row at a time
+// from the top, when they have at most `most` pixels in all. NONE, or why
+// they cannot be read (BAD_SIZE also for more than `most` pixels).
+struct skin_frame {
+	std::vector<unsigned char> pixels;
+	float ends;
+};
+skins_problem first_skin_frames(const mdl_header &header, long long model_size,
+    const byte_reader &read, long long most, std::vector<skin_frame> *frames);
+
 // What a problem is, as a note says it.
 const char *skins_problem_text(skins_problem problem);
