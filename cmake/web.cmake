@@ -49,12 +49,12 @@ add_custom_target(tevrin-site ALL DEPENDS "${TEVRIN_SITE_DIR}/tevrin.js")
 
 # The page's own files, with the version.
 configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)
-foreach(file bridge.js page.js style.css palette.lmp)
+foreach(file bridge.js view.js page.js style.css palette.lmp)
   configure_file(web/${file} "${TEVRIN_SITE_DIR}/${file}" COPYONLY)
 endforeach()
 configure_file(web/palette-COPYING "${TEVRIN_SITE_DIR}/COPYING" COPYONLY)
 
-install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/bridge.js" "${TEVRIN_SITE_DIR}/page.js"
+install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/bridge.js" "${TEVRIN_SITE_DIR}/view.js" "${TEVRIN_SITE_DIR}/page.js"
   "${TEVRIN_SITE_DIR}/style.css" "${TEVRIN_SITE_DIR}/tevrin.js"
   "${TEVRIN_SITE_DIR}/palette.lmp" "${TEVRIN_SITE_DIR}/COPYING" DESTINATION .)
 set(CPACK_PACKAGE_NAME tevrin)

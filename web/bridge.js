@@ -305,6 +305,54 @@ window.tevrinBridge = (() => {
       });
     },
 
+    // The model of row `id` of the session `of`, which lies in the file
+    // `fd` at `place` (as the row says: its kind, offset, size and, for a
+    // deflated zip member, its stored size), read as one slice of the file
+    // and inflated where it is deflated, for the view: {triangles, texture,
+    // frames: [{ends, positions}], skins: [{ends, pixels}], width, height,
+    // low, high}, or {problem}; null when the session is gone.
+    async model(id, of, fd, place) {
+      const f = files.get(fd);
+      const start = place.kind === 'file' ? 0 : place.offset;
+      const stored = place.kind === 'file' ? f.file.size : place.stored;
+      let bytes;
+      try {
+        bytes = new Uint8Array(await f.file.slice(start, start + stored).arrayBuffer());
+      } catch (e) {
+        return { problem: 'it cannot be read: ' + e.message };
+      }
+      imports.bytesRead += bytes.length;
+      if (place.deflated) {
+        const inflated = await inflateBytes(bytes, place.size);
+        if (inflated.failed) return { problem: 'its deflated data is corrupt' };
+        bytes = inflated.output;
+      }
+      return serial(() => {
+        if (of !== generation) return null;
+        const at = callNow('web_model_room', 'number', ['number', 'number'], [session, bytes.length]);
+        module.HEAPU8.set(bytes, at);
+        const shape = JSON.parse(callNow('web_model', 'string', ['number', 'number'], [session, id]));
+        if (shape.problem) return shape;
+        // Copied now: the module's memory moves as it grows.
+        const floats = (address, count) => new Float32Array(module.HEAPU8.slice(address, address + 4 * count).buffer);
+        const corners = 3 * shape.triangles, pixels = shape.width * shape.height;
+        return {
+          triangles: shape.triangles, width: shape.width, height: shape.height, low: shape.low,
+          high: shape.high, texture: floats(shape.texture, 2 * corners),
+          frames: shape.frames.map(([ends, address]) => ({ ends, positions: floats(address, 3 * corners) })),
+          skins: shape.skins.map(([ends, address]) => ({ ends, pixels: module.HEAPU8.slice(address, address + pixels) })),
+        };
+      });
+    },
+
+    // What engine `only` (-1: the game's own) does with the flags `value` of
+    // row `id`, for the view: {engine, rotate, holey, trail, caption}.
+    async viewFacts(id, of, value, only) {
+      return serial(() => of !== generation ? null :
+        JSON.parse(callNow('web_view_facts', 'string', ['number', 'number', 'number', 'number'],
+          [session, id, value, only])));
+    },
+
     // The file of `fd`, {file, handle, path}.
     fileOf(fd) {
       return files.get(fd);

@@ -12,7 +12,9 @@
   const $ = (id) => document.getElementById(id);
   const ui = {
     status: $('status'), files: $('files'), folder: $('folder'), drop: $('drop'),
-    openInPlace: $('open-in-place'), openFolderInPlace: $('open-folder-in-place'),
+    openFiles: $('open-files'), openFolder: $('open-folder'),
+    canvas: $('view-canvas'), caption: $('view-caption'), play: $('view-play'),
+    step: $('view-step'), move: $('view-move'),
     game: $('game'), engine: $('engine'), filter: $('filter'),
     setForm: $('set-form'), set: $('set'), setError: $('set-error'),
     counts: $('counts'), saves: $('saves'), saveNone: $('save-none'),
@@ -110,6 +112,7 @@
       name: j.member === null ? j.file : j.file + ':' + j.member,
       format: j.format, version: j.version, flags: j.flags, value: j.flags,
       effects: j.effects, game: reply.game, flagsAt: reply.flags_at, inZip: reply.flags_at < 0,
+      place: reply.place,
       skin: reply.skin, examined: false, skinView: null, tr: null, shown: false,
     };
   }
@@ -148,6 +151,9 @@
   const ROWS_A_GROUP = 64;
   function fillTable() {
     observer.disconnect();
+    // The rows are new: the view shows none of them until one is chosen.
+    chosen = null;
+    if (view) view.clear();
     const groups = document.createDocumentFragment();
     let body = null;
     rows.forEach((r, index) => {
@@ -163,6 +169,8 @@
       if (r.error) {
         cells[1].textContent = r.error;
       } else {
+        tr.tabIndex = 0;
+        tr.setAttribute('aria-selected', 'false');
         r.select = cells[0].firstChild;
         r.select.setAttribute('aria-label', 'Select ' + r.name);
         cells[1].textContent = r.name;
@@ -309,6 +317,7 @@
 
   function setValue(r, value) {
     r.value = value >>> 0;
+    if (r === chosen) retell();
     if (r.value === r.flags) changedValues.delete(keyOf(r));
     else changedValues.set(keyOf(r), r.value);
     drawRow(r);
@@ -332,6 +341,120 @@
     ui.counts.textContent = models === 0 && rows.length === 0 ? 'No models yet.' :
       `${models} ${models === 1 ? 'model' : 'models'}, ${changed} changed.`;
   }
+
+  // The view ------------------------------------------------------------------
+
+  const view = window.tevrinView.create(ui.canvas);
+  let chosen = null;  // the row shown
+
+  // The engine the notes are for, or -1 for every one (the view then
+  // draws the model as its game's own engine does).
+  const chosenEngine = () => Number(ui.engine.value);
+
+  function tellFacts(r, facts) {
+    const list = document.createElement('ul');
+    for (const line of facts.caption) {
+      const li = document.createElement('li');
+      li.textContent = line;
+      list.appendChild(li);
+    }
+    const head = document.createElement('p');
+    head.textContent = `${r.name}, as ${facts.engine} draws it: ` +
+      [facts.rotate ? 'turning' : 'still', facts.holey.length ? `index ${facts.holey.join(' and ')} see-through` : '',
+        facts.trail ? `a ${facts.trail} trail when it moves` : ''].filter(Boolean).join(', ') + '.';
+    ui.caption.replaceChildren(head, ...(facts.caption.length ? [list] : []));
+    ui.canvas.setAttribute('aria-label', `The model ${r.name} in 3D: ${head.textContent}`);
+  }
+
+  async function showModel(r, started = performance.now()) {
+    if (!view) {
+      ui.caption.textContent = 'This browser draws no WebGL2: the model cannot be shown.';
+      return;
+    }
+    if (chosen && chosen.tr) chosen.tr.setAttribute('aria-selected', 'false');
+    chosen = r;
+    r.tr.setAttribute('aria-selected', 'true');
+    const [shape, facts] = await Promise.all([
+      bridge.model(r.id, r.generation, r.fd, r.place),
+      bridge.viewFacts(r.id, r.generation, r.value, chosenEngine())]);
+    if (!shape || !facts || chosen !== r) return;
+    if (shape.problem) {
+      view.clear();
+      ui.caption.textContent = `${r.name}: ${shape.problem}.`;
+      ui.canvas.setAttribute('aria-label', `${r.name} cannot be drawn.`);
+      for (const b of [ui.play, ui.step, ui.move]) b.disabled = true;
+      return;
+    }
+    for (const b of [ui.play, ui.step, ui.move]) b.disabled = false;
+    tellFacts(r, facts);
+    view.show(shape, palette, facts, () => {
+      document.body.dataset.viewMs = (performance.now() - started).toFixed(1);
+      document.body.dataset.view = r.name;
+    });
+  }
+
+  // What the view shows of the chosen row, anew: another value, engine.
+  async function retell() {
+    if (!chosen || !view) return;
+    const r = chosen;
+    const facts = await bridge.viewFacts(r.id, r.generation, r.value, chosenEngine());
+    if (facts && chosen === r) {
+      view.tell(facts);
+      tellFacts(r, facts);
+    }
+  }
+
+  ui.table.addEventListener('click', (e) => {
+    const tr = e.target.closest('tr[data-index]');
+    if (!tr || e.target.closest('input, button, label')) return;
+    const r = rows[Number(tr.dataset.index)];
+    if (r && !r.error) showModel(r);
+  });
+  ui.table.addEventListener('keydown', (e) => {
+    const tr = e.target.closest('tr[data-index]');
+    if (!tr || e.target !== tr || (e.key !== 'Enter' && e.key !== ' ')) return;
+    e.preventDefault();
+    const r = rows[Number(tr.dataset.index)];
+    if (r && !r.error) showModel(r);
+  });
+  ui.play.addEventListener('click', () => {
+    if (view.playing) view.pause(); else view.play();
+    ui.play.textContent = view.playing ? 'Pause' : 'Play';
+  });
+  ui.step.addEventListener('click', () => {
+    view.step();
+    ui.play.textContent = 'Play';
+  });
+  ui.move.addEventListener('click', () => {
+    view.move(!view.moving);
+    ui.move.setAttribute('aria-pressed', String(view.moving));
+  });
+  // Turning and zooming: with the mouse, and with the keyboard on the
+  // canvas.
+  let dragged = null;
+  ui.canvas.addEventListener('pointerdown', (e) => {
+    dragged = [e.clientX, e.clientY];
+    ui.canvas.setPointerCapture(e.pointerId);
+  });
+  ui.canvas.addEventListener('pointermove', (e) => {
+    if (!dragged || !view) return;
+    view.turn(-(e.clientX - dragged[0]) / 100, (e.clientY - dragged[1]) / 100);
+    dragged = [e.clientX, e.clientY];
+  });
+  ui.canvas.addEventListener('pointerup', () => { dragged = null; });
+  ui.canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (view) view.zoom(e.deltaY > 0 ? 1.1 : 1 / 1.1);
+  }, { passive: false });
+  ui.canvas.addEventListener('keydown', (e) => {
+    if (!view) return;
+    const keys = { ArrowLeft: () => view.turn(0.1, 0), ArrowRight: () => view.turn(-0.1, 0),
+      ArrowUp: () => view.turn(0, 0.1), ArrowDown: () => view.turn(0, -0.1),
+      '+': () => view.zoom(1 / 1.1), '=': () => view.zoom(1 / 1.1), '-': () => view.zoom(1.1) };
+    if (!keys[e.key]) return;
+    e.preventDefault();
+    keys[e.key]();
+  });
 
   // Saving -----------------------------------------------------------------
 
@@ -515,18 +638,24 @@
     await open(out);
   }
 
-  if (window.showOpenFilePicker) {
-    ui.openInPlace.hidden = false;
-    ui.openFolderInPlace.hidden = false;
-    ui.openInPlace.addEventListener('click', async () => {
-      try { await openHandles(await window.showOpenFilePicker({ multiple: true })); }
-      catch (e) { if (e.name !== 'AbortError') say(e.message); }
-    });
-    ui.openFolderInPlace.addEventListener('click', async () => {
-      try { await openHandles([await window.showDirectoryPicker({ mode: 'readwrite' })]); }
-      catch (e) { if (e.name !== 'AbortError') say(e.message); }
-    });
-  }
+  // Opening: with the browser's File System Access API where it has one
+  // (Chromium, Edge), whose handles let "Save in place" write the files
+  // later, the browser asking for leave then; with the inputs elsewhere,
+  // saving then by download alone. Asked at each click, so that a page
+  // that gains or loses the API (a test's stub) does as it has.
+  const picked = async (choose) => {
+    try { await openHandles(await choose()); }
+    catch (e) { if (e.name !== 'AbortError') say(e.message); }
+  };
+  ui.openFiles.addEventListener('click', () => {
+    if (!window.showOpenFilePicker) return ui.files.click();
+    picked(() => window.showOpenFilePicker({ multiple: true,
+      types: [{ description: 'Quake models and archives', accept: { 'application/octet-stream': endings } }] }));
+  });
+  ui.openFolder.addEventListener('click', () => {
+    if (!window.showDirectoryPicker) return ui.folder.click();
+    picked(async () => [await window.showDirectoryPicker({ mode: 'readwrite' })]);
+  });
 
   for (const target of [ui.drop, document.body]) {
     target.addEventListener('dragover', (e) => {
@@ -557,7 +686,10 @@
   });
 
   ui.filter.addEventListener('input', applyFilter);
-  ui.engine.addEventListener('change', () => { for (const r of rows) if (!r.error) drawRow(r); });
+  ui.engine.addEventListener('change', () => {
+    for (const r of rows) if (!r.error) drawRow(r);
+    retell();
+  });
   ui.game.addEventListener('change', () => { if (given.length) report(); });
   ui.selectAll.addEventListener('change', () => {
     for (const r of rows) if (!r.error && !r.tr.hidden) r.select.checked = ui.selectAll.checked;
@@ -590,13 +722,15 @@
     palette = facts.palette;
     endings = facts.endings;
     engines.forEach((e, i) => ui.engine.add(new Option(e.title, String(i))));
-    // The names a folder's files are taken by, as the module says.
+    // The names a folder's files are taken by, and the pickers offer, as
+    // the module says.
     ui.endings.textContent = endings.join(', ');
+    ui.files.accept = endings.join(',');
     say('Ready: choose or drop models, archives or folders.');
     document.body.dataset.module = 'ready';
   }, (e) => say('The module could not start: ' + e.message));
 
   // For scripts and tests that hold handles of their own (the origin's
   // private file system, say): opens them as if dropped.
-  window.tevrinPage = { openHandles, bridge };
+  window.tevrinPage = { openHandles, bridge, view };
 })();

@@ -73,5 +73,8 @@ const char *web_endings(web_session *session);
 const char *web_zip_plan(web_session *session, int fd, const char *changes);
 unsigned char *web_zip_member(web_session *session, int k, double size);
 const char *web_zip_pieces(web_session *session);
+unsigned char *web_model_room(web_session *session, double size);
+const char *web_model(web_session *session, int id);
+const char *web_view_facts(web_session *session, int id, double value, int only);
 const unsigned char *web_palette();
 }

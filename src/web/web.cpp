@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <emscripten.h>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "format/mdl_header.h"
 #include "format/names.h"
 #include "format/crc32.h"
+#include "format/frames.h"
 #include "format/skins.h"
 #include "format/zip_data.h"
 #include "format/zip_rewrite.h"
@@ -65,14 +67,30 @@ struct web_zip {
 	std::string bytes;
 };
 
+// The model shown in 3D: its bytes as the script read them, its shape and
+// its first skin's images.
+struct web_view {
+	std::vector<unsigned char> bytes;
+	model_shape shape;
+	std::vector<skin_frame> skins;
+};
+
 struct web_session {
 	std::vector<web_row> rows;
 	std::string reply;  // the last text given to the script
 	std::vector<unsigned char> pixels;  // the last preview
 	web_zip zip;
+	web_view view;
 };
 
 namespace {
+
+void append_float(std::string *out, float value)
+{
+	char text[32];
+	const int n = snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+	out->append(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
 
 void append_number(std::string *out, long long value)
 {
@@ -98,7 +116,22 @@ std::string row_reply(std::size_t id, const model_row &row)
 	append_number(&out, row.header.skin_width);
 	out += ',';
 	append_number(&out, row.header.skin_height);
-	out += "]}";
+	// Where its bytes lie, for the script to read them as one slice: from
+	// `offset`, `size` of them (`stored` for a deflated zip member, whose
+	// size inflated is `size`); a model file's size the script knows.
+	out += "],\"place\":{\"kind\":\"";
+	out += row.place.kind == place_kind::FILE ? "file" :
+	    row.place.kind == place_kind::PAK_MEMBER ? "pak" :
+						      "zip";
+	out += "\",\"offset\":";
+	append_number(&out, row.place.offset);
+	out += ",\"size\":";
+	append_number(&out, row.place.size);
+	out += ",\"stored\":";
+	append_number(&out, row.place.deflated ? row.place.stored : row.place.size);
+	out += ",\"deflated\":";
+	out += row.place.deflated ? "true" : "false";
+	out += "}}";
 	return out;
 }
 
@@ -457,6 +490,138 @@ EMSCRIPTEN_KEEPALIVE const char *web_zip_pieces(web_session *session)
 	out = "{\"bytes\":";
 	append_number(&out, static_cast<long long>(reinterpret_cast<uintptr_t>(zip.bytes.data())));
 	out += ",\"pieces\":[" + pieces + "]}";
+	return out.c_str();
+}
+
+// Room for the bytes of a model, `size` of them, which the script writes
+// there before web_model reads them.
+EMSCRIPTEN_KEEPALIVE unsigned char *web_model_room(web_session *session, double size)
+{
+	session->view = web_view{};
+	session->view.bytes.resize(static_cast<std::size_t>(size));
+	return session->view.bytes.data();
+}
+
+// The shape of row `id`'s model, from its bytes in the room: {"triangles":
+// N,"texture":ADDRESS,"frames":[[ENDS,ADDRESS],...],"low":[X,Y,Z],"high":
+// [X,Y,Z],"skins":[[ENDS,ADDRESS],...],"width":W,"height":H}, the arrays
+// (float32 s and t of each corner; float32 x, y and z of each corner;
+// palette indices) there until the next web_model_room; or {"problem":
+// TEXT} for a model that cannot be drawn.
+EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
+{
+	const web_row &row = session->rows.at(static_cast<std::size_t>(id));
+	web_view &view = session->view;
+	const std::vector<unsigned char> &bytes = view.bytes;
+	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) -> long long {
+		if (offset < 0 || static_cast<uint64_t>(offset) > bytes.size())
+			return -1;
+		const std::size_t n = std::min<std::size_t>(length,
+		    bytes.size() - static_cast<std::size_t>(offset));
+		std::copy(bytes.begin() + offset, bytes.begin() + offset + static_cast<long long>(n),
+		    static_cast<unsigned char *>(buffer));
+		return static_cast<long long>(n);
+	};
+	const long long size = static_cast<long long>(bytes.size());
+	std::string error;
+	std::string &out = session->reply;
+	const skins_problem skins = first_skin_frames(row.header, size, read, MOST_PREVIEW * 16,
+	    &view.skins);
+	if (skins != skins_problem::NONE ||
+	    !read_model_shape(row.header, size, read, &view.shape, &error)) {
+		out = "{\"problem\":";
+		append_json_string(&out,
+		    "it cannot be drawn: " +
+			(skins != skins_problem::NONE ? std::string("its skins: ") + skins_problem_text(skins) :
+							error));
+		out += '}';
+		return out.c_str();
+	}
+	const auto address = [](const void *at) {
+		return static_cast<long long>(reinterpret_cast<uintptr_t>(at));
+	};
+	out = "{\"triangles\":";
+	append_number(&out, view.shape.triangles);
+	out += ",\"texture\":";
+	append_number(&out, address(view.shape.texture.data()));
+	out += ",\"frames\":[";
+	for (std::size_t i = 0; i < view.shape.frames.size(); i++) {
+		out += i == 0 ? "[" : ",[";
+		append_float(&out, view.shape.frames[i].ends);
+		out += ',';
+		append_number(&out, address(view.shape.frames[i].positions.data()));
+		out += ']';
+	}
+	out += "],\"low\":[";
+	for (int axis = 0; axis < 3; axis++) {
+		out += axis == 0 ? "" : ",";
+		append_float(&out, view.shape.low[axis]);
+	}
+	out += "],\"high\":[";
+	for (int axis = 0; axis < 3; axis++) {
+		out += axis == 0 ? "" : ",";
+		append_float(&out, view.shape.high[axis]);
+	}
+	out += "],\"skins\":[";
+	for (std::size_t i = 0; i < view.skins.size(); i++) {
+		out += i == 0 ? "[" : ",[";
+		append_float(&out, view.skins[i].ends);
+		out += ',';
+		append_number(&out, address(view.skins[i].pixels.data()));
+		out += ']';
+	}
+	out += "],\"width\":";
+	append_number(&out, row.header.skin_width);
+	out += ",\"height\":";
+	append_number(&out, row.header.skin_height);
+	out += '}';
+	return out.c_str();
+}
+
+// What engine `only` (as engine_name numbers them; -1 for none chosen: the
+// game's own, QuakeSpasm's for Quake and uHexen2's for Hexen II) does with
+// the flags `flags` of row `id`, for the view: {"engine":"QuakeSpasm",
+// "rotate":true,"holey":[255],"trail":"rocket"|null,"caption":["bit 3,
+// rotate: rotate", ...]}, each set bit in the words of --explain.
+EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, double value, int only)
+{
+	const web_row &row = session->rows.at(static_cast<std::size_t>(id));
+	const engine e = only >= 0 ? static_cast<engine>(only) :
+	    row.names == game::HEXEN2 ? engine::UHEXEN2 :
+					engine::QUAKESPASM;
+	const uint32_t flags = static_cast<uint32_t>(value);
+	std::string &out = session->reply;
+	out = "{\"engine\":";
+	append_json_string(&out, engine_title(e));
+	const int rotate = effect_bit(game::QUAKE, "rotate"), holey = effect_bit(game::QUAKE, "holey");
+	out += (flags >> rotate & 1) && engine_use(e, rotate) == bit_use::READS ? ",\"rotate\":true" :
+										      ",\"rotate\":false";
+	out += ",\"holey\":[";
+	bool first = true;
+	if ((flags >> holey & 1) && engine_use(e, holey) == bit_use::READS)
+		for (int index : HOLEY_INDICES)
+			if (holey_cuts(e, row.names, index)) {
+				out += first ? "" : ",";
+				append_number(&out, index);
+				first = false;
+			}
+	out += "],\"trail\":";
+	const char *trail = trail_drawn(e, flags);
+	if (trail != nullptr)
+		append_json_string(&out, trail);
+	else
+		out += "null";
+	out += ",\"caption\":[";
+	first = true;
+	for (int bit = 0; bit < 32; bit++) {
+		if (!(flags >> bit & 1))
+			continue;
+		out += first ? "" : ",";
+		first = false;
+		append_json_string(&out, "bit " + std::to_string(bit) + ", " + bit_name(row.names, bit) +
+			": " + engine_reading(e, bit));
+	}
+	out += "]}";
 	return out.c_str();
 }
 

@@ -104,6 +104,9 @@ def start_browser(downloads):
     if os.geteuid() == 0:
         o.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
     o.add_argument("--window-size=1280,900")
+    # WebGL2 on the software renderer, as a machine without a GPU has it.
+    o.add_argument("--enable-unsafe-swiftshader")
+    o.add_argument("--use-angle=swiftshader")
     o.add_experimental_option("prefs", {
         "download.default_directory": downloads, "download.prompt_for_download": False})
     o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -391,6 +394,204 @@ class Page(unittest.TestCase):
         with zipfile.ZipFile(pk3) as z:
             self.assertEqual(z.read("progs/v_spike.mdl"), model("v_spike.mdl"))
 
+    # The view ---------------------------------------------------------------
+
+    def show(self, name):
+        """Chooses the row `name` by clicking it, and waits for its model to
+        be drawn; the view paused, so that it changes only as a test says."""
+        self.driver.execute_script("document.body.dataset.view = ''")
+        cell = next(c for c in self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
+                    if c.text == name)
+        self.driver.execute_script("arguments[0].click()", cell)
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == name,
+                      f"the view of {name}")
+        self.driver.execute_script("window.tevrinPage.view.pause()")
+
+    def picture(self, hues=()):
+        """What the view shows: its pixels inside the rectangle its model's
+        bounds take, those of the background among them, the pixels drawn
+        outside it, and for each colour of `hues` how many pixels are of it
+        (lit: of its hue), with a hash of the whole."""
+        return self.driver.execute_script("""
+            const p = window.tevrinPage.view.picture(), bg = p.background, hues = arguments[0];
+            const [x0, y0, x1, y1] = p.box || [0, 0, -1, -1];
+            let inside = 0, background = 0, outside = 0, hash = 0;
+            const counts = hues.map(() => 0);
+            for (let y = 0; y < p.height; y++) for (let x = 0; x < p.width; x++) {
+              const i = 4 * ((p.height - 1 - y) * p.width + x), c = [p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]];
+              hash = (hash * 31 + c[0] * 65536 + c[1] * 256 + c[2]) >>> 0;
+              const isBg = c[0] === bg[0] && c[1] === bg[1] && c[2] === bg[2];
+              if (x >= Math.floor(x0) && x <= Math.ceil(x1) && y >= Math.floor(y0) && y <= Math.ceil(y1)) {
+                inside++;
+                if (isBg) background++;
+              } else if (!isBg) outside++;
+              hues.forEach((h, k) => {
+                const n = Math.max(...c);
+                if (n > 8 && h.every((v, j) => Math.abs(v / Math.max(...h) - c[j] / n) < 0.06)) counts[k]++;
+              });
+            }
+            return { inside, background, outside, hash, counts };""", [list(h) for h in hues])
+
+    def palette(self, index):
+        with open(os.path.join(TOP, "web", "palette.lmp"), "rb") as f:
+            return tuple(f.read()[3 * index:3 * index + 3])
+
+    def skinned(self, name, flags, indices):
+        """bolt.mdl with the flags `flags`, its skin's rows in the palette
+        indices `indices`, a band each."""
+        data = bytearray(model("bolt.mdl"))
+        width, height = struct.unpack_from("<ii", data, 52)
+        for row in range(height):
+            index = indices[row * len(indices) // height]
+            data[88 + row * width:88 + (row + 1) * width] = bytes([index]) * width
+        struct.pack_into("<I", data, 76, flags)
+        return self.file(name, bytes(data))
+
+    def test_every_shipped_model_is_drawn_inside_its_bounds(self):
+        self.choose("files", [self.file(m, model(m)) for m in MODELS])
+        for m in MODELS:
+            got = self.picture() if self.show(m) is None else None
+            self.assertGreater(got["inside"] - got["background"], 100, m)
+            self.assertEqual(got["outside"], 0, m)
+            self.assertLess(float(self.driver.execute_script("return document.body.dataset.viewMs")), 100, m)
+        # A model of known colours shows them.
+        self.choose("files", [self.skinned("known.mdl", 0, [251, 144])])
+        self.show("known.mdl")
+        red, pink = self.picture([self.palette(251), self.palette(144)])["counts"]
+        self.assertGreater(red, 50)
+        self.assertGreater(pink, 50)
+
+    def choose_engine(self, title):
+        self.driver.execute_script("""
+            const s = document.getElementById('engine');
+            s.selectedIndex = [...s.options].findIndex((o) => o.text === arguments[0]);
+            s.dispatchEvent(new Event('change'));""", title)
+        time.sleep(0.2)
+
+    def test_holey_cuts_the_index_the_engine_makes_see_through(self):
+        self.choose("files", [self.skinned("holey.mdl", HOLEY, [255, 251])])
+        self.show("holey.mdl")
+        hue = self.palette(255)
+        self.choose_engine("QuakeSpasm")
+        cut = self.picture([hue])
+        self.choose_engine("DarkPlaces")
+        drawn = self.picture([hue])
+        self.assertEqual(cut["counts"][0], 0)
+        self.assertGreater(drawn["counts"][0], 50)
+        self.assertGreater(cut["background"], drawn["background"] + 50)
+        caption = self.driver.find_element(By.ID, "view-caption").text
+        self.assertIn("bit 14, holey: selectable, no see-through", caption)
+
+    def test_rotate_turns_the_model_and_nothing_else_does(self):
+        self.choose("files", [self.file("turning.mdl", model("backpack.mdl")),
+                              self.skinned("still.mdl", 0, [144])])
+        for name, turns in (("turning.mdl", True), ("still.mdl", False)):
+            self.show(name)
+            before = self.picture()["hash"]
+            self.driver.execute_script("window.tevrinPage.view.advance(0.5)")
+            self.assertEqual(self.picture()["hash"] != before, turns, name)
+
+    def test_a_trail_follows_a_moving_model_in_its_colours(self):
+        tracer = [self.palette(52), self.palette(60)]
+        self.choose("files", [self.skinned("tracer.mdl", 16, [144]), self.skinned("none.mdl", 0, [144])])
+        for name, trails in (("tracer.mdl", True), ("none.mdl", False)):
+            self.show(name)
+            self.driver.find_element(By.ID, "view-move").click()
+            for _ in range(20):
+                self.driver.execute_script("window.tevrinPage.view.advance(0.05)")
+            got = sum(self.picture(tracer)["counts"])
+            self.assertEqual(got > 20, trails, f"{name}: {got} pixels of the tracer's colours")
+            self.driver.find_element(By.ID, "view-move").click()
+
+    def test_the_view_from_the_keyboard_alone(self):
+        self.choose("files", [self.file("v_spike.mdl", model("v_spike.mdl"))])
+        row = self.driver.find_element(By.CSS_SELECTOR, "#models tbody tr[data-index='0']")
+        self.driver.execute_script("document.body.dataset.view = ''")
+        row.send_keys(Keys.ENTER)
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == "v_spike.mdl",
+                      "the view")
+        self.driver.execute_script("window.tevrinPage.view.pause()")
+        canvas = self.driver.find_element(By.ID, "view-canvas")
+        first = self.picture()
+        canvas.send_keys(Keys.ARROW_LEFT)
+        turned = self.picture()
+        self.assertNotEqual(turned["hash"], first["hash"])
+        canvas.send_keys("+")
+        zoomed = self.picture()
+        self.assertGreater(zoomed["inside"], turned["inside"])
+        self.assertIn("v_spike.mdl", canvas.get_attribute("aria-label"))
+
+    def test_a_damaged_model_says_so_in_the_caption(self):
+        whole = model("bolt.mdl")
+        self.choose("files", [self.file("cut.mdl", whole[:len(whole) - 10])])
+        cell = self.driver.find_element(By.CSS_SELECTOR, "#models tbody td.name")
+        self.driver.execute_script("arguments[0].click()", cell)
+        self.wait_for(lambda: "cannot be drawn" in self.driver.find_element(By.ID, "view-caption").text,
+                      "the caption")
+        self.assertIn("its frames run past the end of the model",
+                      self.driver.find_element(By.ID, "view-caption").text)
+
+    def test_open_files_with_the_file_system_access_api_saves_in_place(self):
+        # The picker needs a person: a stub gives the page a handle of the
+        # origin's own files, as the real one would.
+        self.driver.execute_script("window.confirm = () => true;")
+        data = model("v_spike.mdl")
+        self.assertEqual(self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const root = await navigator.storage.getDirectory();
+              const handle = await root.getFileHandle('open.mdl', { create: true });
+              const w = await handle.createWritable();
+              await w.write(new Uint8Array(arguments[0]));
+              await w.close();
+              window.picks = 0;
+              window.showOpenFilePicker = async () => { window.picks++; return [handle]; };
+              done('ready');
+            })().catch((e) => done(String(e)));""", list(data)), "ready")
+        self.driver.execute_script("document.body.dataset.ready = ''")
+        self.driver.find_element(By.ID, "open-files").click()
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.ready") == "true",
+                      "the table")
+        self.wait_for_box("open.mdl", "holey").click()
+        self.save_button("Save in place open.mdl").click()
+        self.wait_for(lambda: "written" in self.driver.find_element(By.ID, "status").text, "the save")
+        self.assertEqual(self.driver.execute_script("return window.picks"), 1)
+        saved = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const root = await navigator.storage.getDirectory();
+              const file = await (await root.getFileHandle('open.mdl')).getFile();
+              done([...new Uint8Array(await file.arrayBuffer())]);
+            })();""")
+        self.file("open.mdl", data)
+        self.assertEqual(self.flags("--set", "+holey", "open.mdl").returncode, 0)
+        with open(os.path.join(self.work, "open.mdl"), "rb") as f:
+            self.assertEqual(bytes(saved), f.read())
+
+    def test_without_the_api_the_inputs_and_downloads_serve(self):
+        hidden = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            for (const name of ['showOpenFilePicker', 'showDirectoryPicker'])
+              Object.defineProperty(window, name, { value: undefined });"""})
+        try:
+            self.open_page(self.server.origin + "/index.html")
+            self.driver.execute_script("""
+                window.clicked = [];
+                for (const id of ['files', 'folder'])
+                  document.getElementById(id).click = () => window.clicked.push(id);""")
+            self.driver.find_element(By.ID, "open-files").click()
+            self.driver.find_element(By.ID, "open-folder").click()
+            self.assertEqual(self.driver.execute_script("return window.clicked"), ["files", "folder"])
+            self.assertIn(".pk4", self.driver.find_element(By.ID, "files").get_attribute("accept"))
+            self.choose("files", [self.file("bolt.mdl", model("bolt.mdl"))])
+            self.wait_for_box("bolt.mdl", "holey").click()
+            self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#saves button[aria-label^='Save in place']"), [])
+            self.save_button("Download bolt.mdl").click()
+            got = self.downloaded("bolt.mdl")
+            self.assertEqual(struct.unpack_from("<I", got, 76)[0], HOLEY)
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": hidden["identifier"]})
+
     def test_the_game_switch_names_as_game_hexen2_does(self):
         paths = [self.file(m, model(m)) for m in ("backpack.mdl", "v_spike.mdl", "missile.mdl")]
         self.choose("files", paths)
@@ -507,7 +708,8 @@ class Page(unittest.TestCase):
         for name in resources:
             self.assertTrue(name.startswith(self.server.origin + "/"), name)
         self.assertEqual(sorted(set(self.server.requests_paths())),
-                         ["/bridge.js", "/index.html", "/page.js", "/style.css", "/tevrin.js"])
+                         ["/bridge.js", "/index.html", "/page.js", "/style.css", "/tevrin.js",
+                          "/view.js"])
 
     def test_it_works_opened_from_a_folder(self):
         self.open_page("file://" + os.path.abspath(os.path.join(options.site, "index.html")))
