@@ -453,9 +453,12 @@ def page_rows(quick):
             or shutil.which("chromium") is None:
         return None
     archives = ["pak1000.pak"] if quick else ["pak1000.pak", "pak10000.pak"]
-    got = output("/usr/bin/python3", os.path.join(TOP, "bench", "page.py"), site,
-                 "3" if quick else "9", *archives)
-    return json.loads(got)
+    got = json.loads(output("/usr/bin/python3", os.path.join(TOP, "bench", "page.py"), site,
+                            "3" if quick else "9", *archives))
+    models = [os.path.join(TOP, "tests", "data", m) for m in TREE_MODELS + ["player.mdl"]]
+    got["view"] = json.loads(output("/usr/bin/python3", os.path.join(TOP, "bench", "page.py"), site,
+                                    "2" if quick else "5", "--view", *models))
+    return got
 
 
 def against_rows(tools, old, quick):
@@ -657,11 +660,21 @@ def report(r):
         lines += ["", "| the page, from a PAK chosen to its table shown | page ms | tevrin-flags ms | ratio |",
                   "|---|---:|---:|---:|"]
         for archive, ms in r["page"].items():
+            if archive == "view":
+                continue
             count = int(archive[len("pak"):-len(".pak")])
             lines.append(f"| PAK {count} | {ms:.0f} | {flags_ms[f'PAK {count}']:.2f} | "
                          f"{ratio(ms, flags_ms[f'PAK {count}']):.1f} |")
             if count == 10000:
                 target("the page shows a PAK of 10000 models within 1 s (ms)", ms, ms <= 1000)
+        v = r["page"]["view"]
+        lines += ["", "| the page's 3D view, on Chromium's software renderer | |", "|---|---:|",
+                  f"| from a shipped model's row chosen to its first image, median | {v['first image ms']:.1f} ms |",
+                  f"| a model of 2000 triangles, 512 x 512, frames a second over 5 s | {v['frames a second']:.1f} |"]
+        target("the first image of a shipped model within 100 ms of its row chosen (ms)",
+               v["first image ms"], v["first image ms"] <= 100)
+        target("2000 triangles drawn at 30 frames a second or more", v["frames a second"],
+               v["frames a second"] >= 30)
 
     x = r["reflink"]
     lines.append("")

@@ -846,4 +846,37 @@ TEST(ModelShape, ADamagedModelSaysWhatIsWrong)
 	EXPECT_EQ(error, "it has no vertex, triangle or frame");
 }
 
+// bolt.mdl as Hexen II's mission pack keeps a model: a header of 88 bytes
+// with its count of skin vertices, and triangles of 16-bit numbers.
+std::string as_rapo(const std::string &idpo)
+{
+	const std::size_t vertices = static_cast<std::size_t>(int_at(idpo, 60));
+	const std::size_t triangles = static_cast<std::size_t>(int_at(idpo, 64));
+	const std::size_t skins = 84 + 4 + static_cast<std::size_t>(int_at(idpo, 52)) *
+	    static_cast<std::size_t>(int_at(idpo, 56));
+	const std::size_t at = skins + 12 * vertices;
+	std::string rapo = "RAPO" + little_endian(50) + idpo.substr(8, 76) +
+	    little_endian(static_cast<uint32_t>(vertices)) + idpo.substr(84, at - 84);
+	for (std::size_t t = 0; t < triangles; t++) {
+		const std::string tri = idpo.substr(at + 16 * t, 16);
+		rapo += tri.substr(0, 4);
+		for (int pass = 0; pass < 2; pass++)
+			for (int k = 0; k < 3; k++)
+				rapo += little_endian_16bit(static_cast<uint16_t>(int_at(tri, 4 + 4 * k + 0)));
+	}
+	return rapo + idpo.substr(at + 16 * triangles);
+}
+
+TEST(ModelShape, AMissionPackModelIsDrawnAsTheSameModelOfQuake)
+{
+	const std::string bolt = read_file(data_file("bolt.mdl"));
+	model_shape quake, hexen2;
+	std::string error;
+	ASSERT_TRUE(shape_of(bolt, &quake, &error)) << error;
+	ASSERT_TRUE(shape_of(as_rapo(bolt), &hexen2, &error)) << error;
+	EXPECT_EQ(hexen2.texture, quake.texture);
+	ASSERT_EQ(hexen2.frames.size(), quake.frames.size());
+	EXPECT_EQ(hexen2.frames[0].positions, quake.frames[0].positions);
+}
+
 }  // namespace
