@@ -405,7 +405,9 @@ class Page(unittest.TestCase):
         self.driver.execute_script("arguments[0].click()", cell)
         self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == name,
                       f"the view of {name}")
-        self.driver.execute_script("window.tevrinPage.view.pause()")
+        if self.driver.execute_script("return window.tevrinPage.view.playing"):
+            self.driver.find_element(By.ID, "view-play").click()
+        self.assertEqual(self.driver.find_element(By.ID, "view-play").text, "Play")
 
     def picture(self, hues=()):
         """What the view shows: its pixels inside the rectangle its model's
@@ -753,6 +755,13 @@ class Page(unittest.TestCase):
         self.driver.find_element(By.ID, "engine").send_keys("QuakeSpasm")
         self.wait_for_box("backpack.mdl", "holey").click()
         self.wait_for(lambda: self.rows()[0]["notes"], "the notes of the change")
+        # The player in 3D, turned a little, a frame of its run.
+        self.show("player.mdl")
+        self.driver.execute_script("""
+            const v = window.tevrinPage.view;
+            v.turn(-0.9, 0);
+            v.zoom(0.55);
+            for (let i = 0; i < 8; i++) v.step();""")
         self.driver.execute_script("window.scrollTo(0, 0)")
         self.driver.set_window_size(1280, 1400)
         time.sleep(0.5)
