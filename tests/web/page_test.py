@@ -434,6 +434,12 @@ class Page(unittest.TestCase):
             }
             return { inside, background, outside, hash, counts };""", [list(h) for h in hues])
 
+    def keep_image(self, name):
+        """With --screenshot, the view's canvas as it is, beside it."""
+        if options.screenshot:
+            self.driver.find_element(By.ID, "view-canvas").screenshot(
+                os.path.join(os.path.dirname(os.path.abspath(options.screenshot)), name))
+
     def palette(self, index):
         with open(os.path.join(TOP, "web", "palette.lmp"), "rb") as f:
             return tuple(f.read()[3 * index:3 * index + 3])
@@ -476,8 +482,10 @@ class Page(unittest.TestCase):
         hue = self.palette(255)
         self.choose_engine("QuakeSpasm")
         cut = self.picture([hue])
+        self.keep_image("view-holey-quakespasm.png")
         self.choose_engine("DarkPlaces")
         drawn = self.picture([hue])
+        self.keep_image("view-holey-darkplaces.png")
         self.assertEqual(cut["counts"][0], 0)
         self.assertGreater(drawn["counts"][0], 50)
         self.assertGreater(cut["background"], drawn["background"] + 50)
@@ -490,8 +498,10 @@ class Page(unittest.TestCase):
         for name, turns in (("turning.mdl", True), ("still.mdl", False)):
             self.show(name)
             before = self.picture()["hash"]
+            self.keep_image(f"view-{name[:-4]}-0.0s.png")
             self.driver.execute_script("window.tevrinPage.view.advance(0.5)")
             self.assertEqual(self.picture()["hash"] != before, turns, name)
+            self.keep_image(f"view-{name[:-4]}-0.5s.png")
 
     def test_a_trail_follows_a_moving_model_in_its_colours(self):
         tracer = [self.palette(52), self.palette(60)]
