@@ -1,7 +1,7 @@
 # Installing, and the packages: a Debian package from a dynamic build, a
 # .tar.gz of the static programs for any other Linux system, a .zip for
-# Windows. "cpack" in a build folder makes the one its build is for.
-include(GNUInstallDirs)
+# Windows. "cpack" in a build folder makes the one its build is for. The
+# install folders are GNUInstallDirs'.
 
 set(TEVRIN_MAINTAINER "The Tevrin developers <${TEVRIN_EMAIL}>"
   CACHE STRING "Maintainer of the packages, as Name <address>")
@@ -56,6 +56,13 @@ add_custom_target(compressed_documents ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/tevrin.1.gz ${PROJECT_BINARY_DIR}/tevrin-flags.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(entry ${TEVRIN_COMPLETIONS})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 shell)
+  list(GET fields 2 folder)
+  list(GET fields 3 file)
+  install(FILES ${PROJECT_BINARY_DIR}/completions/${shell}/${file} DESTINATION ${folder})
+endforeach()
 
 if(TEVRIN_STATIC)
   # For any Linux system: the static programs, the man pages, the README

@@ -6,10 +6,7 @@
 
 // The values rewrite mode writes, with the effect each selects, in the
 // order of the printed table.
-static const struct {
-	int16_t value;
-	const char *effect;
-} FLAG_VALUES[] = {
+static const flag_value FLAG_VALUES[] = {
 	{ 0, "Set to NO effects" },
 	{ 1, "Missile Smoke Trail/with yellow lead" },
 	{ 2, "Grenade Smoke Trail" },
@@ -20,6 +17,11 @@ static const struct {
 	{ 64, "Single Red/Yellow Spike Trail" },
 	{ 128, "Single Pink Spike Tail" },
 };
+
+std::span<const flag_value> flag_values()
+{
+	return FLAG_VALUES;
+}
 
 int16_t parse_flag_value(const char *text)
 {

@@ -3,6 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+// A value rewrite mode writes, with the effect it selects.
+struct flag_value {
+	int16_t value;
+	const char *effect;
+};
+
+// The values, in the order of the printed table.
+std::span<const flag_value> flag_values();
 
 // Converts the leading decimal number of `text` (after blanks and tabs, with
 // one optional sign) to a signed 16-bit value, modulo 2^16. Never fails:

@@ -7,18 +7,26 @@
 namespace {
 
 const option_spec OPTIONS[] = {
-	{ "game", 0, option_value::GAME, nullptr },
-	{ "json", 0, option_value::NONE, [](flags_options *o) { return &o->json; } },
+	{ "game", 0, option_value::GAME, nullptr, "name the effects as this game does" },
+	{ "json", 0, option_value::NONE, [](flags_options *o) { return &o->json; },
+	    "one JSON object a model, a line each" },
 	{ "recursive", 'r', option_value::NONE,
-	    [](flags_options *o) { return &o->settings.recursive; } },
-	{ "set", 0, option_value::EXPRESSION, nullptr },
-	{ "check", 0, option_value::NONE, [](flags_options *o) { return &o->settings.check; } },
-	{ "strict", 0, option_value::NONE, [](flags_options *o) { return &o->settings.strict; } },
-	{ "engine", 0, option_value::ENGINE, nullptr },
-	{ "member", 'm', option_value::PATTERN, nullptr },
-	{ "explain", 0, option_value::NONE, [](flags_options *o) { return &o->explain; } },
-	{ "help", 0, option_value::NONE, [](flags_options *o) { return &o->help; } },
-	{ "version", 0, option_value::NONE, [](flags_options *o) { return &o->version; } },
+	    [](flags_options *o) { return &o->settings.recursive; },
+	    "every model and archive below a folder" },
+	{ "set", 0, option_value::EXPRESSION, nullptr, "change the flags in place" },
+	{ "check", 0, option_value::NONE, [](flags_options *o) { return &o->settings.check; },
+	    "the notes of what engines will do with each model" },
+	{ "strict", 0, option_value::NONE, [](flags_options *o) { return &o->settings.strict; },
+	    "with --check, any note is a failure" },
+	{ "engine", 0, option_value::ENGINE, nullptr,
+	    "with --check, only the notes for one engine" },
+	{ "member", 'm', option_value::PATTERN, nullptr,
+	    "the members of archives whose names match (may be given again)" },
+	{ "explain", 0, option_value::NONE, [](flags_options *o) { return &o->explain; },
+	    "the table of the bits and what each engine does with them" },
+	{ "help", 0, option_value::NONE, [](flags_options *o) { return &o->help; }, "the help" },
+	{ "version", 0, option_value::NONE, [](flags_options *o) { return &o->version; },
+	    "the version" },
 };
 
 // The names `count` things are listed by, for the message of a wrong one:

@@ -32,6 +32,7 @@ struct option_spec {
 	char letter;
 	option_value value;
 	bool *(*turns_on)(flags_options *options);  // a switch: what it sets
+	const char *summary;  // what it does, in a few words, for the completions
 };
 
 // Every option the command line takes.

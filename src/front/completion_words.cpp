@@ -1,0 +1,113 @@
+#include "front/completion_words.h"
+
+#include <cstring>
+
+#include "checks/flag_value.h"
+#include "flags/facts/effects.h"
+#include "flags/facts/engines.h"
+#include "format/names.h"
+#include "front/switches.h"
+
+namespace {
+
+// The beginnings of option `name` that no other option begins with, the
+// name itself last, which names it even where another begins with it.
+std::vector<std::string> beginnings_of(const char *name)
+{
+	std::vector<std::string> beginnings;
+	const std::size_t length = strlen(name);
+	for (std::size_t size = 1; size < length; size++) {
+		bool alone = true;
+		for (const option_spec &other : option_specs())
+			if (other.name != name && strncmp(other.name, name, size) == 0)
+				alone = false;
+		if (alone)
+			beginnings.push_back("--" + std::string(name, size));
+	}
+	beginnings.push_back("--" + std::string(name));
+	return beginnings;
+}
+
+}  // namespace
+
+completion_words gathered_words()
+{
+	completion_words words;
+	for (const option_spec &spec : option_specs())
+		words.options.push_back(
+		    { spec.name, spec.letter, spec.value, spec.summary, beginnings_of(spec.name) });
+	for (game g : GAMES) {
+		words.games.push_back({ game_key(g), game_name(g) });
+		std::vector<described_word> named;
+		// The names the game takes, as --set reads them.
+		for (const effect &e : effects())
+			if (effect_bit(g, e.name) == e.bit)
+				named.push_back({ e.name, e.note });
+		words.effects.push_back(named);
+	}
+	for (int i = 0; i < ENGINE_COUNT; i++)
+		words.engines.push_back(
+		    { engine_name(static_cast<engine>(i)), engine_title(static_cast<engine>(i)) });
+	for (const char *ending : GAME_FILE_ENDINGS)
+		words.endings.push_back(ending + 1);
+	words.model_ending = MODEL_ENDING + 1;
+	for (const flag_value &value : flag_values())
+		words.flag_values.push_back({ std::to_string(value.value), value.effect });
+	words.help_switch = { HELP_SWITCH, "the help, with the valid flag values" };
+	return words;
+}
+
+const completed_option *option_taking(const completion_words &words, option_value kind)
+{
+	for (const completed_option &option : words.options)
+		if (option.value == kind)
+			return &option;
+	return nullptr;
+}
+
+std::string posix_quoted(std::string_view text)
+{
+	std::string quoted = "'";
+	for (char c : text)
+		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return quoted + "'";
+}
+
+std::string fish_quoted(std::string_view text)
+{
+	std::string quoted = "'";
+	for (char c : text) {
+		if (c == '\'' || c == '\\')
+			quoted += '\\';
+		quoted += c;
+	}
+	return quoted + "'";
+}
+
+std::vector<std::string> words_of(const std::vector<described_word> &described)
+{
+	std::vector<std::string> words;
+	for (const described_word &d : described)
+		words.push_back(d.word);
+	return words;
+}
+
+std::string joined(const std::vector<std::string> &items, std::string_view separator)
+{
+	std::string text;
+	for (std::size_t i = 0; i < items.size(); i++)
+		text += (i == 0 ? "" : std::string(separator)) + items[i];
+	return text;
+}
+
+std::string filled(std::string text,
+    const std::vector<std::pair<std::string_view, std::string>> &fills)
+{
+	for (const auto &[name, value] : fills) {
+		const std::string mark = "@" + std::string(name) + "@";
+		for (std::size_t at = text.find(mark); at != std::string::npos;
+		     at = text.find(mark, at + value.size()))
+			text.replace(at, mark.size(), value);
+	}
+	return text;
+}
