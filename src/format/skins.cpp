@@ -139,9 +139,10 @@ static skins_problem skin_frames(const mdl_header &header, long long model_size,
 		if ((c.end - c.at) / (4 + image_size) < count)
 			return skins_problem::PAST_END;
 		ends.clear();
-		for (int32_t i = 0; i < count && problem == skins_problem::NONE; i++) {
-			int32_t bits;
-			problem = c.int32(&bits);
+		for (int32_t i = 0; i < count; i++) {
+			int32_t bits = 0;
+			if ((problem = c.int32(&bits)) != skins_problem::NONE)
+				return problem;
 			float interval;
 			memcpy(&interval, &bits, sizeof interval);
 			const float before = ends.empty() ? 0 : ends.back();
