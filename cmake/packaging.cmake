@@ -1,22 +1,13 @@
-# Installing, and the packages: a Debian package from a dynamic build, a
-# .tar.gz of the static programs for any other Linux system, a .zip for
-# Windows. "cpack" in a build folder makes the one its build is for. The
-# install folders are GNUInstallDirs'.
+# Installing: what each build's release file holds, under the folders of
+# GNUInstallDirs. .ci/release packs the static build's as a .tar.gz for any
+# Linux system and the Windows build's as a .zip; "cpack" in the dynamic
+# build's folder makes the Debian package.
 
 set(TEVRIN_MAINTAINER "The Tevrin developers <${TEVRIN_EMAIL}>"
   CACHE STRING "Maintainer of the packages, as Name <address>")
 if(NOT TEVRIN_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
   message(FATAL_ERROR "TEVRIN_MAINTAINER must read Name <address>")
 endif()
-
-set(CPACK_PACKAGE_NAME tevrin)
-set(CPACK_PACKAGE_VERSION ${TEVRIN_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Tevrin developers")
-set(CPACK_PACKAGE_CONTACT "${TEVRIN_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "report or change the effect flags of Quake models")
-set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
-set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   # The programs, and README.txt and LICENSE.txt with the CR LF line ends
@@ -33,9 +24,6 @@ if(WIN32)
     install(FILES "${PROJECT_BINARY_DIR}/${target}" DESTINATION .)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
   endforeach()
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "tevrin-${TEVRIN_VERSION}-win64")
-  include(CPack)
   return()
 endif()
 
@@ -65,17 +53,23 @@ foreach(entry ${TEVRIN_COMPLETIONS})
 endforeach()
 
 if(TEVRIN_STATIC)
-  # For any Linux system: the static programs, the man pages, the README
-  # and the licence.
+  # For any Linux system: the static programs, the man pages, the
+  # completions, the README and the licence.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  set(CPACK_GENERATOR TGZ)
-  set(CPACK_PACKAGE_FILE_NAME "tevrin-${TEVRIN_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 else()
   # For Debian: the licence is in the copyright file, as Debian's policy
   # wants it, with the changelog beside it; the dependencies are read from
   # the programs themselves.
   install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_PACKAGE_NAME tevrin)
+  set(CPACK_PACKAGE_VERSION ${TEVRIN_VERSION})
+  set(CPACK_PACKAGE_VENDOR "The Tevrin developers")
+  set(CPACK_PACKAGE_CONTACT "${TEVRIN_MAINTAINER}")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "report or change the effect flags of Quake models")
+  set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+  set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TEVRIN_MAINTAINER}")
@@ -88,8 +82,10 @@ effects the game draws with the model: trails of smoke, blood or spikes,
 and rotation. tevrin prints a model's flag byte, or writes a copy of a
 model with a new one, with the interface of a DOS tool. tevrin-flags
 reports the whole field, named for Quake or Hexen II, in model files,
-folders and PAK archives, as text or JSON, and changes it in place.")
+folders and PAK and zip archives, as text or JSON, changes it in place,
+and tells what each engine will do with it; with completions for bash,
+zsh and fish.")
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
     RENAME tevrin)
+  include(CPack)
 endif()
-include(CPack)

@@ -2,8 +2,8 @@
 # folder (file://) and from any static server. Its module is tevrin-flags'
 # parts with src/web/web.cpp, compiled to WebAssembly and embedded, with
 # the game palette, in tevrin.js, so that the page fetches nothing: a page
-# opened from a folder may not. "cpack" in the build folder makes
-# tevrin-VERSION-web.zip of the site.
+# opened from a folder may not. What it installs is the site, which
+# .ci/release packs as tevrin-VERSION-web.zip.
 set(TEVRIN_SITE_DIR "${PROJECT_BINARY_DIR}/site" CACHE PATH
   "Where the build puts the page and its files")
 
@@ -57,8 +57,3 @@ configure_file(web/palette-COPYING "${TEVRIN_SITE_DIR}/COPYING" COPYONLY)
 install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/bridge.js" "${TEVRIN_SITE_DIR}/view.js" "${TEVRIN_SITE_DIR}/page.js"
   "${TEVRIN_SITE_DIR}/style.css" "${TEVRIN_SITE_DIR}/tevrin.js"
   "${TEVRIN_SITE_DIR}/palette.lmp" "${TEVRIN_SITE_DIR}/COPYING" DESTINATION .)
-set(CPACK_PACKAGE_NAME tevrin)
-set(CPACK_PACKAGE_VERSION ${TEVRIN_VERSION})
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME "tevrin-${TEVRIN_VERSION}-web")
-include(CPack)
