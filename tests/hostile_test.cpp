@@ -407,6 +407,87 @@ TEST_F(Hostile, AZipArchiveInterruptedAnywhereIsOldOrNew)
 	std::cout << old << " runs left the archive as it was, " << changed << " changed it\n";
 }
 
+// The process that strace, `strace_pid`, runs, once it is stopped in the
+// system call numbered `call`; -1 when it is not, within ten seconds.
+static pid_t traced_in_call(pid_t strace_pid, int call)
+{
+	const std::string children = "/proc/" + std::to_string(strace_pid) + "/task/" +
+	    std::to_string(strace_pid) + "/children";
+	for (int i = 0; i < 2000; i++) {
+		const pid_t traced = static_cast<pid_t>(atoi(read_file(children).c_str()));
+		if (traced > 0 &&
+		    read_file("/proc/" + std::to_string(traced) + "/syscall")
+			    .rfind(std::to_string(call) + " ", 0) == 0)
+			return traced;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return -1;
+}
+
+// An interrupt that comes as the temporary file of a replacement is made,
+// before its handler is in place, waits for it: the file is removed.
+TEST_F(Hostile, AnInterruptAsTheTemporaryFileIsMadeLeavesNothing)
+{
+	if (std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
+	if (system("command -v python3 >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "python3 is not installed";
+	constexpr int RT_SIGACTION = 13;  // on x86-64
+	const std::string flags = tevrin_flags_path();
+	const struct {
+		const char *what;
+		std::string exe;
+		std::vector<std::string> args;
+	} scenarios[] = {
+		{ "a rewrite to a new model", tevrin, { "in.mdl", "out.mdl", "8" } },
+		{ "a rewrite onto a model", tevrin, { "in.mdl", "old.mdl", "8" } },
+		{ "a change in a zip archive", flags, { "--set", "+holey", "-m", "*", "a.pk3" } },
+	};
+	copy_model("player.mdl", "in.mdl");
+	copy_model("bolt.mdl", "old.mdl");
+	zip_tool({ "make", "deflated", "a.pk3", "progs/player.mdl=in.mdl" });
+	const std::vector<std::string> names = listing();
+	std::vector<std::string> bytes;
+	for (const std::string &name : names)
+		bytes.push_back(read(name));
+	const auto restore = [&] {
+		for (std::size_t i = 0; i < names.size(); i++)
+			write(names[i], bytes[i]);
+		unlink(path("out.mdl").c_str());
+	};
+	for (const auto &s : scenarios) {
+		SCOPED_TRACE(s.what);
+		// The first call of rt_sigaction for SIGTERM once the temporary
+		// file is made: SIGINT's handler is set, SIGTERM's not yet.
+		Running logged = start_run(under_strace({ "-o", path("calls.log") }, s.exe, s.args),
+		    "", "strace");
+		finish(logged);
+		int nth = 0;
+		bool made = false;
+		for (const Call &call : calls_from(read("calls.log"), "")) {
+			made = made || call.line.find("O_EXCL") != std::string::npos;
+			if (made && call.name == "rt_sigaction" &&
+			    call.line.find("SIGTERM") != std::string::npos) {
+				nth = call.nth;
+				break;
+			}
+		}
+		ASSERT_GT(nth, 0) << "no SIGTERM handler set after the temporary file is made";
+		restore();
+		unlink(path("calls.log").c_str());
+		Running held = start_injected("rt_sigaction:delay_enter=1000000:when=" +
+			std::to_string(nth),
+		    s.exe, s.args);
+		const pid_t traced = traced_in_call(held.pid, RT_SIGACTION);
+		ASSERT_GT(traced, 0);
+		kill(traced, SIGTERM);
+		finish(held);
+		EXPECT_EQ(listing(), names);
+		for (std::size_t i = 0; i < names.size(); i++)
+			EXPECT_EQ(read(names[i]), bytes[i]) << names[i];
+	}
+}
+
 TEST_F(Hostile, TwoChangesOfOneZipArchiveAtOnceGiveTheirUnion)
 {
 	if (std::string why = why_not_under_strace(); !why.empty())

@@ -55,13 +55,17 @@ static new_file open_beside(const char *target, bool replaces, output_file *out)
 		if (!temporary_name(target, PATH_SEPARATORS, seed + attempt, out->path,
 			sizeof out->path))
 			return new_file::REFUSED;
+		// Interrupts wait from before the file is made until it is
+		// protected: one that came between would leave it behind.
+		const deferred_interrupts deferred = defer_interrupts();
 		const new_file made = create_new_file(out->path, replaces, &out->fd);
-		if (made == new_file::EXISTS)
-			continue;
 		if (made == new_file::CREATED) {
 			strcpy(out->final_path, target);
 			protect(out, out->path);
 		}
+		allow_interrupts(deferred);
+		if (made == new_file::EXISTS)
+			continue;
 		return made;
 	}
 	return new_file::FAILED;
