@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	mdl_header header;
 	if (read_mdl_header(data, size, &header) != header_problem::NONE)
 		return 0;
-	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) -> long long {
+	const byte_reader read = [&](void *buffer, std::size_t length,
+				     long long offset) -> long long {
 		if (offset < 0 || static_cast<std::size_t>(offset) > size ||
 		    length > size - static_cast<std::size_t>(offset))
 			abort();

@@ -829,8 +829,8 @@ TEST(ModelShape, ADamagedModelSaysWhatIsWrong)
 	EXPECT_FALSE(shape_of(bolt.substr(0, bolt.size() - 1), &shape, &error));
 	EXPECT_EQ(error, "its frames run past the end of the model");
 	// A triangle that names a vertex past the last.
-	const std::size_t skins = 84 + 4 + static_cast<std::size_t>(int_at(bolt, 52)) *
-	    static_cast<std::size_t>(int_at(bolt, 56));
+	const std::size_t skins = 84 + 4 +
+	    static_cast<std::size_t>(int_at(bolt, 52)) * static_cast<std::size_t>(int_at(bolt, 56));
 	const std::size_t triangles = skins + 12 * static_cast<std::size_t>(int_at(bolt, 60));
 	std::string bad = bolt;
 	bad.replace(triangles + 4, 4, little_endian(0x7FFFFFFF));
@@ -852,8 +852,8 @@ std::string as_rapo(const std::string &idpo)
 {
 	const std::size_t vertices = static_cast<std::size_t>(int_at(idpo, 60));
 	const std::size_t triangles = static_cast<std::size_t>(int_at(idpo, 64));
-	const std::size_t skins = 84 + 4 + static_cast<std::size_t>(int_at(idpo, 52)) *
-	    static_cast<std::size_t>(int_at(idpo, 56));
+	const std::size_t skins = 84 + 4 +
+	    static_cast<std::size_t>(int_at(idpo, 52)) * static_cast<std::size_t>(int_at(idpo, 56));
 	const std::size_t at = skins + 12 * vertices;
 	std::string rapo = "RAPO" + little_endian(50) + idpo.substr(8, 76) +
 	    little_endian(static_cast<uint32_t>(vertices)) + idpo.substr(84, at - 84);
@@ -862,7 +862,8 @@ std::string as_rapo(const std::string &idpo)
 		rapo += tri.substr(0, 4);
 		for (int pass = 0; pass < 2; pass++)
 			for (int k = 0; k < 3; k++)
-				rapo += little_endian_16bit(static_cast<uint16_t>(int_at(tri, 4 + 4 * k + 0)));
+				rapo += little_endian_16bit(
+				    static_cast<uint16_t>(int_at(tri, 4 + 4 * k + 0)));
 	}
 	return rapo + idpo.substr(at + 16 * triangles);
 }

@@ -127,10 +127,9 @@ TEST_F(Windows, AZipMemberChangesInAnArchiveOfAnyName)
 	write("before.pk3", read(archive));
 	expect_outcome(flags({ "--set", "+holey", "-m", "progs/" + JAPANESE, archive }),
 	    archive + ":progs/" + JAPANESE + "\t0x00004088\trotate,tracer3,holey\n", "", 0);
-	EXPECT_EQ(zip_tool({ "compare", "before.pk3", archive, "progs/" + JAPANESE }),
-	    "same\n");
-	EXPECT_EQ(listing(), (std::vector<std::string>{ "before.pk3", "bolt.mdl", "v_spike.mdl",
-				 archive }));
+	EXPECT_EQ(zip_tool({ "compare", "before.pk3", archive, "progs/" + JAPANESE }), "same\n");
+	EXPECT_EQ(listing(),
+	    (std::vector<std::string>{ "before.pk3", "bolt.mdl", "v_spike.mdl", archive }));
 }
 
 TEST_F(Windows, ALookAlikeIsAnotherFile)

@@ -47,7 +47,8 @@ int main(int argc, char **argv)
 	size_t at = tail_size - 22;
 	while (at > 0 && u32(tail + at) != 0x06054b50)
 		at--;
-	uint32_t count = u16(tail + at + 10), length = u32(tail + at + 12), offset = u32(tail + at + 16);
+	uint32_t count = u16(tail + at + 10), length = u32(tail + at + 12),
+		 offset = u32(tail + at + 16);
 	unsigned char *directory = malloc(length);
 	if (directory == NULL || pread(fd, directory, length, offset) != (ssize_t)length)
 		return 1;

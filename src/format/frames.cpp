@@ -171,9 +171,11 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 		const unsigned char *tri = tris.data() + 16 * uint64_t(t);
 		const bool front = little_endian_32(tri) != 0;
 		for (int k = 0; k < 3; k++) {
-			const int64_t vertex = rapo ? little_endian_16(tri + 4 + 2 * k) :
-						      static_cast<int32_t>(little_endian_32(tri + 4 + 4 * k));
-			const int64_t skin_vertex = rapo ? little_endian_16(tri + 10 + 2 * k) : vertex;
+			const int64_t vertex = rapo ?
+			    little_endian_16(tri + 4 + 2 * k) :
+			    static_cast<int32_t>(little_endian_32(tri + 4 + 4 * k));
+			const int64_t skin_vertex = rapo ? little_endian_16(tri + 10 + 2 * k) :
+							   vertex;
 			if (vertex < 0 || vertex >= vertices || skin_vertex < 0 ||
 			    skin_vertex >= skin_vertices) {
 				*error = "a triangle names a vertex it does not have";
@@ -182,13 +184,16 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 			const unsigned char *v = st.data() + 12 * uint64_t(skin_vertex);
 			const bool seam = little_endian_32(v) != 0;
 			float s = static_cast<float>(static_cast<int32_t>(little_endian_32(v + 4)));
-			const float tt = static_cast<float>(static_cast<int32_t>(little_endian_32(v + 8)));
+			const float tt = static_cast<float>(
+			    static_cast<int32_t>(little_endian_32(v + 8)));
 			if (seam && !front)
 				s += static_cast<float>(header.skin_width) / 2;
 			const std::size_t corner = 3 * std::size_t(t) + std::size_t(k);
 			corners[corner] = static_cast<int32_t>(vertex);
-			shape->texture[2 * corner] = (s + 0.5f) / static_cast<float>(header.skin_width);
-			shape->texture[2 * corner + 1] = (tt + 0.5f) / static_cast<float>(header.skin_height);
+			shape->texture[2 * corner] = (s + 0.5f) /
+			    static_cast<float>(header.skin_width);
+			shape->texture[2 * corner + 1] = (tt + 0.5f) /
+			    static_cast<float>(header.skin_height);
 		}
 	}
 
@@ -224,7 +229,8 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 			if (!c.take(times.data(), times.size(), "its frames"))
 				return false;
 			for (int32_t i = 0; i < count; i++)
-				intervals.push_back(little_endian_float(times.data() + 4 * uint64_t(i)));
+				intervals.push_back(
+				    little_endian_float(times.data() + 4 * uint64_t(i)));
 		}
 		if (shape->frames.size() + uint64_t(count) > SHAPE_MOST_CORNERS / corners.size()) {
 			*error = "it has more triangles and frames than the page draws";
@@ -239,8 +245,10 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 			// An interval that is no time after the one before counts as a
 			// frame of its own length.
 			const float interval = type != 0 ? intervals[std::size_t(i)] : 0;
-			const float previous = shape->frames.empty() ? 0 : shape->frames.back().ends;
-			clock = type != 0 && std::isfinite(interval) && start + interval > previous ?
+			const float previous = shape->frames.empty() ? 0 :
+								       shape->frames.back().ends;
+			clock = type != 0 && std::isfinite(interval) &&
+				start + interval > previous ?
 			    start + interval :
 			    clock + SIMPLE_FRAME_SECONDS;
 			frame.ends = clock;

@@ -146,7 +146,8 @@ static skins_problem skin_frames(const mdl_header &header, long long model_size,
 			float interval;
 			memcpy(&interval, &bits, sizeof interval);
 			const float before = ends.empty() ? 0 : ends.back();
-			ends.push_back(interval > before && interval < 1e6f ? interval : before + 0.1f);
+			ends.push_back(
+			    interval > before && interval < 1e6f ? interval : before + 0.1f);
 		}
 	}
 	if (problem != skins_problem::NONE)

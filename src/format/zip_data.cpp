@@ -20,8 +20,8 @@ bool read_zip_data(const byte_reader &read, const zip_change &c, inflation *stre
 		return false;
 	}
 	if (deflated)
-		start_member(stream, read, static_cast<long long>(c.data_offset),
-		    c.compressed, nullptr, 0);
+		start_member(stream, read, static_cast<long long>(c.data_offset), c.compressed,
+		    nullptr, 0);
 	for (uint64_t at = 0;;) {
 		const long long n = deflated ?
 		    read_inflated(stream, piece->data(), PIECE, static_cast<long long>(at)) :

@@ -27,12 +27,12 @@
 #include "flags/run/run.h"
 #include "flags/set/change.h"
 #include "flags/sources/file.h"
+#include "format/crc32.h"
+#include "format/frames.h"
 #include "format/inflate.h"
 #include "format/json.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
-#include "format/crc32.h"
-#include "format/frames.h"
 #include "format/skins.h"
 #include "format/zip_data.h"
 #include "format/zip_rewrite.h"
@@ -120,9 +120,9 @@ std::string row_reply(std::size_t id, const model_row &row)
 	// `offset`, `size` of them (`stored` for a deflated zip member, whose
 	// size inflated is `size`); a model file's size the script knows.
 	out += "],\"place\":{\"kind\":\"";
-	out += row.place.kind == place_kind::FILE ? "file" :
+	out += row.place.kind == place_kind::FILE    ? "file" :
 	    row.place.kind == place_kind::PAK_MEMBER ? "pak" :
-						      "zip";
+						       "zip";
 	out += "\",\"offset\":";
 	append_number(&out, row.place.offset);
 	out += ",\"size\":";
@@ -386,8 +386,8 @@ EMSCRIPTEN_KEEPALIVE const char *web_zip_plan(web_session *session, int fd, cons
 	if (!plan_zip_rewrite(
 		file_reader(fd), size,
 		[&](const zip_member &m) { return flags_of(m.name) != wanted.end(); },
-		[&](const zip_member &m, const std::string &why) { problem(m.name, why); }, &zip.plan,
-		&error)) {
+		[&](const zip_member &m, const std::string &why) { problem(m.name, why); },
+		&zip.plan, &error)) {
 		problem("", error);
 		zip.plan.changes.clear();
 	}
@@ -410,9 +410,10 @@ EMSCRIPTEN_KEEPALIVE const char *web_zip_plan(web_session *session, int fd, cons
 		    },
 		    &piece, &why);
 		if (!read || old_crc != c.crc) {
-			problem(c.name, read ? "its data fails its CRC-32: it is damaged already, and is "
-					       "left as it is" :
-					       why);
+			problem(c.name,
+			    read ? "its data fails its CRC-32: it is damaged already, and is "
+				   "left as it is" :
+				   why);
 			continue;
 		}
 		c.new_crc = crc;
@@ -426,11 +427,12 @@ EMSCRIPTEN_KEEPALIVE const char *web_zip_plan(web_session *session, int fd, cons
 		out += k == 0 ? "{\"k\":" : ",{\"k\":";
 		append_number(&out, static_cast<long long>(k));
 		out += ",\"at\":";
-		append_number(&out, static_cast<long long>(reinterpret_cast<uintptr_t>(zip.data[k].data())));
+		append_number(&out,
+		    static_cast<long long>(reinterpret_cast<uintptr_t>(zip.data[k].data())));
 		out += ",\"size\":";
 		append_number(&out, static_cast<long long>(zip.data[k].size()));
 		out += zip.plan.changes[k].method == ZIP_DEFLATED ? ",\"deflate\":true}" :
-								     ",\"deflate\":false}";
+								    ",\"deflate\":false}";
 	}
 	out += "],\"problems\":[" + problems + "]}";
 	return out.c_str();
@@ -513,12 +515,14 @@ EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
 	const web_row &row = session->rows.at(static_cast<std::size_t>(id));
 	web_view &view = session->view;
 	const std::vector<unsigned char> &bytes = view.bytes;
-	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) -> long long {
+	const byte_reader read = [&](void *buffer, std::size_t length,
+				     long long offset) -> long long {
 		if (offset < 0 || static_cast<uint64_t>(offset) > bytes.size())
 			return -1;
 		const std::size_t n = std::min<std::size_t>(length,
 		    bytes.size() - static_cast<std::size_t>(offset));
-		std::copy(bytes.begin() + offset, bytes.begin() + offset + static_cast<long long>(n),
+		std::copy(bytes.begin() + offset,
+		    bytes.begin() + offset + static_cast<long long>(n),
 		    static_cast<unsigned char *>(buffer));
 		return static_cast<long long>(n);
 	};
@@ -532,8 +536,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
 		out = "{\"problem\":";
 		append_json_string(&out,
 		    "it cannot be drawn: " +
-			(skins != skins_problem::NONE ? std::string("its skins: ") + skins_problem_text(skins) :
-							error));
+			(skins != skins_problem::NONE ?
+				std::string("its skins: ") + skins_problem_text(skins) :
+				error));
 		out += '}';
 		return out.c_str();
 	}
@@ -583,19 +588,22 @@ EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
 // the flags `flags` of row `id`, for the view: {"engine":"QuakeSpasm",
 // "rotate":true,"holey":[255],"trail":"rocket"|null,"caption":["bit 3,
 // rotate: rotate", ...]}, each set bit in the words of --explain.
-EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, double value, int only)
+EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, double value,
+    int only)
 {
 	const web_row &row = session->rows.at(static_cast<std::size_t>(id));
-	const engine e = only >= 0 ? static_cast<engine>(only) :
+	const engine e = only >= 0    ? static_cast<engine>(only) :
 	    row.names == game::HEXEN2 ? engine::UHEXEN2 :
 					engine::QUAKESPASM;
 	const uint32_t flags = static_cast<uint32_t>(value);
 	std::string &out = session->reply;
 	out = "{\"engine\":";
 	append_json_string(&out, engine_title(e));
-	const int rotate = effect_bit(game::QUAKE, "rotate"), holey = effect_bit(game::QUAKE, "holey");
-	out += (flags >> rotate & 1) && engine_use(e, rotate) == bit_use::READS ? ",\"rotate\":true" :
-										      ",\"rotate\":false";
+	const int rotate = effect_bit(game::QUAKE, "rotate"),
+		  holey = effect_bit(game::QUAKE, "holey");
+	out += (flags >> rotate & 1) && engine_use(e, rotate) == bit_use::READS ?
+	    ",\"rotate\":true" :
+	    ",\"rotate\":false";
 	out += ",\"holey\":[";
 	bool first = true;
 	if ((flags >> holey & 1) && engine_use(e, holey) == bit_use::READS)
@@ -618,8 +626,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, do
 			continue;
 		out += first ? "" : ",";
 		first = false;
-		append_json_string(&out, "bit " + std::to_string(bit) + ", " + bit_name(row.names, bit) +
-			": " + engine_reading(e, bit));
+		append_json_string(&out,
+		    "bit " + std::to_string(bit) + ", " + bit_name(row.names, bit) + ": " +
+			engine_reading(e, bit));
 	}
 	out += "]}";
 	return out.c_str();

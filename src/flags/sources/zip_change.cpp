@@ -299,7 +299,8 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 	// and told once it is.
 	run->printer.holding = true;
 	for (const checked_member &member : members)
-		all_good = report_member(run, path, fd, member.change, member.header, stream.get()) &&
+		all_good = report_member(run, path, fd, member.change, member.header,
+			       stream.get()) &&
 		    all_good;
 	run->printer.holding = false;
 	if (!plan.changes.empty()) {
@@ -323,7 +324,8 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 			error = system_message();
 			drop_rows(&run->printer);
 			allow_interrupts(deferred);
-			complain(&run->printer, path, "cannot replace it: " + error + "; it is left as it was");
+			complain(&run->printer, path,
+			    "cannot replace it: " + error + "; it is left as it was");
 			return false;
 		}
 		if (interrupt_waiting())
