@@ -21,9 +21,10 @@ _tevrin_flags_valued()
 }
 
 # The effects' names of the game $1 for --set, after the terms before and
-# a sign.
+# a sign; no space after one, where a comma may follow.
 _tevrin_flags_terms()
 {
+    compopt -o nospace 2>/dev/null
     local head= term=$cur names
     if [[ $term == *,* ]]; then
         head=${term%,*},
