@@ -110,6 +110,8 @@ _tevrin()
         fi
         ;;
     3)
+        # In the order of the table.
+        compopt -o nosort 2>/dev/null
         COMPREPLY=($(compgen -W '@FLAG_VALUES@' -- "$cur"))
         ;;
     esac

@@ -88,7 +88,7 @@ case $CURRENT in
   ;;
 (4)
   local -a values=(@FLAG_VALUES@)
-  _describe -t values 'flag value' values && ret=0
+  _describe -V -t values 'flag value' values && ret=0
   ;;
 esac
 return ret
