@@ -57,7 +57,8 @@ void start_member(inflation *stream, const byte_reader &read, long long offset, 
 	rewind_stream(stream);
 	const std::size_t n = static_cast<std::size_t>(
 	    std::min<uint64_t>({ prefetched_size, compressed, PIECE }));
-	memcpy(stream->in, prefetched, n);
+	if (n > 0)
+		memcpy(stream->in, prefetched, n);
 	stream->z.next_in = stream->in;
 	stream->z.avail_in = static_cast<uInt>(n);
 	stream->taken = n;
