@@ -33,9 +33,12 @@ std::vector<std::string> beginnings_of(const char *name)
 completion_words gathered_words()
 {
 	completion_words words;
-	for (const option_spec &spec : option_specs())
+	for (const option_spec &spec : option_specs()) {
 		words.options.push_back(
 		    { spec.name, spec.letter, spec.value, spec.summary, beginnings_of(spec.name) });
+		if (spec.letter != 0 && spec.value == option_value::NONE)
+			words.switch_letters += spec.letter;
+	}
 	for (game g : GAMES) {
 		words.games.push_back({ game_key(g), game_name(g) });
 		std::vector<described_word> named;
@@ -55,6 +58,26 @@ completion_words gathered_words()
 		words.flag_values.push_back({ std::to_string(value.value), value.effect });
 	words.help_switch = { HELP_SWITCH, "the help, with the valid flag values" };
 	return words;
+}
+
+std::vector<std::size_t> games_default_last(const completion_words &words)
+{
+	std::vector<std::size_t> order;
+	for (std::size_t i = 1; i <= words.games.size(); i++)
+		order.push_back(i % words.games.size());
+	return order;
+}
+
+std::string short_letters_ending(const completion_words &words, char letter,
+    std::string_view repeated)
+{
+	std::string pattern = "-";
+	if (!words.switch_letters.empty()) {
+		const std::size_t at = repeated.find('@');
+		pattern += std::string(repeated.substr(0, at)) + words.switch_letters +
+		    std::string(repeated.substr(at + 1));
+	}
+	return pattern + letter;
 }
 
 const completed_option *option_taking(const completion_words &words, option_value kind)

@@ -26,6 +26,7 @@ struct completed_option {
 
 struct completion_words {
 	std::vector<completed_option> options;
+	std::string switch_letters;  // the short letters of the options that take no value
 	std::vector<described_word> games;  // as --game takes them; the first is the default
 	std::vector<std::vector<described_word>> effects;  // of each of `games`
 	std::vector<described_word> engines;  // as --engine takes them
@@ -37,6 +38,17 @@ struct completion_words {
 
 // The words, from the tables.
 completion_words gathered_words();
+
+// The indices of `words.games` with the default, the first, last: the
+// order of a shell's case, whose last arm takes any other word.
+std::vector<std::size_t> games_default_last(const completion_words &words);
+
+// The pattern of a word of short letters standing together that ends in
+// `letter`: "-" and the letters of the switches, repeated as `repeated`
+// says in the shell's patterns ("*([@])" in bash, "[@]#" in zsh, "[@]*" in
+// a regular expression, where @ stands for the letters), then `letter`.
+std::string short_letters_ending(const completion_words &words, char letter,
+    std::string_view repeated);
 
 // The option of `words` that takes a value of `kind`; nullptr for none.
 const completed_option *option_taking(const completion_words &words, option_value kind);

@@ -138,18 +138,13 @@ std::string any_case(const std::vector<std::string> &endings)
 // long options' beginnings, and short letters after any switches'.
 std::string valued_arms(const completion_words &words)
 {
-	std::string switches;
-	for (const completed_option &option : words.options)
-		if (option.letter != 0 && option.value == option_value::NONE)
-			switches += option.letter;
 	std::vector<std::string> arms;
 	for (const completed_option &option : words.options) {
 		if (option.value == option_value::NONE)
 			continue;
 		std::vector<std::string> patterns = option.beginnings;
 		if (option.letter != 0)
-			patterns.push_back((switches.empty() ? "-" : "-*([" + switches + "])") +
-			    std::string(1, option.letter));
+			patterns.push_back(short_letters_ending(words, option.letter, "*([@])"));
 		arms.push_back("    " + joined(patterns, " | ") + ") REPLY=" + option.name + " ;;");
 	}
 	return joined(arms, "\n");
@@ -202,8 +197,7 @@ std::string bash_script(const completion_words &words, completed_program program
 	}
 	// Each game's names, the default's for any other word, last.
 	std::vector<std::string> games;
-	for (std::size_t i = 1; i <= words.games.size(); i++) {
-		const std::size_t g = i % words.games.size();
+	for (const std::size_t g : games_default_last(words)) {
 		games.push_back("    " + (g == 0 ? std::string("*") : words.games[g].word) +
 		    ") names=" + posix_quoted(joined(words_of(words.effects[g]), " ")) + " ;;");
 	}

@@ -132,8 +132,7 @@ std::string pairs(const std::vector<described_word> &words)
 std::string effects_arms(const completion_words &words)
 {
 	std::vector<std::string> arms;
-	for (std::size_t i = 1; i <= words.games.size(); i++) {
-		const std::size_t g = i % words.games.size();
+	for (const std::size_t g : games_default_last(words)) {
 		arms.push_back("        case " +
 		    (g == 0 ? std::string("'*'") : fish_quoted(words.games[g].word)));
 		std::vector<std::string> names;
@@ -214,10 +213,6 @@ std::string fish_script(const completion_words &words, completed_program program
 			{ "HELP_NOTE", fish_quoted(words.help_switch.note) } });
 
 	const completed_option *game_option = option_taking(words, option_value::GAME);
-	std::string switches;
-	for (const completed_option &option : words.options)
-		if (option.letter != 0 && option.value == option_value::NONE)
-			switches += option.letter;
 	// The words that take the next as a value, as regular expressions:
 	// --game's, and the others'.
 	std::vector<std::string> game_valued, other_valued;
@@ -229,8 +224,7 @@ std::string fish_script(const completion_words &words, completed_program program
 		valued.insert(valued.end(), option.beginnings.begin(), option.beginnings.end());
 		// The last of short letters standing together.
 		if (option.letter != 0)
-			valued.push_back((switches.empty() ? "-" : "-[" + switches + "]*") +
-			    std::string(1, option.letter));
+			valued.push_back(short_letters_ending(words, option.letter, "[@]*"));
 	}
 	return filled(FLAGS_SCRIPT,
 	    { { "ENDINGS", joined(words.endings, "|") }, { "GAMES", pairs(words.games) },

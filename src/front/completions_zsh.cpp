@@ -200,10 +200,6 @@ std::string zsh_script(const completion_words &words, completed_program program)
 
 	// The words that take the next as a value, but --game's.
 	const completed_option *game_option = option_taking(words, option_value::GAME);
-	std::string switches;
-	for (const completed_option &option : words.options)
-		if (option.letter != 0 && option.value == option_value::NONE)
-			switches += option.letter;
 	std::vector<std::string> game_beginnings, game_equals, other_valued;
 	for (const completed_option &option : words.options) {
 		if (option.value == option_value::NONE)
@@ -217,12 +213,10 @@ std::string zsh_script(const completion_words &words, completed_program program)
 		// The last of short letters standing together.
 		if (option.letter != 0)
 			(&option == game_option ? game_beginnings : other_valued)
-			    .push_back((switches.empty() ? "-" : "-[" + switches + "]#") +
-				std::string(1, option.letter));
+			    .push_back(short_letters_ending(words, option.letter, "[@]#"));
 	}
 	std::vector<std::string> effects;
-	for (std::size_t i = 1; i <= words.games.size(); i++) {
-		const std::size_t g = i % words.games.size();
+	for (const std::size_t g : games_default_last(words)) {
 		effects.push_back("  (" + (g == 0 ? std::string("*") : words.games[g].word) +
 		    ") names=(" + described(words.effects[g]) + ") ;;");
 	}
