@@ -430,12 +430,14 @@ def zip_rewrite_rows(tools, quick):
             if where == "first":
                 z.write("big.bin", "maps/big.bsp", zipfile.ZIP_STORED)
         os.sync()
-        # Each run changes the value, so that the archive is written each time.
-        toggle = f"{tools['tevrin-flags']} --set bit30 -m progs/v_spike.mdl {name}"
-        times = alternate(tools, 3 if quick else 7,
-                          ("flags", f"{tools['tevrin-flags']} --set -bit30 -m progs/v_spike.mdl {name}",
-                           toggle),
-                          ("by hand", None, f"sh -c cp {name} A.new && sync A.new && mv A.new {name}"))
+        # Each run changes the value, so that the archive is written each time. The job
+        # by hand has the same untimed preparation: both are timed just after the same
+        # rewrite of the whole archive, whose writing and freeing of blocks the next
+        # command meets (without it, the ratio went from 1.0 to 1.7 between runs).
+        clear = f"{tools['tevrin-flags']} --set -bit30 -m progs/v_spike.mdl {name}"
+        times = alternate(tools, 3 if quick else 15,
+                          ("flags", clear, f"{tools['tevrin-flags']} --set bit30 -m progs/v_spike.mdl {name}"),
+                          ("by hand", clear, f"sh -c cp {name} A.new && sync A.new && mv A.new {name}"))
         rows.append({"model": where, "bytes": os.path.getsize(name), **times})
     name = "rewrite-first.pk3"
     run(tools["tevrin-flags"], "--set", "-bit30", "-m", "progs/v_spike.mdl", name,
