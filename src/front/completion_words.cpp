@@ -18,7 +18,7 @@ std::vector<std::string> beginnings_of(const char *name)
 	const std::size_t length = strlen(name);
 	for (std::size_t size = 1; size < length; size++) {
 		bool alone = true;
-		for (const option_spec &other : option_specs())
+		for (const option_entry &other : option_table())
 			if (other.name != name && strncmp(other.name, name, size) == 0)
 				alone = false;
 		if (alone)
@@ -33,11 +33,11 @@ std::vector<std::string> beginnings_of(const char *name)
 completion_words gathered_words()
 {
 	completion_words words;
-	for (const option_spec &spec : option_specs()) {
-		words.options.push_back(
-		    { spec.name, spec.letter, spec.value, spec.summary, beginnings_of(spec.name) });
-		if (spec.letter != 0 && spec.value == option_value::NONE)
-			words.switch_letters += spec.letter;
+	for (const option_entry &entry : option_table()) {
+		words.options.push_back({ entry.name, entry.letter, entry.value, entry.summary,
+		    beginnings_of(entry.name) });
+		if (entry.letter != 0 && entry.value == option_value::NONE)
+			words.switch_letters += entry.letter;
 	}
 	for (game g : GAMES) {
 		words.games.push_back({ game_key(g), game_name(g) });

@@ -13,7 +13,7 @@ local curcontext=$curcontext state state_descr line ret=1
 typeset -A opt_args
 
 _arguments -s -S : \
-@SPECS@
+@OPTION_ARGUMENTS@
   '*:file:->files' && ret=0
 
 # _arguments knows an option by its whole name alone: the value of one
@@ -94,7 +94,7 @@ esac
 return ret
 )";
 
-// `text` for the brackets of a spec of _arguments.
+// `text` for the brackets of an option's argument to _arguments.
 std::string bracketed(const std::string &text)
 {
 	std::string escaped;
@@ -157,10 +157,10 @@ std::string abbreviated_arms(const completion_words &words, bool equals)
 	return joined(arms, "\n");
 }
 
-// The spec of each option for _arguments: its names, what it does, and
+// The argument to _arguments for each option: its names, what it does, and
 // what its value is completed with. A switch or a value given once is not
 // offered again; the member patterns add up, and may be given again.
-std::string specs(const completion_words &words)
+std::string option_arguments(const completion_words &words)
 {
 	std::vector<std::string> lines;
 	for (const completed_option &option : words.options) {
@@ -221,7 +221,7 @@ std::string zsh_script(const completion_words &words, completed_program program)
 		    ") names=(" + described(words.effects[g]) + ") ;;");
 	}
 	return filled(FLAGS_SCRIPT,
-	    { { "SPECS", specs(words) }, { "GAMES", described(words.games) },
+	    { { "OPTION_ARGUMENTS", option_arguments(words) }, { "GAMES", described(words.games) },
 		{ "ENGINES", described(words.engines) }, { "DEFAULT_GAME", words.games[0].word },
 		{ "GAME_BEGINNINGS", joined(game_beginnings, "|") },
 		{ "GAME_BEGINNINGS_EQUALS", joined(game_equals, "|") },

@@ -6,7 +6,7 @@
 
 namespace {
 
-const option_spec OPTIONS[] = {
+const option_entry OPTIONS[] = {
 	{ "game", 0, option_value::GAME, nullptr, "name the effects as this game does" },
 	{ "json", 0, option_value::NONE, [](flags_options *o) { return &o->json; },
 	    "one JSON object a model, a line each" },
@@ -40,7 +40,7 @@ template <typename name_of> std::string choices(int count, name_of name)
 }
 
 // Takes in the option `found`, with its value.
-bool apply(const option_spec &found, const std::string &value, flags_options *options,
+bool apply(const option_entry &found, const std::string &value, flags_options *options,
     std::string *error)
 {
 	run_settings &settings = options->settings;
@@ -90,9 +90,9 @@ bool apply(const option_spec &found, const std::string &value, flags_options *op
 
 // The option that `name` names, exactly or by an unambiguous beginning;
 // nullptr, with why, for none.
-const option_spec *find_long(const std::string &name, std::string *error)
+const option_entry *find_long(const std::string &name, std::string *error)
 {
-	const option_spec *found = nullptr;
+	const option_entry *found = nullptr;
 	for (const auto &candidate : OPTIONS) {
 		if (name == candidate.name)
 			return &candidate;
@@ -109,7 +109,7 @@ const option_spec *find_long(const std::string &name, std::string *error)
 	return found;
 }
 
-const option_spec *find_short(char letter)
+const option_entry *find_short(char letter)
 {
 	for (const auto &candidate : OPTIONS)
 		if (candidate.letter != 0 && candidate.letter == letter)
@@ -119,7 +119,7 @@ const option_spec *find_short(char letter)
 
 }  // namespace
 
-std::span<const option_spec> option_specs()
+std::span<const option_entry> option_table()
 {
 	return OPTIONS;
 }
@@ -137,7 +137,7 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 			const std::size_t equals = arg.find('=');
 			const std::string name = arg.substr(2,
 			    equals == std::string::npos ? std::string::npos : equals - 2);
-			const option_spec *found = find_long(name, error);
+			const option_entry *found = find_long(name, error);
 			if (found == nullptr)
 				return false;
 			const bool takes_value = found->value != option_value::NONE;
@@ -163,7 +163,7 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 			// Short options, which may stand together: a switch, or one
 			// whose value is the rest of the argument or the next one.
 			for (std::size_t j = 1; j < arg.size(); j++) {
-				const option_spec *found = find_short(arg[j]);
+				const option_entry *found = find_short(arg[j]);
 				if (found == nullptr) {
 					*error = std::string("invalid option -- '") + arg[j] + "'";
 					return false;

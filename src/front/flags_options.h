@@ -27,7 +27,7 @@ struct flags_options {
 enum class option_value { NONE, GAME, ENGINE, EXPRESSION, PATTERN };
 
 // An option, by its long name and its short letter (0 for none).
-struct option_spec {
+struct option_entry {
 	const char *name;
 	char letter;
 	option_value value;
@@ -36,7 +36,7 @@ struct option_spec {
 };
 
 // Every option the command line takes.
-std::span<const option_spec> option_specs();
+std::span<const option_entry> option_table();
 
 // Reads the arguments after the program's name. False, with what is wrong
 // in `error`, for a usage error.

@@ -26,8 +26,8 @@ for line; do
 	COMP_LINE=$line
 	COMP_POINT=${#line}
 	COMPREPLY=()
-	spec=$(complete -p "${words[0]}") || exit 1
-	function=${spec##*-F }
+	registered=$(complete -p "${words[0]}") || exit 1
+	function=${registered##*-F }
 	function=${function%% *}
 	"$function" "${words[0]}" "${words[COMP_CWORD]}" "${words[COMP_CWORD - 1]}"
 	((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | sort -u
