@@ -1,7 +1,5 @@
 #include "front/completion_words.h"
 
-#include <cstring>
-
 #include "checks/flag_value.h"
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
@@ -10,21 +8,16 @@
 
 namespace {
 
-// The beginnings of option `name` that no other option begins with, the
-// name itself last, which names it even where another begins with it.
-std::vector<std::string> beginnings_of(const char *name)
+// The beginnings of `option`'s name that the command line takes for it, the
+// name itself last.
+std::vector<std::string> beginnings_of(const option_entry &option)
 {
 	std::vector<std::string> beginnings;
-	const std::size_t length = strlen(name);
-	for (std::size_t size = 1; size < length; size++) {
-		bool alone = true;
-		for (const option_entry &other : option_table())
-			if (other.name != name && strncmp(other.name, name, size) == 0)
-				alone = false;
-		if (alone)
-			beginnings.push_back("--" + std::string(name, size));
-	}
-	beginnings.push_back("--" + std::string(name));
+	const std::string name = option.name;
+	std::string error;
+	for (std::size_t size = 1; size <= name.size(); size++)
+		if (long_option(name.substr(0, size), &error) == &option)
+			beginnings.push_back("--" + name.substr(0, size));
 	return beginnings;
 }
 
@@ -34,8 +27,8 @@ completion_words gathered_words()
 {
 	completion_words words;
 	for (const option_entry &entry : option_table()) {
-		words.options.push_back({ entry.name, entry.letter, entry.value, entry.summary,
-		    beginnings_of(entry.name) });
+		words.options.push_back(
+		    { entry.name, entry.letter, entry.value, entry.summary, beginnings_of(entry) });
 		if (entry.letter != 0 && entry.value == option_value::NONE)
 			words.switch_letters += entry.letter;
 	}

@@ -88,9 +88,22 @@ bool apply(const option_entry &found, const std::string &value, flags_options *o
 	return false;
 }
 
-// The option that `name` names, exactly or by an unambiguous beginning;
-// nullptr, with why, for none.
-const option_entry *find_long(const std::string &name, std::string *error)
+const option_entry *find_short(char letter)
+{
+	for (const auto &candidate : OPTIONS)
+		if (candidate.letter != 0 && candidate.letter == letter)
+			return &candidate;
+	return nullptr;
+}
+
+}  // namespace
+
+std::span<const option_entry> option_table()
+{
+	return OPTIONS;
+}
+
+const option_entry *long_option(const std::string &name, std::string *error)
 {
 	const option_entry *found = nullptr;
 	for (const auto &candidate : OPTIONS) {
@@ -109,21 +122,6 @@ const option_entry *find_long(const std::string &name, std::string *error)
 	return found;
 }
 
-const option_entry *find_short(char letter)
-{
-	for (const auto &candidate : OPTIONS)
-		if (candidate.letter != 0 && candidate.letter == letter)
-			return &candidate;
-	return nullptr;
-}
-
-}  // namespace
-
-std::span<const option_entry> option_table()
-{
-	return OPTIONS;
-}
-
 bool parse_options(int argc, char **argv, flags_options *options, std::string *error)
 {
 	bool files_only = false;
@@ -137,7 +135,7 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 			const std::size_t equals = arg.find('=');
 			const std::string name = arg.substr(2,
 			    equals == std::string::npos ? std::string::npos : equals - 2);
-			const option_entry *found = find_long(name, error);
+			const option_entry *found = long_option(name, error);
 			if (found == nullptr)
 				return false;
 			const bool takes_value = found->value != option_value::NONE;

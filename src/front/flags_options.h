@@ -38,6 +38,10 @@ struct option_entry {
 // Every option the command line takes.
 std::span<const option_entry> option_table();
 
+// The option that `name` (a long name without its dashes) names, exactly or
+// by an unambiguous beginning; nullptr, with why, for none.
+const option_entry *long_option(const std::string &name, std::string *error);
+
 // Reads the arguments after the program's name. False, with what is wrong
 // in `error`, for a usage error.
 bool parse_options(int argc, char **argv, flags_options *options, std::string *error);
