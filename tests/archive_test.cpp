@@ -20,12 +20,11 @@ class Archive : public InTempDir {
 	}
 
 	// Makes the zip `name` with Python's zipfile from the files named, in
-	// order, as `members`: `how` is "stored", "deflated" or "zip64".
+	// order, as `members`: `how` is "stored", "deflated" or "zip64". The
+	// test that calls it needs python3.
 	void make_zip(const std::string &name, const std::vector<std::string> &members,
 	    const std::string &how)
 	{
-		if (system("command -v python3 >/dev/null 2>&1") != 0)
-			GTEST_SKIP() << "python3 is not installed";
 		write("make_zip.py",
 		    "import sys, zipfile\n"
 		    "name, how, members = sys.argv[1], sys.argv[2], sys.argv[3:]\n"
@@ -147,6 +146,7 @@ TEST_F(Archive, PatternsThatSelectNothingAndMembersThatMayNotChange)
 
 TEST_F(Archive, ZipArchivesStoredDeflatedAndZip64)
 {
+	NEEDS("python3");
 	for (const std::string how : { "stored", "deflated", "zip64" }) {
 		SCOPED_TRACE(how);
 		std::string lines;
@@ -187,8 +187,7 @@ TEST_F(Archive, ZipArchivesStoredDeflatedAndZip64)
 TEST_F(Archive, AZipMadeByZipAndAPk3dirFolder)
 {
 	POSIX_ONLY("zip(1) and a shell");
-	if (system("command -v zip >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "zip is not installed";
+	NEEDS("zip");
 	ASSERT_EQ(mkdir(path("progs").c_str(), 0755), 0);
 	copy_model("backpack.mdl", "progs/backpack.mdl");
 	copy_model("v_spike.mdl", "progs/v_spike.mdl");
@@ -291,8 +290,7 @@ TEST_F(Archive, AZipBombIsReadNoFurtherThanItsHeader)
 #endif
 	if (getenv("TEVRIN_RUNNER") != nullptr || for_windows())
 		GTEST_SKIP() << "a memory limit of the shell's";
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	// A model followed by 256 MiB of zeros, deflated to 256 KiB: the
 	// report inflates the first bytes alone, in little time and memory.
 	write("bomb.py",

@@ -403,8 +403,7 @@ TEST_F(Check, StrictMakesANoteAFailure)
 
 TEST_F(Check, NotesInJsonAreJson)
 {
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	copy_model("player.mdl", "player.mdl");
 	check({ { "--set", "0x4205", "player.mdl" },
 	    "player.mdl\t0x00004205\trocket,gib,bit9,holey\n", 0 });
@@ -433,8 +432,7 @@ TEST_F(Check, NotesInJsonAreJson)
 TEST_F(Check, NotesOnATerminalAreIndentedUnderTheirRow)
 {
 	POSIX_ONLY("a pseudo-terminal from script(1)");
-	if (system("command -v script >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "script(1) is not installed";
+	NEEDS("script");
 	write("m.mdl", skinned_model("IDPO", 6, 0x04000000, 2, 2, { { { image(4) } } }));
 	write("longer.mdl", model("IDPO", 6, 8, 200));
 	Outcome o = run_after(

@@ -88,6 +88,14 @@ bool parses(std::vector<std::string> args)
 
 class Completion : public InTempDir, public testing::WithParamInterface<shell> {
       protected:
+	// bash completes with bash-completion's functions, which its package
+	// brings; zsh and fish complete alone.
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		NEEDS(GetParam() == shell::BASH ? "bash-completion" : shell_command(GetParam()));
+	}
+
 	// What the shell offers at the end of each of `lines`, in its order,
 	// each as seen; run in the test's folder.
 	std::vector<std::vector<std::string>> complete(const std::vector<std::string> &lines)

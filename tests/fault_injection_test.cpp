@@ -333,8 +333,7 @@ TEST_F(InjectFaults, SetChangesAPakMemberWholeOrNotAtAll)
 
 TEST_F(InjectFaults, SetChangesAZipMemberWholeOrNotAtAll)
 {
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	// A deflated archive, made by Python's zipfile, and what one clean run
 	// makes of it: the archive replaced whole, or not at all.
 	write("bolt.mdl", other);

@@ -208,8 +208,7 @@ TEST_F(Flags, AWalkReadsLinksToFilesAndFollowsNoLinkToAFolder)
 TEST_F(Flags, ColumnsAlignedOnATerminal)
 {
 	POSIX_ONLY("a pseudo-terminal from script(1)");
-	if (system("command -v script >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "script(1) is not installed";
+	NEEDS("script");
 	write("a.mdl", model("IDPO", 6, 8));
 	write("longer name.mdl", model("IDPO", 6, 0x4001));
 	// The shell's $0 is the program under test.
@@ -292,7 +291,7 @@ TEST_F(Flags, SetWritesNothingItNeedNot)
 	for (const char *name : { "m.mdl", "n.mdl" }) {
 		struct stat st;
 		ASSERT_EQ(stat(path(name).c_str(), &st), 0);
-		EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << name;
+		EXPECT_EQ(st.st_mtime, 1000000000) << name;
 	}
 	EXPECT_EQ(flags_of(read("m.mdl")), 8u);
 	EXPECT_EQ(flags_of(read("n.mdl")), 0u);

@@ -366,8 +366,7 @@ TEST_F(Hostile, AnInterruptEndsARunWhoseOutputWaits)
 
 TEST_F(Hostile, AZipArchiveInterruptedAnywhereIsOldOrNew)
 {
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	// A member of 8 MiB beside the model, so that the rewrite takes a
 	// while to be interrupted in.
 	std::string big(8 << 20, '\0');
@@ -430,8 +429,7 @@ TEST_F(Hostile, AnInterruptAsTheTemporaryFileIsMadeLeavesNothing)
 {
 	if (std::string why = why_not_under_strace(); !why.empty())
 		GTEST_SKIP() << why;
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	constexpr int RT_SIGACTION = 13;  // on x86-64
 	const std::string flags = tevrin_flags_path();
 	const struct {
@@ -492,8 +490,7 @@ TEST_F(Hostile, TwoChangesOfOneZipArchiveAtOnceGiveTheirUnion)
 {
 	if (std::string why = why_not_under_strace(); !why.empty())
 		GTEST_SKIP() << why;
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	copy_model("player.mdl", "player.mdl");
 	copy_model("bolt.mdl", "bolt.mdl");
 	zip_tool({ "make", "deflated", "a.pk3", "progs/bolt.mdl=bolt.mdl",
@@ -629,8 +626,7 @@ TEST_F(Hostile, NamesCannotForgeALineOrDriveATerminal)
 	    "tevrin-flags: t?]0;owned?.mdl: not a Quake model\n"
 	    "tevrin-flags: missing?.mdl: No such file or directory\n",
 	    1);
-	if (system("command -v script >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "script(1) is not installed";
+	NEEDS("script");
 	Outcome o = run_after("exec script -qec \"\\\"$0\\\" '" + c1 + "'\" /dev/null", {});
 	EXPECT_EQ(o.out, "c?31m.mdl  0x00000008  rotate\r\n");
 }

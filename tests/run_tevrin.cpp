@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <linux/fs.h>
 #include <map>
 #include <poll.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 bool for_windows()
 {
@@ -34,6 +38,24 @@ std::string tevrin_flags_path()
 	return beside.string();
 }
 
+bool installed(const std::string &program)
+{
+	const char *path = getenv("PATH");
+	std::stringstream folders(path != nullptr ? path : "");
+	for (std::string folder; std::getline(folders, folder, ':');)
+		if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
+			return true;
+	return false;
+}
+
+std::string missing(const std::string &tool)
+{
+	const bool here = tool == "bash-completion" ?
+	    access("/usr/share/bash-completion/bash_completion", R_OK) == 0 :
+	    installed(tool);
+	return here ? "" : tool + " is not installed";
+}
+
 std::string why_not_under_strace()
 {
 	if (for_windows())
@@ -43,7 +65,7 @@ std::string why_not_under_strace()
 #endif
 	if (getenv("TEVRIN_RUNNER") != nullptr)
 		return std::string("the program runs under ") + getenv("TEVRIN_RUNNER");
-	if (system("command -v strace >/dev/null 2>&1") != 0)
+	if (!installed("strace"))
 		return "strace is not installed";
 	return "";
 }
@@ -144,9 +166,14 @@ void InTempDir::SetUp()
 }
 
 // Sets or clears the immutable attribute; false where the file system has
-// none.
+// none, and on systems other than Linux.
 static bool set_immutable(const std::string &file, bool on)
 {
+#if !defined(__linux__)
+	(void)file;
+	(void)on;
+	return false;
+#else
 	int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0)
 		return false;
@@ -156,6 +183,30 @@ static bool set_immutable(const std::string &file, bool on)
 	done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
 	close(fd);
 	return done;
+#endif
+}
+
+// A pipe whose ends no program this one starts inherits: at once with
+// pipe2 on Linux; macOS has none.
+static bool pipe_closed_on_exec(int ends[2])
+{
+#if defined(__linux__)
+	return pipe2(ends, O_CLOEXEC) == 0;
+#else
+	return pipe(ends) == 0 && fcntl(ends[0], F_SETFD, FD_CLOEXEC) == 0 &&
+	    fcntl(ends[1], F_SETFD, FD_CLOEXEC) == 0;
+#endif
+}
+
+bool lock_as_the_programs_do(int fd)
+{
+#if defined(__linux__)
+	struct flock lock = {};
+	lock.l_type = F_WRLCK;
+	return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+#else
+	return flock(fd, LOCK_EX | LOCK_NB) == 0;
+#endif
 }
 
 bool InTempDir::make_unwritable(const std::string &name)
@@ -272,7 +323,7 @@ Running InTempDir::start_run(const std::vector<std::string> &args, const std::st
 	argv.push_back(nullptr);
 
 	int out_pipe[2], err_pipe[2];
-	if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+	if (!pipe_closed_on_exec(out_pipe) || !pipe_closed_on_exec(err_pipe)) {
 		ADD_FAILURE() << "pipe failed";
 		return running;
 	}

@@ -57,10 +57,30 @@ bool for_windows();
 			GTEST_SKIP() << "POSIX only: " << (why); \
 	} while (0)
 
+// True when `program` is found on PATH.
+bool installed(const std::string &program);
+
+// Why a test that needs `tool`, beyond the README's prerequisites, cannot
+// run here ("zsh is not installed"), or an empty text when it can: a
+// program on PATH, or "bash-completion", whose script bash loads.
+std::string missing(const std::string &tool);
+
+// Skips a test that needs `tool` where it is missing, naming it.
+#define NEEDS(tool) \
+	do { \
+		if (const std::string why_skipped = missing(tool); !why_skipped.empty()) \
+			GTEST_SKIP() << why_skipped; \
+	} while (0)
+
 // Why the program under test cannot be run under strace here (the Windows
 // build, a runner such as valgrind, the sanitizers' runtime, no strace), or
 // an empty text when it can.
 std::string why_not_under_strace();
+
+// Takes, without waiting, the lock the programs take of a file they change
+// (an open file description's: F_OFD_SETLK on Linux, flock(2) on macOS);
+// false when another holds it.
+bool lock_as_the_programs_do(int fd);
 
 // The path of a file of the shipped test models.
 std::string data_file(const std::string &name);

@@ -25,8 +25,7 @@ class Terminal : public InTempDir {
 	void SetUp() override
 	{
 		InTempDir::SetUp();
-		if (system("command -v tmux >/dev/null 2>&1") != 0)
-			GTEST_SKIP() << "tmux is not installed";
+		NEEDS("tmux");
 		socket = "tevrin-test-" + std::to_string(getpid());
 	}
 
@@ -352,9 +351,7 @@ TEST_F(Terminal, AnInterruptedChangeHasToldEveryChangeItMade)
 		write(name, model("IDPO", 6, 0));
 	}
 	const int held = open(path("m1500.mdl").c_str(), O_RDWR);
-	struct flock lock = {};
-	lock.l_type = F_WRLCK;
-	ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+	ASSERT_TRUE(lock_as_the_programs_do(held));
 	start(80, 24, "--set +holey m*.mdl");
 	bool waiting = false;
 	for (int i = 0; i < 3000 && !waiting; i++) {

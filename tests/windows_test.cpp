@@ -115,8 +115,7 @@ TEST_F(Windows, FoldersAndArchivesInAnyScript)
 
 TEST_F(Windows, AZipMemberChangesInAnArchiveOfAnyName)
 {
-	if (system("command -v python3 >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "python3 is not installed";
+	NEEDS("python3");
 	// архив.pk3, its member named in Japanese: the archive is replaced
 	// whole, under its own name.
 	const std::string archive = "\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.pk3";
@@ -267,8 +266,7 @@ class WindowsAsAUser : public Windows {
 		Windows::SetUp();
 		if (IsSkipped() || geteuid() != 0)
 			return;
-		if (system("command -v setpriv >/dev/null 2>&1") != 0)
-			GTEST_SKIP() << "setpriv (util-linux) is not installed";
+		NEEDS("setpriv");
 		home = "/tmp/tevrin-wine-user-65534";
 		mkdir(home.c_str(), 0755);
 		ASSERT_EQ(chown(home.c_str(), USER, USER), 0);

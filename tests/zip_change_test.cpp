@@ -6,24 +6,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-bool have(const char *command)
-{
-	return system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class ZipChange : public InTempDir {
       protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
-		if (!have("python3"))
-			GTEST_SKIP() << "python3 is not installed";
+		NEEDS("python3");
 		program = tevrin_flags_path();
 		for (const char *m : { "bolt.mdl", "v_spike.mdl", "player.mdl", "backpack.mdl" })
 			copy_model(m, m);
@@ -35,11 +30,14 @@ class ZipChange : public InTempDir {
 		return system(("cd '" + dir + "' && " + command + " >/dev/null 2>&1").c_str());
 	}
 
-	// Checks that the readers of zip archives here accept `archive`.
+	// Checks that the readers of zip archives installed here, Info-ZIP's
+	// unzip and 7-Zip, accept `archive`.
 	void readers_accept(const std::string &archive)
 	{
-		EXPECT_EQ(shell("unzip -tq " + archive), 0) << "unzip -t";
-		if (have("7z")) {
+		if (installed("unzip")) {
+			EXPECT_EQ(shell("unzip -tq " + archive), 0) << "unzip -t";
+		}
+		if (installed("7z")) {
 			EXPECT_EQ(shell("7z t " + archive), 0) << "7z t";
 		}
 	}
@@ -57,9 +55,9 @@ TEST_F(ZipChange, EveryOtherByteIsKeptWhoeverMadeTheArchive)
 {
 	std::vector<std::string> makers = { "stored", "deflated", "deflated1", "deflated9", "zip64",
 		"descriptor", "comment", "extra", "stub" };
-	if (have("zip"))
+	if (installed("zip"))
 		makers.push_back("Info-ZIP zip -9");
-	if (have("7z"))
+	if (installed("7z"))
 		makers.push_back("7-Zip");
 	// Under Wine, whose every run takes a second, a few of them.
 	if (for_windows())
@@ -120,6 +118,9 @@ TEST_F(ZipChange, AnArchiveWhoseValuesStayIsNotWritten)
 	zip_tool(args);
 	struct stat before, after;
 	ASSERT_EQ(stat(path("a.pk3").c_str(), &before), 0);
+	// The time to the nanosecond, which struct stat names differently on
+	// Linux and macOS.
+	const auto modified = std::filesystem::last_write_time(path("a.pk3"));
 	const std::string bytes = read("a.pk3");
 	std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	check({ { "--set", "+rotate", "-m", "*v_*", "a.pk3" },
@@ -129,7 +130,8 @@ TEST_F(ZipChange, AnArchiveWhoseValuesStayIsNotWritten)
 	ASSERT_EQ(stat(path("a.pk3").c_str(), &after), 0);
 	EXPECT_EQ(read("a.pk3"), bytes);
 	EXPECT_EQ(after.st_ino, before.st_ino);
-	EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+	EXPECT_EQ(after.st_mtime, before.st_mtime);
+	EXPECT_EQ(modified, std::filesystem::last_write_time(path("a.pk3")));
 	// Without --member, a zip archive is refused, as a PAK is.
 	expect_outcome(run({ "--set", "+holey", "a.pk3" }), "",
 	    "tevrin-flags: a.pk3: is a zip archive: --set changes its models with --member\n", 1);
