@@ -52,9 +52,9 @@ foreach(entry ${TEVRIN_COMPLETIONS})
   install(FILES ${PROJECT_BINARY_DIR}/completions/${shell}/${file} DESTINATION ${folder})
 endforeach()
 
-if(TEVRIN_STATIC)
-  # For any Linux system: the static programs, the man pages, the
-  # completions, the README and the licence.
+if(TEVRIN_STATIC OR APPLE)
+  # For any Linux system, and for macOS: the programs (static on Linux), the
+  # man pages, the completions, the README and the licence.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   # For Debian: the licence is in the copyright file, as Debian's policy

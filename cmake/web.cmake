@@ -40,6 +40,7 @@ target_compile_options(tevrin_base PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
 # folder too.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT "${TEVRIN_SITE_DIR}/tevrin.js"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${TEVRIN_SITE_DIR}"
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/cmake/embed_wasm.py"
     "$<TARGET_FILE:tevrin-web>" "$<TARGET_FILE_DIR:tevrin-web>/tevrin-module.wasm"
     "${TEVRIN_SITE_DIR}/tevrin.js"

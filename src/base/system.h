@@ -2,7 +2,8 @@
 // tevrin-flags, not the page) need of it beyond standard C++: their
 // command line and standard streams, terminals, files opened by name and
 // written in place, locks, interrupts, and file identity. One
-// implementation per platform: system_posix.cpp and system_win32.cpp.
+// implementation per platform: system_posix.cpp with system_linux.cpp or
+// system_macos.cpp, and system_win32.cpp.
 //
 // Files are the C runtime's file descriptors, -1 for none. A call that
 // fails leaves the reason in errno.
@@ -78,9 +79,15 @@ bool is_regular_file(int fd);
 // which it keeps until the file is closed: two programs that lock a model
 // before changing it change it one after the other. The lock is advisory
 // on POSIX (an open file description's, which every process that locks
-// the file sees) and held by the system on Windows. Where the file system
+// the file sees, and another open of it by this process too) and held by
+// the system on Windows. Where the file system
 // has no locks, it goes on without one.
 void lock_exclusively(int fd);
+
+// Writes what was written to `fd` through to the disk itself, so that a
+// power cut after it loses none of it (macOS's F_FULLFSYNC, which its
+// fsync does not); false when the system says it could not.
+bool flush_to_disk(int fd);
 
 // Between defer_interrupts and allow_interrupts, an interrupting signal
 // (Ctrl-C, a hang-up, SIGTERM, a closed pipe) waits: what is done there is

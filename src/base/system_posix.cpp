@@ -1,11 +1,11 @@
-// POSIX services: the standard streams, terminals, files, locks,
-// interrupts, file identity, and the kernel's file copy on Linux.
+// POSIX services: the standard streams, terminals, files, interrupts and
+// file identity. The locks, the flush to the disk and the kernel's copies
+// differ between the systems: system_linux.cpp, system_macos.cpp.
 #include "base/system.h"
 
 #include "base/exit_status.h"
 #include "base/interrupts_posix.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -106,15 +106,6 @@ bool is_regular_file(int fd)
 	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void lock_exclusively(int fd)
-{
-	struct flock lock = {};
-	lock.l_type = F_WRLCK;
-	lock.l_whence = SEEK_SET;
-	while (fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR)
-		continue;
-}
-
 deferred_interrupts defer_interrupts()
 {
 	static_assert(sizeof(sigset_t) <= sizeof deferred_interrupts::saved);
@@ -170,55 +161,6 @@ bool write_within(int fd, const char *text, size_t size, int milliseconds)
 	setitimer(ITIMER_REAL, &none, nullptr);
 	sigaction(SIGALRM, &before, nullptr);
 	return written;
-}
-
-// The most the kernel is asked to copy in one call.
-static constexpr long long COPY_CHUNK = 1LL << 30;
-
-long long kernel_copy_at(int in, int out, long long offset)
-{
-#if defined(__linux__)
-	// With both offsets given, copy_file_range clones whole blocks where
-	// the file system can (XFS, btrfs), and copies inside the kernel
-	// elsewhere.
-	loff_t in_offset = offset, out_offset = offset;
-	ssize_t n;
-	while ((n = copy_file_range(in, &in_offset, out, &out_offset,
-		    static_cast<size_t>(COPY_CHUNK), 0)) > 0 ||
-	    (n < 0 && errno == EINTR))
-		continue;
-	return in_offset;
-#else
-	(void)in;
-	(void)out;
-	return offset;
-#endif
-}
-
-long long kernel_copy_range(int in, long long in_offset, int out, long long out_offset,
-    long long length)
-{
-#if defined(__linux__)
-	loff_t from = in_offset, to = out_offset;
-	long long done = 0;
-	while (done < length) {
-		const ssize_t n = copy_file_range(in, &from, out, &to,
-		    static_cast<size_t>(std::min<long long>(length - done, COPY_CHUNK)), 0);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			break;
-		done += n;
-	}
-	return done;
-#else
-	(void)in;
-	(void)in_offset;
-	(void)out;
-	(void)out_offset;
-	(void)length;
-	return 0;
-#endif
 }
 
 // One file is one device and file number, whatever names lead to it.

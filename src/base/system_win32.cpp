@@ -174,6 +174,11 @@ void lock_exclusively(int fd)
 	LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_file);
 }
 
+bool flush_to_disk(int fd)
+{
+	return FlushFileBuffers(handle_of(fd)) != 0;
+}
+
 // A Ctrl-C, Ctrl-Break or console close that comes while interrupts are
 // deferred, kept for allow_interrupts: the console handler runs on a thread
 // of its own.

@@ -66,7 +66,6 @@ bool keep_when_closed(output_file *out);
 // true.
 void stop_protecting(output_file *out, bool remove);
 
-bool flush_to_disk(int fd);
 bool rename_over(const char *from, const char *to);
 
 // Lets go of `*fd`, the file a rename is to replace, where the system

@@ -202,11 +202,6 @@ bool keep_attributes(int fd, const output_plan &plan)
 	return fchmod(fd, static_cast<mode_t>(plan.mode)) == 0;
 }
 
-bool flush_to_disk(int fd)
-{
-	return fdatasync(fd) == 0;
-}
-
 bool rename_over(const char *from, const char *to)
 {
 	return rename(from, to) == 0;

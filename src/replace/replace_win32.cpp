@@ -188,11 +188,6 @@ bool keep_attributes(int, const output_plan &)
 	return true;
 }
 
-bool flush_to_disk(int fd)
-{
-	return FlushFileBuffers(handle_of(fd)) != 0;
-}
-
 // Another program (a virus scanner, a second rewrite) may hold the model
 // that is replaced open for a moment: the rename is tried again for a while
 // before it counts as failed.
