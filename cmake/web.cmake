@@ -22,7 +22,7 @@ target_include_directories(tevrin_base PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/genera
 # library's object that nothing calls into would be left out, and the
 # JavaScript of each with it.
 add_executable(tevrin-web src/web/web.cpp src/web/bridge.cpp)
-target_link_libraries(tevrin-web PRIVATE tevrin_flags)
+target_link_libraries(tevrin-web PRIVATE tevrin_flags_change)
 set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin-module SUFFIX .js)
 target_link_options(tevrin-web PRIVATE
   # The report waits for the browser's reads as tevrin-flags waits for the

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flags/set/change.h"
+#include "flags/change/expression.h"
 
 static std::optional<uint32_t> model_bits(const std::string &term, game g)
 {

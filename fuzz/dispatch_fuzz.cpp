@@ -15,7 +15,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "front/dispatch.h"
+#include "tevrin/dispatch.h"
 
 static std::string read_all(const char *path)
 {

@@ -9,9 +9,9 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "flags/set/change.h"
-#include "front/completion_words.h"
-#include "front/flags_options.h"
+#include "flags/change/expression.h"
+#include "completions/words.h"
+#include "tevrin-flags/options.h"
 #include "run_tevrin.h"
 
 namespace {

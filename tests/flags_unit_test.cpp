@@ -9,9 +9,9 @@
 #include "flags/facts/effects.h"
 #include "flags/output/columns.h"
 #include "flags/output/rows.h"
-#include "flags/set/change.h"
+#include "flags/change/expression.h"
 #include "format/json.h"
-#include "front/flags_options.h"
+#include "tevrin-flags/options.h"
 #include "test_bytes.h"
 
 namespace {

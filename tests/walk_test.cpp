@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "flags/sources/folder.h"
-#include "flags/sources/walk.h"
+#include "flags/find/folder.h"
+#include "flags/find/walk.h"
 
 namespace {
 

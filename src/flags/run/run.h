@@ -1,7 +1,7 @@
 // One run of tevrin-flags over the files of its command line: how it
 // reports (the settings, which the command line fills in), where its rows
 // go, and which --member patterns have selected a model. Every source of
-// models (sources/) takes the run it works for.
+// models (read/, change/, find/) takes the run it works for.
 #pragma once
 
 #include <string>

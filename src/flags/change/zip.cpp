@@ -1,0 +1,337 @@
+#include "flags/change/zip.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/files.h"
+#include "base/system.h"
+#include "base/system_message.h"
+#include "flags/run/patterns.h"
+#include "flags/read/model.h"
+#include "format/byte_order.h"
+#include "format/crc32.h"
+#include "format/deflate.h"
+#include "format/inflate.h"
+#include "format/zip_data.h"
+#include "format/zip_rewrite.h"
+#include "replace/replace.h"
+
+namespace {
+
+// What stays of the archive is copied this much at a time where the
+// kernel cannot copy it.
+constexpr std::size_t COPY_BLOCK = 1024 * 1024;
+
+// How long a program that is interrupted waits for its output to take the
+// rows of the members it changed.
+constexpr int LAST_ROWS_MILLISECONDS = 50;
+
+// A member selected that can be written, as its check found it: where it
+// lies, its model's header with the flags it is to have, and whether they
+// change.
+struct checked_member {
+	zip_change change;
+	mdl_header header;
+	bool changes;
+};
+
+// The zlib level a changed member is deflated again with: 9 where its
+// flags say it was deflated at the most, 6 (zlib's own) otherwise.
+int level_of(const zip_change &c)
+{
+	return (c.flags & ZIP_LEVEL_BITS) == ZIP_MAXIMUM ? 9 : 6;
+}
+
+// The new data of `c`, with `flags`, given to `out` as it is stored or
+// deflated; its CRC-32 and compressed size into `crc` and `compressed`,
+// and the CRC-32 of the data as it was into `old_crc`.
+bool new_data(int fd, const zip_change &c, uint32_t flags, inflation *stream,
+    const std::function<bool(const void *bytes, std::size_t size)> &out, uint32_t *old_crc,
+    uint32_t *crc, uint64_t *compressed, std::vector<unsigned char> *piece, std::string *why)
+{
+	*old_crc = 0;
+	*crc = 0;
+	*compressed = 0;
+	deflation_owner deflating(nullptr, nullptr);
+	if (c.method == ZIP_DEFLATED) {
+		deflating = make_deflation(level_of(c));
+		if (!deflating) {
+			*why = "out of memory";
+			return false;
+		}
+	}
+	const auto counted = [&](const void *bytes, std::size_t size) {
+		*compressed += size;
+		return out(bytes, size);
+	};
+	bool written = true;
+	const bool read = read_zip_data(
+	    file_reader(fd), c, stream,
+	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
+		    *old_crc = crc32_of(*old_crc, bytes, size);
+		    put_flags_field(bytes, size, at, flags);
+		    *crc = crc32_of(*crc, bytes, size);
+		    written = deflating ?
+			deflate_more(deflating.get(), bytes, size, false, counted) :
+			counted(bytes, size);
+		    return written;
+	    },
+	    piece, why);
+	if (read && written && deflating)
+		written = deflate_more(deflating.get(), nullptr, 0, true, counted);
+	if (read && !written && why->empty())
+		*why = "cannot deflate it";
+	return read && written;
+}
+
+// Reads the header of the model of `c`, for the run's messages: false
+// after saying why it is no model whose flags can be written.
+bool check_member_header(report_run *run, const std::string &path, int fd, const zip_change &c,
+    inflation *stream, std::vector<unsigned char> *piece, mdl_header *header)
+{
+	file_start start{};
+	std::string why;
+	const bool read = read_zip_data(
+	    file_reader(fd), c, stream,
+	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
+		    const std::size_t n = std::min<std::size_t>(size, MDL_HEADER_SIZE - start.size);
+		    memcpy(start.bytes + at, bytes, n);
+		    start.size += n;
+		    return start.size < MDL_HEADER_SIZE;
+	    },
+	    piece, &why);
+	const std::string_view name = c.name;
+	if (!read) {
+		complain(&run->printer, shown_name(path, &name), why);
+		return false;
+	}
+	return check_model_header(run, path, &name, start, header);
+}
+
+// The row of a member of the archive open as `fd`, as it is now: its
+// header with its new flags, its skins (for --check) read from its data,
+// which stays as it was but for the flags.
+bool report_member(report_run *run, const std::string &path, int fd, const zip_change &c,
+    const mdl_header &header, inflation *stream)
+{
+	model_place place;
+	place.kind = place_kind::ZIP_MEMBER;
+	place.offset = static_cast<long long>(c.data_offset);
+	place.size = static_cast<long long>(c.uncompressed);
+	place.deflated = c.method == ZIP_DEFLATED;
+	place.stored = static_cast<long long>(c.compressed);
+	if (place.deflated)
+		start_member(stream, file_reader(fd), place.offset, c.compressed, nullptr, 0);
+	const byte_reader stored = file_reader(fd, place.offset);
+	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
+		if (offset >= place.size)
+			return 0LL;
+		length = static_cast<std::size_t>(
+		    std::min<long long>(static_cast<long long>(length), place.size - offset));
+		return place.deflated ? read_inflated(stream, buffer, length, offset) :
+					stored(buffer, length, offset);
+	};
+	const std::string_view name = c.name;
+	return report_model(run, path, &name, header, place, read);
+}
+
+// What is said of an archive that cannot be replaced whole.
+std::string refusal_text(replace_refusal refusal)
+{
+	switch (refusal) {
+	case replace_refusal::NOT_A_FILE:
+		return "is not a regular file";
+	case replace_refusal::SHARED:
+		return "has more than one hard link, and a zip archive is replaced whole, which "
+		       "would part its names: it is left as it is";
+	case replace_refusal::FOLDER_REFUSES:
+		return "its folder takes no new file, and a zip archive is replaced whole: it is "
+		       "left as it is";
+	case replace_refusal::SYSTEM:
+		break;
+	}
+	return "cannot be replaced: " + system_message();
+}
+
+bool write_before_ending(const char *text, std::size_t size)
+{
+	return write_within(1, text, size, LAST_ROWS_MILLISECONDS);
+}
+
+// Writes the new archive of `plan` into the file `out` from the archive
+// open as `in`, each member that changes with its flags in `flags`.
+// False, with why.
+bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint32_t> &flags,
+    inflation *stream, std::string *why)
+{
+	uint64_t at = 0;  // of the new archive
+	std::vector<unsigned char> block, piece;
+	std::string failure;
+	const auto write = [&](const void *bytes, std::size_t size) {
+		if (!write_all_at(out, bytes, size, static_cast<long long>(at))) {
+			failure = system_message();
+			return false;
+		}
+		at += size;
+		return true;
+	};
+	zip_sink sink;
+	sink.write = write;
+	sink.copy = [&](uint64_t offset, uint64_t length) {
+		// The kernel copies where the bytes keep their place in a block;
+		// after a member that changed size, reads and writes are faster.
+		uint64_t done = (offset - at) % 4096 == 0 ?
+		    static_cast<uint64_t>(kernel_copy_range(in, static_cast<long long>(offset), out,
+			static_cast<long long>(at), static_cast<long long>(length))) :
+		    0;
+		at += done;
+		block.resize(COPY_BLOCK);
+		while (done < length) {
+			const std::size_t n = static_cast<std::size_t>(
+			    std::min<uint64_t>(COPY_BLOCK, length - done));
+			const long long got = read_at(in, block.data(), n,
+			    static_cast<long long>(offset + done));
+			if (got != static_cast<long long>(n)) {
+				failure = got < 0 ? system_message() : "the archive ended early";
+				return false;
+			}
+			if (!write(block.data(), n))
+				return false;
+			done += n;
+		}
+		return true;
+	};
+	sink.member_data = [&](std::size_t k) {
+		const zip_change &c = plan.changes[k];
+		uint32_t old_crc, crc;
+		uint64_t compressed;
+		if (!new_data(in, c, flags[k], stream, write, &old_crc, &crc, &compressed, &piece,
+			&failure))
+			return false;
+		if (crc != c.new_crc || compressed != c.new_compressed) {
+			failure = "its member " + c.name + " changed while it was written";
+			return false;
+		}
+		return true;
+	};
+	if (write_zip_rewrite(plan, file_reader(in), sink, why))
+		return true;
+	if (why->empty())
+		*why = failure;
+	return false;
+}
+
+}  // namespace
+
+bool change_zip(report_run *run, const std::string &path, int *archive, const flags_change &change)
+{
+	const int fd = *archive;
+	const long long size = file_size(fd);
+	zip_plan plan;
+	std::string error;
+	std::vector<bool> used(run->settings.members.size());
+	bool all_good = true;
+	const bool planned = size >= 0 &&
+	    plan_zip_rewrite(
+		file_reader(fd), size,
+		[&](const zip_member &member) { return selects(run, member.name, &used); },
+		[&](const zip_member &member, const std::string &why) {
+			complain(&run->printer, shown_name(path, &member.name), why);
+			all_good = false;
+		},
+		&plan, &error);
+	if (!planned) {
+		complain(&run->printer, path, size < 0 ? system_message() : error);
+		return false;
+	}
+	all_good = check_archive_patterns(run, path, used) && all_good;
+
+	// Each member read whole and checked before anything is written: its
+	// header, then, where its flags change, its data against its CRC-32 and
+	// size, and what it becomes.
+	inflation_owner stream = make_inflation();
+	if (!stream) {
+		complain(&run->printer, path, "out of memory");
+		return false;
+	}
+	std::vector<checked_member> members;
+	std::vector<unsigned char> piece;
+	for (zip_change &c : plan.changes) {
+		const std::string_view name = c.name;
+		checked_member member = { c, {}, false };
+		if (!check_member_header(run, path, fd, c, stream.get(), &piece, &member.header)) {
+			all_good = false;
+			continue;
+		}
+		const uint32_t flags = apply_change(change, member.header.flags);
+		member.changes = flags != member.header.flags;
+		member.header.flags = flags;
+		std::string why;
+		uint32_t old_crc;
+		const auto discard = [](const void *, std::size_t) { return true; };
+		if (member.changes &&
+		    !new_data(fd, c, flags, stream.get(), discard, &old_crc, &member.change.new_crc,
+			&member.change.new_compressed, &piece, &why)) {
+			complain(&run->printer, shown_name(path, &name), why);
+			all_good = false;
+			continue;
+		}
+		if (member.changes && old_crc != c.crc) {
+			complain(&run->printer, shown_name(path, &name),
+			    "its data fails its CRC-32: it is damaged already, and is left as it is");
+			all_good = false;
+			continue;
+		}
+		members.push_back(member);
+	}
+	// The plan keeps the members that change; the others keep their bytes.
+	plan.changes.clear();
+	std::vector<uint32_t> new_flags;
+	for (const checked_member &member : members)
+		if (member.changes) {
+			plan.changes.push_back(member.change);
+			new_flags.push_back(member.header.flags);
+		}
+
+	// Each member's row is made before the archive is replaced, its skins
+	// read from the archive as it was (the data stay but for the flags),
+	// and told once it is.
+	run->printer.holding = true;
+	for (const checked_member &member : members)
+		all_good = report_member(run, path, fd, member.change, member.header,
+			       stream.get()) &&
+		    all_good;
+	run->printer.holding = false;
+	if (!plan.changes.empty()) {
+		output_file out;
+		replace_refusal refusal;
+		if (!create_replacement(path.c_str(), &out, &refusal)) {
+			drop_rows(&run->printer);
+			complain(&run->printer, path, refusal_text(refusal));
+			return false;
+		}
+		if (!write_archive(fd, out.fd, plan, new_flags, stream.get(), &error)) {
+			discard_output(&out);
+			drop_rows(&run->printer);
+			complain(&run->printer, path,
+			    "cannot write its new archive: " + error + "; it is left as it was");
+			return false;
+		}
+		// From the rename to the rows, interrupts wait.
+		deferred_interrupts deferred{};
+		if (!commit_output(&out, &deferred, archive)) {
+			error = system_message();
+			drop_rows(&run->printer);
+			allow_interrupts(deferred);
+			complain(&run->printer, path,
+			    "cannot replace it: " + error + "; it is left as it was");
+			return false;
+		}
+		if (interrupt_waiting())
+			write_rows(&run->printer, write_before_ending);
+		allow_interrupts(deferred);
+	}
+	write_rows(&run->printer);
+	return all_good;
+}

@@ -1,0 +1,21 @@
+// The names of tevrin-flags' command line: each reported, or changed in
+// place, whatever it is (a model, an archive, a folder, anything else).
+// Each problem is said on standard error where it is found, and the other
+// models are still reported.
+#pragma once
+
+#include <string>
+
+#include "flags/run/run.h"
+#include "flags/change/expression.h"
+
+// Reports what `path` holds: a model, or an archive of them (PAK or zip),
+// whatever its name; a folder, with `recursive`, by every model and archive
+// below it. False when anything failed.
+bool report_path(report_run *run, const std::string &path);
+
+// Changes the flags field of the model file `path` by `change`, with one
+// positioned write of its four bytes, and reports it with its new value;
+// in a PAK archive, of each member --member selects. A zip archive, a PAK
+// without --member and a folder are refused. False when anything failed.
+bool change_and_report_path(report_run *run, const std::string &path, const flags_change &change);

@@ -1,0 +1,66 @@
+#include "flags/read/file.h"
+
+#include <cerrno>
+#include <new>
+
+#include "base/platform.h"
+#include "base/read_at.h"
+#include "base/system_message.h"
+#include "flags/read/pak.h"
+#include "flags/read/zip.h"
+#include "format/pak.h"
+#include "format/zip.h"
+
+bool check_file_start(report_run *run, const std::string &path, int fd, file_start *start)
+{
+	const long long size = read_at(fd, start->bytes, sizeof start->bytes, 0);
+	if (size < 0) {
+		// A pipe swapped in for a file since the folder was listed.
+		complain(&run->printer, path,
+		    errno == ESPIPE ? std::string("is not a regular file") : system_message());
+		return false;
+	}
+	start->size = static_cast<std::size_t>(size);
+	return true;
+}
+
+model_place place_of_file(const report_run *run, int fd)
+{
+	model_place place;
+	place.size = run->settings.check ? file_size(fd) : 0;
+	return place;
+}
+
+static bool report_open_file(report_run *run, const std::string &path, int fd, bool named)
+{
+	file_start start;
+	if (!check_file_start(run, path, fd, &start))
+		return false;
+	if (looks_like_pak(start.bytes, start.size))
+		return report_pak(run, path, fd, start, named);
+	mdl_header header;
+	if (read_mdl_header(start.bytes, start.size, &header) == header_problem::NOT_A_MODEL) {
+		// A zip is told by its last bytes, whatever its first.
+		bool zip;
+		const bool reported = report_zip(run, path, fd, named, &zip);
+		if (zip)
+			return reported;
+		if (starts_as_zip(start.bytes, start.size)) {
+			complain(&run->printer, path,
+			    "broken zip archive: it has no end of its directory");
+			return false;
+		}
+	}
+	return check_model_header(run, path, nullptr, start, &header) &&
+	    report_model(run, path, nullptr, header, place_of_file(run, fd), file_reader(fd));
+}
+
+bool report_file(report_run *run, const std::string &path, int fd, bool named)
+{
+	try {
+		return report_open_file(run, path, fd, named);
+	} catch (const std::bad_alloc &) {
+		complain(&run->printer, path, "out of memory");
+		return false;
+	}
+}

@@ -1,0 +1,74 @@
+#include "flags/read/model.h"
+
+#include <vector>
+
+#include "flags/facts/notes.h"
+#include "format/skins.h"
+
+namespace {
+
+// Why a file holds no model whose flags can be read, as the messages say
+// it.
+std::string problem_text(header_problem problem, const mdl_header &header)
+{
+	switch (problem) {
+	case header_problem::NOT_A_MODEL:
+		return "not a Quake model";
+	case header_problem::TOO_SHORT:
+		return "too short to be a model";
+	case header_problem::WRONG_VERSION:
+		return std::string("not a Quake model: ") + header.format + " of version " +
+		    std::to_string(header.version);
+	case header_problem::QTEST:
+		return "QTest model: no flags field";
+	case header_problem::HALF_LIFE:
+		return "Half-Life model: its flags are at offset 136";
+	case header_problem::NONE:
+		break;
+	}
+	return "";
+}
+
+}  // namespace
+
+std::string shown_name(std::string_view file, const std::string_view *member)
+{
+	std::string shown(file);
+	if (member != nullptr)
+		shown.append(":").append(*member);
+	return shown;
+}
+
+bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
+    const file_start &start, mdl_header *header)
+{
+	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
+	if (problem != header_problem::NONE)
+		complain(&run->printer, shown_name(file, member), problem_text(problem, *header));
+	return problem == header_problem::NONE;
+}
+
+bool report_model(report_run *run, std::string_view file, const std::string_view *member,
+    const mdl_header &header, const model_place &place, const byte_reader &read)
+{
+	const run_settings &settings = run->settings;
+	model_row row;
+	row.file = file;
+	row.in_archive = member != nullptr;
+	if (member != nullptr)
+		row.member = *member;
+	row.header = header;
+	row.names = header.known->hexen2 ? game::HEXEN2 : settings.names;
+	row.place = place;
+	std::vector<check_note> notes;
+	if (settings.check) {
+		skin_census skins;
+		const skins_problem problem = census_of_skins(header, place.size, read, &skins);
+		notes = notes_for(header, row.names, problem, skins);
+		if (settings.one_engine)
+			keep_notes_of(&notes, settings.only);
+		row.notes = &notes;
+	}
+	print_row(&run->printer, row, read);
+	return !settings.strict || notes.empty();
+}

@@ -1,0 +1,102 @@
+#include "flags/read/pak.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/platform.h"
+#include "base/read_at.h"
+#include "base/system_message.h"
+#include "flags/run/patterns.h"
+#include "flags/read/reads.h"
+
+// A PAK directory is read this much at a time: 1024 entries.
+static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
+
+bool for_each_pak_member(int fd, const file_start &start,
+    const std::function<void(const pak_member &)> &check,
+    const std::function<void(const pak_member &)> &visit, pak_layout *layout, std::string *error)
+{
+	layout->size = file_size(fd);
+	if (layout->size < 0) {
+		*error = system_message();
+		return false;
+	}
+	if (!read_pak_header(start.bytes, start.size, layout->size, &layout->offset,
+		&layout->length, error))
+		return false;
+	std::vector<unsigned char> block(std::min<std::size_t>(layout->length, DIRECTORY_BLOCK));
+	std::vector<pak_member> members;
+	const bool one_block = layout->length <= DIRECTORY_BLOCK;
+	for (const auto *each : { &check, &visit }) {
+		for (uint32_t at = 0; at < layout->length;
+		     at += static_cast<uint32_t>(block.size())) {
+			const std::size_t n = std::min<std::size_t>(block.size(),
+			    layout->length - at);
+			// A directory of one block is read once; a longer one again,
+			// and checked again, since the archive may have changed.
+			if ((!one_block || each == &check) &&
+			    (!read_exactly_at(fd, block.data(), n, layout->offset + at,
+				 "its directory", error) ||
+				!read_pak_directory(block.data(), n, layout->size, &members, error,
+				    at / PAK_ENTRY_SIZE + 1)))
+				return false;
+			if (*each)
+				for (const pak_member &member : members)
+					(*each)(member);
+		}
+	}
+	return true;
+}
+
+bool check_member_start(report_run *run, const std::string &path, int fd, const pak_member &member,
+    file_start *start)
+{
+	start->size = std::min<std::size_t>(member.length, sizeof start->bytes);
+	const long long n = read_at(fd, start->bytes, start->size, member.offset);
+	if (n == static_cast<long long>(start->size))
+		return true;
+	if (n < 0)
+		complain(&run->printer, shown_name(path, &member.name), system_message());
+	else
+		complain(&run->printer, path, "ends inside member " + std::string(member.name));
+	return false;
+}
+
+model_place place_of(const pak_member &member)
+{
+	model_place place;
+	place.kind = place_kind::PAK_MEMBER;
+	place.offset = member.offset;
+	place.size = member.length;
+	return place;
+}
+
+bool report_pak(report_run *run, const std::string &path, int fd, const file_start &start,
+    bool named)
+{
+	std::vector<bool> used(run->settings.members.size());
+	bool all_good = true;
+	pak_layout layout;
+	std::string error;
+	const bool read = for_each_pak_member(
+	    fd, start, nullptr,
+	    [&](const pak_member &member) {
+		    // One positioned read of its header, and of its skins for
+		    // --check, inside the member and no further.
+		    file_start member_start;
+		    mdl_header header;
+		    if (!selects(run, member.name, &used))
+			    return;
+		    all_good = check_member_start(run, path, fd, member, &member_start) &&
+			check_model_header(run, path, &member.name, member_start, &header) &&
+			report_model(run, path, &member.name, header, place_of(member),
+			    file_reader(fd, member.offset)) &&
+			all_good;
+	    },
+	    &layout, &error);
+	if (!read)
+		complain(&run->printer, path, error);
+	if (read && named)
+		all_good = check_archive_patterns(run, path, used) && all_good;
+	return read && all_good;
+}
