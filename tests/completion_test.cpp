@@ -9,10 +9,10 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "flags/change/expression.h"
 #include "completions/words.h"
-#include "tevrin-flags/options.h"
+#include "flags/change/expression.h"
 #include "run_tevrin.h"
+#include "tevrin-flags/options.h"
 
 namespace {
 

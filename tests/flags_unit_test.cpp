@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "flags/change/expression.h"
 #include "flags/facts/effects.h"
 #include "flags/output/columns.h"
 #include "flags/output/rows.h"
-#include "flags/change/expression.h"
 #include "format/json.h"
-#include "tevrin-flags/options.h"
 #include "test_bytes.h"
+#include "tevrin-flags/options.h"
 
 namespace {
 

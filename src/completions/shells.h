@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "completions/words.h"
 #include "completions/completions.h"
+#include "completions/words.h"
 
 std::string bash_script(const completion_words &words, completed_program program);
 std::string zsh_script(const completion_words &words, completed_program program);

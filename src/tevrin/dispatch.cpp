@@ -13,9 +13,9 @@
 #include "checks/model_name.h"
 #include "checks/rewrite_checks.h"
 #include "format/names.h"
+#include "model_flag/model_flag.h"
 #include "tevrin/help.h"
 #include "tevrin/switches.h"
-#include "model_flag/model_flag.h"
 
 // The about switch is "/" and an inverted question mark, in whichever
 // encoding the command line arrived. On Windows, whose command line is read

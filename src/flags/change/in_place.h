@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "flags/run/run.h"
 #include "flags/change/expression.h"
+#include "flags/run/run.h"
 #include "format/mdl_header.h"
 
 // Changes the flags field of the model of `file` (and `member`) whose

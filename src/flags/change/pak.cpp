@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "flags/run/patterns.h"
 #include "flags/change/in_place.h"
 #include "flags/read/pak.h"
+#include "flags/run/patterns.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "flags/run/run.h"
 #include "flags/change/expression.h"
 #include "flags/read/model.h"
+#include "flags/run/run.h"
 
 // Changes the flags of each member of the PAK archive `path`, open for
 // writing as `fd` and locked, that --member selects, in place: a member

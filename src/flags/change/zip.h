@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "flags/run/run.h"
 #include "flags/change/expression.h"
+#include "flags/run/run.h"
 
 // Changes the flags of each model member of the zip archive `path`, open
 // for writing as `fd` and locked, that --member selects: each member is

@@ -2,13 +2,13 @@
 
 #include "base/system.h"
 #include "base/system_message.h"
-#include "flags/read/file.h"
-#include "flags/find/folder.h"
 #include "flags/change/in_place.h"
 #include "flags/change/pak.h"
-#include "flags/find/walk.h"
-#include "flags/read/zip.h"
 #include "flags/change/zip.h"
+#include "flags/find/folder.h"
+#include "flags/find/walk.h"
+#include "flags/read/file.h"
+#include "flags/read/zip.h"
 #include "format/pak.h"
 
 namespace {

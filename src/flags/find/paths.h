@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "flags/run/run.h"
 #include "flags/change/expression.h"
+#include "flags/run/run.h"
 
 // Reports what `path` holds: a model, or an archive of them (PAK or zip),
 // whatever its name; a folder, with `recursive`, by every model and archive

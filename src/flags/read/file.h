@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "flags/run/run.h"
 #include "flags/read/model.h"
+#include "flags/run/run.h"
 
 // Reads the first bytes of the file `path` open as `fd`. False after
 // saying why it cannot.

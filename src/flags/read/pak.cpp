@@ -6,8 +6,8 @@
 #include "base/platform.h"
 #include "base/read_at.h"
 #include "base/system_message.h"
-#include "flags/run/patterns.h"
 #include "flags/read/reads.h"
+#include "flags/run/patterns.h"
 
 // A PAK directory is read this much at a time: 1024 entries.
 static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;

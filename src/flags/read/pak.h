@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "flags/run/run.h"
 #include "flags/read/model.h"
+#include "flags/run/run.h"
 #include "format/pak.h"
 
 // Where a PAK's directory is, and how large the archive is.

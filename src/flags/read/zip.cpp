@@ -5,8 +5,8 @@
 
 #include "base/platform.h"
 #include "base/read_at.h"
-#include "flags/run/patterns.h"
 #include "flags/read/zip_member.h"
+#include "flags/run/patterns.h"
 
 zip_end find_end(int fd, long long size, zip_directory *directory, std::string *error)
 {
