@@ -21,7 +21,8 @@ target_include_directories(tevrin_base PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/genera
 # The bridge's imports (bridge.cpp) are linked into the module itself: a
 # library's object that nothing calls into would be left out, and the
 # JavaScript of each with it.
-add_executable(tevrin-web src/web/web.cpp src/web/bridge.cpp)
+add_executable(tevrin-web src/web/report.cpp src/web/facts.cpp src/web/change.cpp
+  src/web/view.cpp src/web/reply.cpp src/web/bridge.cpp)
 target_link_libraries(tevrin-web PRIVATE tevrin_flags_change)
 set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin-module SUFFIX .js)
 target_link_options(tevrin-web PRIVATE
@@ -48,13 +49,16 @@ add_custom_command(OUTPUT "${TEVRIN_SITE_DIR}/tevrin.js"
   VERBATIM)
 add_custom_target(tevrin-site ALL DEPENDS "${TEVRIN_SITE_DIR}/tevrin.js")
 
-# The page's own files, with the version.
+# The page's own files, with the version. Its scripts, in the order the page
+# loads them: the bridge to the module, the view, the page's state, and
+# its parts by job.
+set(TEVRIN_SCRIPTS bridge.js view.js page.js table.js viewer.js save.js open.js)
 configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)
-foreach(file bridge.js view.js page.js style.css palette.lmp)
+foreach(file ${TEVRIN_SCRIPTS} style.css)
   configure_file(web/${file} "${TEVRIN_SITE_DIR}/${file}" COPYONLY)
 endforeach()
 configure_file(web/palette-COPYING "${TEVRIN_SITE_DIR}/COPYING" COPYONLY)
 
-install(FILES "${TEVRIN_SITE_DIR}/index.html" "${TEVRIN_SITE_DIR}/bridge.js" "${TEVRIN_SITE_DIR}/view.js" "${TEVRIN_SITE_DIR}/page.js"
-  "${TEVRIN_SITE_DIR}/style.css" "${TEVRIN_SITE_DIR}/tevrin.js"
-  "${TEVRIN_SITE_DIR}/palette.lmp" "${TEVRIN_SITE_DIR}/COPYING" DESTINATION .)
+set(site_files index.html style.css tevrin.js COPYING ${TEVRIN_SCRIPTS})
+list(TRANSFORM site_files PREPEND "${TEVRIN_SITE_DIR}/")
+install(FILES ${site_files} DESTINATION .)

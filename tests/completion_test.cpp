@@ -205,7 +205,7 @@ TEST_P(Completion, OffersTheEffectsOfTheGameGivenAfterASignOrAComma)
 	for (std::size_t i = 0; i < words.games.size(); i++) {
 		const std::string key = words.games[i].word;
 		game g;
-		ASSERT_TRUE(game_keyed(key, &g));
+		ASSERT_TRUE(game_of_key(key, &g));
 		std::set<std::string> plus, after_comma;
 		for (const described_word &e : words.effects[i]) {
 			flags_change change;

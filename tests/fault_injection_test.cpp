@@ -201,6 +201,8 @@ class InjectFaults : public InTempDir {
 
 	void check_set_faults(const std::vector<std::string> &args, const std::string &file,
 	    const std::string &before, const std::string &after, const std::string &row);
+	void check_read_faults(const std::vector<std::string> &args, const std::string &file,
+	    const std::string &bytes);
 
 	std::string input, other;
 };
@@ -347,6 +349,69 @@ TEST_F(InjectFaults, SetChangesAZipMemberWholeOrNotAtAll)
 	ASSERT_EQ(run(args).out, row);
 	const std::string after = read("a.pk3");
 	check_set_faults(args, "a.pk3", before, after, row);
+}
+
+// tevrin-flags reading `file` (`bytes`), each of its reads failing in turn
+// with EIO: the failure is said as the system says it, as a problem of the
+// file, and alone (not as a file at fault, nor as a --member pattern that
+// selects nothing); a file of which a read failed is left as it is, and
+// what is reported of it is what a clean run reports.
+void InjectFaults::check_read_faults(const std::vector<std::string> &args, const std::string &file,
+    const std::string &bytes)
+{
+	program = tevrin_flags_path();
+	const Scenario s = { args, [&] { write(file, bytes); }, "", "" };
+	reset(s);
+	const Outcome clean = traced(s, { "-o", path("strace.log") });
+	ASSERT_EQ(clean.status, 0) << clean.err;
+	const std::string after = read(file);
+	std::vector<Call> reads;
+	for (const Call &call : calls_from(read("strace.log"), file))
+		if (call.name == "pread64" || call.name == "read")
+			reads.push_back(call);
+	ASSERT_FALSE(reads.empty());
+	const std::string said = "tevrin-flags: " + file + ": Input/output error\n";
+	for (const Call &call : reads) {
+		reset(s);
+		const Outcome o = traced(s,
+		    { "-o", "/dev/null", "-e",
+			"inject=" + call.name + ":error=EIO:when=" + std::to_string(call.nth) });
+		SCOPED_TRACE(call.line.substr(0, 100));
+		EXPECT_EQ(o.err, said);
+		EXPECT_EQ(o.status, 1);
+		EXPECT_EQ(read(file), bytes) << "a file that could not be read was changed";
+		// What was reported before the failure is what a clean run reports.
+		EXPECT_EQ(clean.out.compare(0, o.out.size(), o.out), 0) << o.out;
+		EXPECT_TRUE(o.out.empty() || o.out.back() == '\n') << o.out;
+	}
+	std::cout << shown(args) << ": " << reads.size() << " reads failed in turn\n";
+}
+
+TEST_F(InjectFaults, AReadThatFailsIsSaidAsTheSystemSaysIt)
+{
+	// A model file's header and skins.
+	check_read_faults({ "--check", "m.mdl" }, "m.mdl", input);
+	// A PAK archive's header, directory and members, reported and changed.
+	const std::string archive = pak(
+	    { { "progs/bolt.mdl", other }, { "progs/player.mdl", input } });
+	check_read_faults({ "--check", "-m", "progs/*", "pak0.pak" }, "pak0.pak", archive);
+	check_read_faults({ "--set", "+holey", "-m", "progs/*", "pak0.pak" }, "pak0.pak", archive);
+	// A zip archive's end record, directory, local header and data.
+	check_read_faults({ "--check", "-m", "progs/*", "a.pk3" }, "a.pk3",
+	    zip_of(parts(input, [](zip_parts &p) { p.name = "progs/player.mdl"; })));
+}
+
+TEST_F(InjectFaults, AReadThatFailsLeavesAZipArchiveAsItIs)
+{
+	NEEDS("python3");
+	// Deflated members, inflated as they are read, reported and changed.
+	write("bolt.mdl", other);
+	write("player.mdl", input);
+	zip_tool({ "make", "deflated", "a.pk3", "progs/bolt.mdl=bolt.mdl",
+	    "progs/player.mdl=player.mdl" });
+	const std::string archive = read("a.pk3");
+	check_read_faults({ "--check", "-m", "progs/*", "a.pk3" }, "a.pk3", archive);
+	check_read_faults({ "--set", "+holey", "-m", "progs/*", "a.pk3" }, "a.pk3", archive);
 }
 
 }  // namespace

@@ -327,6 +327,10 @@ Running InTempDir::start_run(const std::vector<std::string> &args, const std::st
 		ADD_FAILURE() << "pipe failed";
 		return running;
 	}
+	// Wine's own diagnostics are not the program's. Set here: between fork
+	// and exec, where another thread of the test may have held the
+	// allocator's lock, nothing may allocate.
+	setenv("WINEDEBUG", "-all", 0);
 	pid_t child = fork();
 	if (child == 0) {
 		// No controlling terminal: whatever the program would send to one
@@ -339,8 +343,6 @@ Running InTempDir::start_run(const std::vector<std::string> &args, const std::st
 		else
 			dup2(open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
 		dup2(err_pipe[1], 2);
-		// Wine's own diagnostics are not the program's.
-		setenv("WINEDEBUG", "-all", 0);
 		if (chdir(dir.c_str()) != 0)
 			_exit(126);
 		execvp(argv[0], argv.data());

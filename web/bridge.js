@@ -24,7 +24,7 @@ window.tevrinBridge = (() => {
   // browser gave one.
   const files = new Map();
   let nextFd = 3;
-  let collecting = null;  // the rows and messages of the report under way
+  let collecting = null;  // the rows and problems of the report under way
   let module = null;
   let session = 0;
   // Which session it is: a row of an older one is gone, and is asked of no
@@ -97,12 +97,16 @@ window.tevrinBridge = (() => {
       return f ? f.file.size : -1;
     },
 
-    write(fd, text) {
-      if (collecting) collecting.push({ message: text, fd });
-    },
+    // What the module would print: nothing of the page's (its rows and
+    // problems come as values).
+    write() {},
 
     takeRow(json) {
       if (collecting) collecting.push({ row: JSON.parse(json) });
+    },
+
+    takeProblem(json) {
+      if (collecting) collecting.push({ problem: JSON.parse(json) });
     },
 
     // Zip members, inflated by the browser: each stream keeps what it
@@ -199,22 +203,17 @@ window.tevrinBridge = (() => {
     imports,
     get bytesRead() { return imports.bytesRead; },
 
-    // Starts the module: the facts the interface shows, from it.
+    // Starts the module: the facts the interface shows, from it: the games
+    // ({key, name, effects: the 32 bits, {bit, name, note}}), the engines
+    // ({name, title}) and the endings of the files a folder is read by.
     async start() {
       // The module's code comes embedded in tevrin.js, in base64: given as
       // it is, nothing is fetched.
       const code = Uint8Array.from(atob(createTevrin.wasm), (c) => c.charCodeAt(0));
       module = await createTevrin({ tevrin: imports, wasmBinary: code });
       session = callNow('web_open', 'number', [], []);
-      const json = (name, ...args) =>
-        JSON.parse(callNow(name, 'string', ['number', ...args.map(() => 'number')], [session, ...args]));
-      const at = callNow('web_palette', 'number', [], []);
-      return {
-        engines: json('web_engines'),
-        effects: { quake: json('web_effects', 0), hexen2: json('web_effects', 1) },
-        endings: json('web_endings'),
-        palette: module.HEAPU8.slice(at, at + 768),
-      };
+      const json = (name) => JSON.parse(callNow(name, 'string', ['number'], [session]));
+      return { games: json('web_games'), engines: json('web_engines'), endings: json('web_endings') };
     },
 
     // Forgets every file and row, for a new report.
@@ -243,22 +242,31 @@ window.tevrinBridge = (() => {
         return got;
       });
       return { fd, rows: collected.filter((i) => i.row).map((i) => i.row),
-        messages: collected.filter((i) => !i.row).map((i) => i.message) };
+        problems: collected.filter((i) => i.problem).map((i) => i.problem) };
     },
 
-    // Examines row `id` of the session `of`: its first skin, {width,
-    // height, pixels} (palette indices, copied), or {problem}; null when
-    // the session is gone.
+    // Examines row `id` of the session `of`: its skins, for its notes and
+    // its preview: {} or {problem}; null when the session is gone.
     async examine(id, of) {
-      return serial(async () => {
+      return serial(async () => of !== generation ? null :
+        JSON.parse(await callAsync('web_examine', 'string', ['number', 'number'], [session, id])));
+    },
+
+    // The preview of row `id` of the session `of` with the flags `value`, as
+    // engine `only` (-1: the game's own) draws it: {width, height, rgba,
+    // engine, see_through}; {} for a row without one; null when the session
+    // is gone.
+    async preview(id, of, value, only) {
+      return serial(() => {
         if (of !== generation) return null;
-        const reply = JSON.parse(await callAsync('web_examine', 'string', ['number', 'number'],
-          [session, id]));
-        if (reply.problem) return { problem: reply.problem };
-        // The indices are the module's until its next call: copied now.
-        const n = reply.width * reply.height;
-        return { width: reply.width, height: reply.height,
-          pixels: module.HEAPU8.slice(reply.pixels, reply.pixels + n) };
+        const reply = JSON.parse(callNow('web_preview', 'string', ['number', 'number', 'number', 'number'],
+          [session, id, value, only]));
+        if (reply.pixels === undefined) return reply;
+        // The pixels are the module's until its next call: copied now.
+        const n = 4 * reply.width * reply.height;
+        return { width: reply.width, height: reply.height, engine: reply.engine,
+          see_through: reply.see_through,
+          rgba: new Uint8ClampedArray(module.HEAPU8.slice(reply.pixels, reply.pixels + n).buffer) };
       });
     },
 
@@ -277,16 +285,23 @@ window.tevrinBridge = (() => {
         [session, expression, value, hexen2 ? 1 : 0]));
     },
 
-    // The zip archive of `fd` with the flags `changed` gives its rows (each
-    // {id, value}), assembled from slices of the file as it is and the
-    // members made anew (deflated here by the browser): {blob, problems},
-    // the blob null when nothing could be made.
-    async zipBlob(fd, changed) {
+    // The change of the file `fd` that the rows `changed` (each {id, value})
+    // make, as the module plans it: {writes, refused, problems} (a model
+    // file's or a PAK's: each write {id, at, bytes}), or, for a zip archive,
+    // {blob, refused, problems}: the archive assembled from slices of the
+    // file as it is and the members made anew (deflated here by the
+    // browser), the blob null when nothing could be made. `refused`: the
+    // rows that cannot change, {id, why}; `problems`: of the file, as
+    // values.
+    async plan(fd, changed) {
       const f = files.get(fd);
       return serial(async () => {
-        const plan = JSON.parse(await callAsync('web_zip_plan', 'string',
-          ['number', 'number', 'string'],
-          [session, fd, changed.map((r) => `${r.id}:${r.value >>> 0}`).join(',')]));
+        const room = callNow('web_change_room', 'number', ['number', 'number'], [session, changed.length]);
+        new Float64Array(module.HEAPU8.buffer, room, 2 * changed.length)
+          .set(changed.flatMap((r) => [r.id, r.value >>> 0]));
+        const plan = JSON.parse(await callAsync('web_change_plan', 'string',
+          ['number', 'number', 'string'], [session, fd, f.path]));
+        if (plan.kind === 'writes') return plan;
         for (const m of plan.members) {
           if (!m.deflate) continue;
           const deflated = await deflateBytes(module.HEAPU8.slice(m.at, m.at + m.size));
@@ -294,14 +309,15 @@ window.tevrinBridge = (() => {
             [session, m.k, deflated.length]);
           module.HEAPU8.set(deflated, at);
         }
-        if (plan.members.length === 0) return { blob: null, problems: plan.problems };
+        const done = { blob: null, refused: plan.refused, problems: plan.problems };
+        if (plan.members.length === 0) return done;
         const made = JSON.parse(await callAsync('web_zip_pieces', 'string', ['number'], [session]));
-        if (made.error) return { blob: null, problems: [...plan.problems, made.error] };
+        if (made.error) return { ...done, problems: [...plan.problems, { name: f.path, what: made.error }] };
         const parts = made.pieces.map(([kind, a, b]) =>
           kind === 0 ? f.file.slice(a, a + b) :
           kind === 1 ? module.HEAPU8.slice(made.bytes + a, made.bytes + a + b) :
           module.HEAPU8.slice(a, a + b));
-        return { blob: new Blob(parts, { type: 'application/zip' }), problems: plan.problems };
+        return { ...done, blob: new Blob(parts, { type: 'application/zip' }) };
       });
     },
 
@@ -309,8 +325,8 @@ window.tevrinBridge = (() => {
     // `fd` at `place` (as the row says: its kind, offset, size and, for a
     // deflated zip member, its stored size), read as one slice of the file
     // and inflated where it is deflated, for the view: {triangles, texture,
-    // frames: [{ends, positions}], skins: [{ends, pixels}], width, height,
-    // low, high}, or {problem}; null when the session is gone.
+    // frames: [{ends, positions}], width, height, low, high}, or {problem};
+    // null when the session is gone.
     async model(id, of, fd, place) {
       const f = files.get(fd);
       const start = place.kind === 'file' ? 0 : place.offset;
@@ -335,18 +351,30 @@ window.tevrinBridge = (() => {
         if (shape.problem) return shape;
         // Copied now: the module's memory moves as it grows.
         const floats = (address, count) => new Float32Array(module.HEAPU8.slice(address, address + 4 * count).buffer);
-        const corners = 3 * shape.triangles, pixels = shape.width * shape.height;
+        const corners = 3 * shape.triangles;
         return {
           triangles: shape.triangles, width: shape.width, height: shape.height, low: shape.low,
           high: shape.high, texture: floats(shape.texture, 2 * corners),
           frames: shape.frames.map(([ends, address]) => ({ ends, positions: floats(address, 3 * corners) })),
-          skins: shape.skins.map(([ends, address]) => ({ ends, pixels: module.HEAPU8.slice(address, address + pixels) })),
         };
       });
     },
 
+    // The skin of the model shown, row `id` of the session `of` with the
+    // flags `value`, as engine `only` (-1: the game's own) draws it: its
+    // images, [{ends, rgba}]; null when the session is gone.
+    async viewSkins(id, of, value, only, width, height) {
+      return serial(() => {
+        if (of !== generation) return null;
+        const skins = JSON.parse(callNow('web_view_skins', 'string', ['number', 'number', 'number', 'number'],
+          [session, id, value, only]));
+        const n = 4 * width * height;
+        return skins.map(([ends, address]) => ({ ends, rgba: module.HEAPU8.slice(address, address + n) }));
+      });
+    },
+
     // What engine `only` (-1: the game's own) does with the flags `value` of
-    // row `id`, for the view: {engine, rotate, holey, trail, caption}.
+    // row `id`, for the view: {engine, rotate, see_through, trail, caption}.
     async viewFacts(id, of, value, only) {
       return serial(() => of !== generation ? null :
         JSON.parse(callNow('web_view_facts', 'string', ['number', 'number', 'number', 'number'],

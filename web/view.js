@@ -1,11 +1,11 @@
 // The model in 3D, as the engines draw it, in a WebGL2 canvas: its frames
 // animated in order (a frame group by its intervals), its first skin (a
-// skin group by its intervals) coloured with the game's palette, nearest
-// neighbour, lit by a fixed light; turning about its vertical axis where
-// rotate says so; the palette indices holey cuts see-through; and, moving
-// around a circle, the trail the engine draws, as particles in the colours
-// of Quake's trails. What the model's flags do comes from the module
-// (bridge.js): this script only draws.
+// skin group by its intervals), nearest neighbour, lit by a fixed light;
+// turning about its vertical axis where rotate says so; and, moving around
+// a circle, the trail the engine draws, as particles. The skin in colour,
+// with what the engine makes see-through cut out, what the model's flags
+// do and how its trail looks all come from the module (bridge.js): this
+// script only draws.
 'use strict';
 
 window.tevrinView = (() => {
@@ -14,20 +14,6 @@ window.tevrinView = (() => {
   const BACKGROUND = [16, 40, 64];
   const FIELD_OF_VIEW = 40 * Math.PI / 180;
   const LIGHT = normalized([0.6, 0.3, 0.75]);
-
-  // The colours of the trails, by palette index: the ramp fire turns to
-  // smoke along (a rocket's starts at one of its first four, a grenade's at
-  // one of its last four), blood, and the tracers' pairs and runs.
-  const RAMP = [0x6d, 0x6b, 6, 5, 4, 3];
-  const TRAILS = {
-    rocket: { every: 1, life: 0.6, ramp: [0, 3] },
-    grenade: { every: 1, life: 0.6, ramp: [2, 5] },
-    gib: { every: 1, life: 0.6, colours: [67, 68, 69, 70], falls: true },
-    zomgib: { every: 3, life: 0.6, colours: [67, 68, 69, 70], falls: true },
-    tracer: { every: 1, life: 0.5, colours: [52, 60], alternate: true },
-    tracer2: { every: 1, life: 0.5, colours: [230, 238], alternate: true },
-    tracer3: { every: 1, life: 0.5, colours: [152, 153, 154, 155] },
-  };
 
   function normalized(v) {
     const n = Math.hypot(...v);
@@ -100,7 +86,7 @@ void main() {
   gl_Position = u_camera * world;
 }`;
   // Each triangle lit by its own normal, from the triangle itself; a texel
-  // holey cuts is left out, the background showing through.
+  // the engine makes see-through is left out, the background showing through.
   const MODEL_FRAGMENT = `#version 300 es
 precision mediump float;
 in vec2 v_texture;
@@ -139,28 +125,22 @@ void main() { colour = vec4(v_colour, 1.0); }`;
     const dots = program(gl, PARTICLE_VERTEX, PARTICLE_FRAGMENT);
     const positions = gl.createBuffer(), texture = gl.createBuffer(), particles = gl.createBuffer();
     const array = gl.createVertexArray(), particleArray = gl.createVertexArray();
-    let model = null, skins = [], palette = null, facts = { rotate: false, holey: [], trail: null };
+    let model = null, skins = [], images = [], facts = { rotate: false, see_through: [], trail: null };
     let clock = 0, turned = 0, playing = true, moving = false, moved = 0;
     let yaw = 0.6, pitch = 0.3, distance = 1;
     let last = null, frameCount = 0, firstDrawn = null;
     let sparks = [], spawned = 0, seed = 1;
     const random = () => (seed = (seed * 1103515245 + 12345) >>> 0) / 4294967296;
 
-    // The skin images as textures, holey's indices see-through.
+    // The skin's images as textures: {ends, rgba}, four bytes a pixel.
     function makeSkins() {
       for (const s of skins) gl.deleteTexture(s.texture);
-      skins = model.skins.map((s) => {
-        const rgba = new Uint8Array(4 * s.pixels.length);
-        for (let i = 0; i < s.pixels.length; i++) {
-          const index = s.pixels[i];
-          rgba.set([palette[3 * index], palette[3 * index + 1], palette[3 * index + 2],
-            facts.holey.includes(index) ? 0 : 255], 4 * i);
-        }
+      skins = images.map((s) => {
         const t = gl.createTexture();
         gl.bindTexture(gl.TEXTURE_2D, t);
         gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, model.width, model.height, 0, gl.RGBA,
-          gl.UNSIGNED_BYTE, rgba);
+          gl.UNSIGNED_BYTE, s.rgba);
         for (const [k, v] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
           [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]])
           gl.texParameteri(gl.TEXTURE_2D, k, v);
@@ -170,7 +150,8 @@ void main() { colour = vec4(v_colour, 1.0); }`;
 
     const centre = () => model.low.map((l, i) => (l + model.high[i]) / 2);
     const radius = () => Math.hypot(...model.high.map((h, i) => h - model.low[i])) / 2;
-    // Where the model goes round when it moves: twice its size across.
+    // Where the model goes round when it moves: a circle of 1.2 times its
+    // radius.
     const circle = () => 1.2 * radius();
 
     function frameAt(t, list) {
@@ -200,7 +181,7 @@ void main() { colour = vec4(v_colour, 1.0); }`;
 
     // The trail behind the model where it has moved by `step` seconds.
     function spawn(step, place) {
-      const trail = facts.trail && TRAILS[facts.trail];
+      const trail = facts.trail;
       const now = clock;
       sparks = sparks.filter((p) => now - p.born < p.life);
       if (!trail || !moving) return;
@@ -213,17 +194,19 @@ void main() { colour = vec4(v_colour, 1.0); }`;
         const pick = (list) => list[Math.floor(random() * list.length)];
         sparks.push({
           at: [origin[0] + (random() - 0.5) * r, origin[1] + (random() - 0.5) * r, origin[2] + random() * r],
-          born: now - step * i / count, life: trail.life, falls: !!trail.falls,
+          born: now - step * i / count, life: trail.life, falls: trail.falls, trail,
           ramp: trail.ramp ? trail.ramp[0] + Math.floor(random() * (trail.ramp[1] - trail.ramp[0] + 1)) : -1,
-          index: trail.colours ? (trail.alternate ? trail.colours[spawned % 2] : pick(trail.colours)) : 0,
+          colour: trail.ramp ? null : trail.alternate ? trail.colours[spawned % 2] : pick(trail.colours),
         });
       }
     }
 
+    // A particle of a ramp goes down it as it ages.
     function sparkColour(p) {
-      let index = p.index;
-      if (p.ramp >= 0) index = RAMP[Math.min(RAMP.length - 1, p.ramp + Math.floor((clock - p.born) / 0.1))];
-      return [palette[3 * index] / 255, palette[3 * index + 1] / 255, palette[3 * index + 2] / 255];
+      const ramp = p.trail.colours;
+      const colour = p.ramp < 0 ? p.colour :
+        ramp[Math.min(ramp.length - 1, p.ramp + Math.floor((clock - p.born) / p.trail.step))];
+      return colour.map((c) => c / 255);
     }
 
     function draw() {
@@ -305,11 +288,10 @@ void main() { colour = vec4(v_colour, 1.0); }`;
     // ready before the first model is chosen.
     (() => {
       const one = { triangles: 1, texture: new Float32Array(6), width: 1, height: 1,
-        low: [0, 0, 0], high: [1, 1, 1], frames: [{ ends: 0.1, positions: new Float32Array(9) }],
-        skins: [{ ends: 0.1, pixels: new Uint8Array(1) }] };
+        low: [0, 0, 0], high: [1, 1, 1], frames: [{ ends: 0.1, positions: new Float32Array(9) }] };
       model = one;
       model.corners = 3;
-      palette = new Uint8Array(768);
+      images = [{ ends: 0.1, rgba: new Uint8Array(4) }];
       gl.bindBuffer(gl.ARRAY_BUFFER, positions);
       gl.bufferData(gl.ARRAY_BUFFER, one.frames[0].positions, gl.STATIC_DRAW);
       gl.bindBuffer(gl.ARRAY_BUFFER, texture);
@@ -322,14 +304,14 @@ void main() { colour = vec4(v_colour, 1.0); }`;
     })();
 
     return {
-      // Shows `shown` ({frames: [{ends, positions}], texture, skins, width,
-      // height, low, high}) in the game's `colours`, with `told` (what the
-      // engine does with its flags); calls `drawn` once it is on the
-      // screen.
-      show(shown, colours, told, drawn) {
+      // Shows `shown` ({frames: [{ends, positions}], texture, width, height,
+      // low, high}) with the skin's images `skin` ([{ends, rgba}]) and
+      // `told` (what the engine does with its flags); calls `drawn` once it
+      // is on the screen.
+      show(shown, skin, told, drawn) {
         model = shown;
         model.corners = 3 * shown.triangles;
-        palette = colours;
+        images = skin;
         facts = told;
         clock = 0; turned = 0; moved = 0; sparks = []; spawned = 0; seed = 1;
         const all = new Float32Array(model.frames.length * model.corners * 3);
@@ -344,9 +326,11 @@ void main() { colour = vec4(v_colour, 1.0); }`;
         draw();
       },
       clear() { model = null; draw(); },
-      // What the engine does with the flags, anew (another engine, a value).
-      tell(told) {
+      // What the engine does with the flags, anew (another engine, a value),
+      // with the skin as it then draws it.
+      tell(told, skin) {
         facts = told;
+        images = skin;
         if (model) makeSkins();
         if (!facts.rotate) turned = 0;
       },

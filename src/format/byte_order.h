@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // The 16-, 32- and 64-bit integers at `bytes`.
 inline uint16_t little_endian_16(const unsigned char *bytes)
@@ -20,6 +21,16 @@ inline uint32_t little_endian_32(const unsigned char *bytes)
 inline uint64_t little_endian_64(const unsigned char *bytes)
 {
 	return little_endian_32(bytes) | uint64_t{ little_endian_32(bytes + 4) } << 32;
+}
+
+// The IEEE 754 float32 at `bytes`, as the models keep their coordinates
+// and intervals.
+inline float little_endian_float(const unsigned char *bytes)
+{
+	const uint32_t bits = little_endian_32(bytes);
+	float value;
+	memcpy(&value, &bits, sizeof value);
+	return value;
 }
 
 // Writes `value` at `bytes`, as the functions above read it.

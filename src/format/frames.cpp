@@ -5,23 +5,12 @@
 #include <cstring>
 
 #include "format/byte_order.h"
+#include "format/skins.h"
 
 namespace {
 
-// How long a frame of no group lasts: Quake animates its models at 10
-// frames a second.
-constexpr float SIMPLE_FRAME_SECONDS = 0.1f;
-
 // A packed vertex, and the bounds and name that start a simple frame.
 constexpr uint64_t PACKED = 4, FRAME_HEAD = 2 * PACKED + 16;
-
-float little_endian_float(const unsigned char *bytes)
-{
-	const uint32_t bits = little_endian_32(bytes);
-	float value;
-	memcpy(&value, &bits, sizeof value);
-	return value;
-}
 
 // The model read forward from an offset, within its size.
 struct cursor {
@@ -64,38 +53,6 @@ struct cursor {
 	}
 };
 
-// Passes over the skins, as format/skins.h says they lie.
-bool skip_skins(cursor *c, const mdl_header &header)
-{
-	if (header.skin_count < 1 || header.skin_width < 1 || header.skin_height < 1) {
-		*c->error = "its skins have no size";
-		return false;
-	}
-	const uint64_t image = uint64_t(header.skin_width) * uint64_t(header.skin_height);
-	for (int32_t skin = 0; skin < header.skin_count; skin++) {
-		int32_t type, count;
-		if (!c->int32(&type, "its skins"))
-			return false;
-		if (type == 0) {
-			if (!c->skip(image, "its skins"))
-				return false;
-			continue;
-		}
-		if (!c->int32(&count, "its skins"))
-			return false;
-		if (count < 1) {
-			*c->error = "a group of its skins has no image";
-			return false;
-		}
-		if (uint64_t(count) > (c->end - c->at) / (4 + image)) {
-			*c->error = "its skins run past the end of the model";
-			return false;
-		}
-		c->at += uint64_t(count) * (4 + image);
-	}
-	return true;
-}
-
 // One simple frame, read from `bytes`, its corners put into `frame` in the
 // order of `corners` (vertex numbers).
 void place_corners(const unsigned char *bytes, const std::vector<int32_t> &corners,
@@ -123,25 +80,15 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 		*error = "it is no model that can be drawn";
 		return false;
 	}
-	cursor c = { read, 0, static_cast<uint64_t>(model_size), error };
-	unsigned char head[88] = {};
-	if (!c.take(head, header.known->header_size, "its header"))
-		return false;
-	const bool rapo = header.known->header_size == 88;
-	float scale[3], origin[3];
-	for (int axis = 0; axis < 3; axis++) {
-		scale[axis] = little_endian_float(head + 8 + 4 * axis);
-		origin[axis] = little_endian_float(head + 20 + 4 * axis);
-		if (!std::isfinite(scale[axis]) || !std::isfinite(origin[axis])) {
+	const bool rapo = header.known->header_size == MDL_HEADER_MOST;
+	for (int axis = 0; axis < 3; axis++)
+		if (!std::isfinite(header.scale[axis]) || !std::isfinite(header.origin[axis])) {
 			*error = "its scale or origin is no number";
 			return false;
 		}
-	}
-	const int32_t vertices = static_cast<int32_t>(little_endian_32(head + 60));
-	const int32_t triangles = static_cast<int32_t>(little_endian_32(head + 64));
-	const int32_t frames = static_cast<int32_t>(little_endian_32(head + 68));
-	const int32_t skin_vertices = rapo ? static_cast<int32_t>(little_endian_32(head + 84)) :
-					     vertices;
+	const float *const scale = header.scale, *const origin = header.origin;
+	const int32_t vertices = header.vertex_count, triangles = header.triangle_count,
+		      frames = header.frame_count, skin_vertices = header.skin_vertex_count;
 	if (vertices < 1 || triangles < 1 || frames < 1 || skin_vertices < 1) {
 		*error = "it has no vertex, triangle or frame";
 		return false;
@@ -150,8 +97,23 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 		*error = "it has more triangles and frames than the page draws";
 		return false;
 	}
-	if (!skip_skins(&c, header))
+	if (static_cast<uint64_t>(model_size) < header.known->header_size) {
+		*error = "its header run past the end of the model";
 		return false;
+	}
+	long long skins_end = 0;
+	const skins_problem skins = walk_skins(
+	    header, model_size, read, [](const placed_image &) { return true; }, &skins_end);
+	if (skins != skins_problem::NONE) {
+		*error = skins == skins_problem::BAD_SIZE || skins == skins_problem::NO_SKIN ?
+		    "its skins have no size" :
+		    skins == skins_problem::BAD_GROUP ? "a group of its skins has no image" :
+		    skins == skins_problem::PAST_END  ? "its skins run past the end of the model" :
+							"reading its skins failed";
+		return false;
+	}
+	cursor c = { read, static_cast<uint64_t>(skins_end), static_cast<uint64_t>(model_size),
+		error };
 
 	// The skin vertices and the triangles, each read whole once the model
 	// is known to hold them.
@@ -250,7 +212,7 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 			clock = type != 0 && std::isfinite(interval) &&
 				start + interval > previous ?
 			    start + interval :
-			    clock + SIMPLE_FRAME_SECONDS;
+			    clock + DEFAULT_INTERVAL;
 			frame.ends = clock;
 			shape->frames.push_back(std::move(frame));
 		}

@@ -65,8 +65,8 @@ void start_member(inflation *stream, const byte_reader &read, long long offset, 
 }
 
 // Inflates up to `length` more bytes into `out`: the number, fewer where
-// the stream ends, or -1 when it is corrupt, ends before its compressed
-// bytes say it does, or cannot be read.
+// the stream ends; READ_CORRUPT when it is corrupt or ends before its
+// compressed bytes say it does, READ_FAILED when they cannot be read.
 static long long inflate_some(inflation *stream, unsigned char *out, std::size_t length)
 {
 	z_stream &z = stream->z;
@@ -76,13 +76,13 @@ static long long inflate_some(inflation *stream, unsigned char *out, std::size_t
 		if (z.avail_in == 0) {
 			const uint64_t left = stream->compressed - stream->taken;
 			if (left == 0)
-				return -1;
+				return READ_CORRUPT;
 			const std::size_t piece = left < PIECE ? static_cast<std::size_t>(left) :
 								 PIECE;
 			const long long n = stream->read(stream->in, piece,
 			    stream->start + static_cast<long long>(stream->taken));
 			if (n <= 0)
-				return -1;
+				return n == READ_FAILED ? READ_FAILED : READ_CORRUPT;
 			stream->taken += static_cast<uint64_t>(n);
 			z.next_in = stream->in;
 			z.avail_in = static_cast<uInt>(n);
@@ -91,7 +91,7 @@ static long long inflate_some(inflation *stream, unsigned char *out, std::size_t
 		if (status == Z_STREAM_END)
 			stream->ended = true;
 		else if (status != Z_OK && status != Z_BUF_ERROR)
-			return -1;
+			return READ_CORRUPT;
 	}
 	const std::size_t produced = length - z.avail_out;
 	stream->position += static_cast<long long>(produced);
@@ -101,13 +101,14 @@ static long long inflate_some(inflation *stream, unsigned char *out, std::size_t
 long long read_inflated(inflation *stream, void *buffer, std::size_t length, long long offset)
 {
 	if (offset < stream->position && !rewind_stream(stream))
-		return -1;
+		return READ_CORRUPT;
 	unsigned char skipped[4096];
 	while (stream->position < offset && !stream->ended) {
 		const long long gap = offset - stream->position;
-		if (inflate_some(stream, skipped,
-			std::min<std::size_t>(sizeof skipped, static_cast<std::size_t>(gap))) < 0)
-			return -1;
+		const long long n = inflate_some(stream, skipped,
+		    std::min<std::size_t>(sizeof skipped, static_cast<std::size_t>(gap)));
+		if (n < 0)
+			return n;
 	}
 	unsigned char *out = static_cast<unsigned char *>(buffer);
 	if (stream->position < offset)
@@ -118,7 +119,7 @@ long long read_inflated(inflation *stream, void *buffer, std::size_t length, lon
 	while (done < length && !stream->ended) {
 		const long long n = inflate_some(stream, out + done, std::min(length - done, MOST));
 		if (n < 0)
-			return -1;
+			return n;
 		done += static_cast<std::size_t>(n);
 	}
 	return static_cast<long long>(done);

@@ -27,7 +27,10 @@ void start_member(inflation *stream, const byte_reader &read, long long offset, 
 
 // Reads `length` bytes of the inflated member from `offset` into `buffer`,
 // inflating forward to them (and from the start again for an offset
-// already passed): the number read, fewer where the stream ends, or -1
-// when it is corrupt, ends before its compressed bytes say it does, or
-// cannot be read.
+// already passed): the number read, fewer where the stream ends;
+// READ_CORRUPT when it is corrupt or ends before its compressed bytes say
+// it does, READ_FAILED when they cannot be read (format/reader.h).
 long long read_inflated(inflation *stream, void *buffer, std::size_t length, long long offset);
+
+// What a message says of a deflated stream that is READ_CORRUPT.
+inline constexpr char CORRUPT_DEFLATED[] = "its deflated data is corrupt or ends early";

@@ -8,7 +8,7 @@
 static const model_format FORMATS[] = {
 	{ "IDPO", 6, MDL_HEADER_SIZE, false },
 	{ "MD16", 6, MDL_HEADER_SIZE, false },
-	{ "RAPO", 50, MDL_HEADER_SIZE + 4, true },
+	{ "RAPO", 50, MDL_HEADER_MOST, true },
 };
 
 // The .mdl files that have no flags field there.
@@ -44,16 +44,32 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 			return header_problem::TOO_SHORT;
 		memcpy(header->format, format.identifier, sizeof header->format);
 		header->version = int32_at(bytes + 4);
-		header->flags = little_endian_32(bytes + FLAG_OFFSET);
+		for (int axis = 0; axis < 3; axis++) {
+			header->scale[axis] = little_endian_float(bytes + 8 + 4 * axis);
+			header->origin[axis] = little_endian_float(bytes + 20 + 4 * axis);
+			header->eye[axis] = little_endian_float(bytes + 36 + 4 * axis);
+		}
+		header->radius = little_endian_float(bytes + 32);
 		header->skin_count = int32_at(bytes + 48);
 		header->skin_width = int32_at(bytes + 52);
 		header->skin_height = int32_at(bytes + 56);
+		header->vertex_count = int32_at(bytes + 60);
+		header->triangle_count = int32_at(bytes + 64);
+		header->frame_count = int32_at(bytes + 68);
+		header->sync_type = int32_at(bytes + 72);
+		header->flags = little_endian_32(bytes + FLAG_OFFSET);
+		header->size = little_endian_float(bytes + 80);
 		// Formats that share an identifier are told by their version.
 		header->known = nullptr;
 		for (const model_format &same : FORMATS)
 			if (memcmp(same.identifier, format.identifier, 4) == 0 &&
 			    same.version == header->version)
 				header->known = &same;
+		header->skin_vertex_count = header->vertex_count;
+		if (header->known != nullptr && header->known->header_size > MDL_HEADER_SIZE)
+			header->skin_vertex_count = size >= header->known->header_size ?
+			    int32_at(bytes + MDL_HEADER_SIZE) :
+			    0;
 		return header->known != nullptr ? header_problem::NONE :
 						  header_problem::WRONG_VERSION;
 	}

@@ -1,11 +1,12 @@
-// The header of a Quake model (.MDL), little-endian throughout: the
-// identifier and the version; the scale and origin, the bounding radius,
-// the eye position; the skin count and the skins' width and height (at 48,
-// 52 and 56); the vertex, triangle and frame counts and the sync type;
-// then, at offset 76, the 32-bit flags field, whose low byte is the flag
-// byte; and the model's size: 84 bytes in all. Hexen II's mission-pack
-// models add the count of their texture vertices, 88 bytes in all. The
-// skins follow the header (format/skins.h).
+// The header of a Quake model (.MDL), little-endian throughout: at 0 the
+// identifier and the version; at 8 the scale and at 20 the origin of its
+// packed vertices, at 32 the bounding radius, at 36 the eye position; at
+// 48 the skin count and the skins' width and height; at 60 the vertex,
+// triangle and frame counts, at 72 the sync type; at 76 the 32-bit flags
+// field, whose low byte is the flag byte; at 80 the model's size: 84 bytes
+// in all. Hexen II's mission-pack models add at 84 the count of their skin
+// vertices, 88 bytes in all. The skins follow the header (format/skins.h),
+// then the shape (format/frames.h).
 //
 // The formats that carry the flags field there: "IDPO" version 6 (Quake,
 // and Hexen II's original models), "MD16" version 6 (QuakeForge's, an IDPO
@@ -21,6 +22,12 @@
 inline constexpr long long FLAG_OFFSET = 76;
 inline constexpr std::size_t FLAGS_FIELD_SIZE = 4;
 inline constexpr std::size_t MDL_HEADER_SIZE = 84;
+// The longest header, RAPO's.
+inline constexpr std::size_t MDL_HEADER_MOST = 88;
+
+// How long a frame, or an image of a skin, lasts where no interval says:
+// Quake animates its models at 10 frames a second.
+inline constexpr float DEFAULT_INTERVAL = 0.1f;
 
 // A kind of model that the header's identifier and version announce.
 struct model_format {
@@ -36,6 +43,11 @@ struct mdl_header {
 	int32_t version;
 	uint32_t flags;
 	int32_t skin_count, skin_width, skin_height;
+	float scale[3], origin[3], radius, eye[3], size;
+	int32_t vertex_count, triangle_count, frame_count, sync_type;
+	// The skin vertices: RAPO's own count (0 where its header is cut
+	// short), the vertex count for the others.
+	int32_t skin_vertex_count;
 	const model_format *known = nullptr;  // the format it is; none for a wrong version
 };
 
@@ -45,7 +57,8 @@ struct mdl_header {
 enum class header_problem { NONE, NOT_A_MODEL, WRONG_VERSION, TOO_SHORT, QTEST, HALF_LIFE };
 
 // Reads the header from the first `size` bytes of a file (the start of a
-// model holds at least MDL_HEADER_SIZE of them). The identifier and the
+// model holds at least MDL_HEADER_SIZE of them, and RAPO's header
+// MDL_HEADER_MOST). The identifier and the
 // version are given even when the version is the wrong one, and for QTest
 // and Half-Life models, which need only their first 8 bytes to be known.
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header);

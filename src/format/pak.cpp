@@ -1,8 +1,10 @@
 #include "format/pak.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "format/byte_order.h"
+#include "format/mdl_header.h"
 
 static constexpr std::size_t NAME_SIZE = 56;
 
@@ -77,4 +79,53 @@ bool read_pak_directory(const unsigned char *directory, std::size_t size, long l
 		members->push_back(member);
 	}
 	return true;
+}
+
+void add_pak_range(pak_ranges *ranges, const pak_member &member)
+{
+	ranges->ranges.push_back({ member.offset, uint64_t{ member.offset } + member.length });
+}
+
+void sort_pak_ranges(pak_ranges *ranges)
+{
+	std::sort(ranges->ranges.begin(), ranges->ranges.end(),
+	    [](const pak_ranges::range &a, const pak_ranges::range &b) {
+		    return a.start < b.start;
+	    });
+	uint64_t first_end = 0, second_end = 0;
+	for (const pak_ranges::range &r : ranges->ranges) {
+		if (r.end > first_end) {
+			second_end = first_end;
+			first_end = r.end;
+		} else if (r.end > second_end) {
+			second_end = r.end;
+		}
+		ranges->greatest.push_back(first_end);
+		ranges->second.push_back(second_end);
+	}
+}
+
+// True when the bytes from `at` to `end` fall inside two members or more:
+// the member's own and another's.
+static bool shared(const pak_ranges &ranges, uint64_t at, uint64_t end)
+{
+	const auto after = std::lower_bound(ranges.ranges.begin(), ranges.ranges.end(), end,
+	    [](const pak_ranges::range &r, uint64_t value) { return r.start < value; });
+	const std::size_t before = static_cast<std::size_t>(after - ranges.ranges.begin());
+	return before > 0 && ranges.second[before - 1] > at;
+}
+
+const char *pak_field_refusal(const pak_member &member, uint32_t directory_offset,
+    uint32_t directory_length, const pak_ranges &ranges)
+{
+	const uint64_t at = uint64_t{ member.offset } + FLAG_OFFSET, end = at + FLAGS_FIELD_SIZE;
+	if (member.length < MDL_HEADER_SIZE)
+		return "too short to be a model";
+	if (at < PAK_HEADER_SIZE)
+		return "its flags field lies inside the archive's header";
+	if (at < uint64_t{ directory_offset } + directory_length && end > directory_offset)
+		return "its flags field lies inside the archive's directory";
+	if (shared(ranges, at, end))
+		return "its flags field lies inside another member";
+	return nullptr;
 }

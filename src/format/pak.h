@@ -41,3 +41,25 @@ bool read_pak_header(const unsigned char *bytes, std::size_t size, long long fil
 // without its NUL or a member outside the file.
 bool read_pak_directory(const unsigned char *directory, std::size_t size, long long file_size,
     std::vector<pak_member> *members, std::string *error, std::size_t first = 1);
+
+// Where the members of an archive lie, by their starts, with the two
+// greatest ends of those up to each: enough to tell whether bytes of one
+// member lie inside another. Each member's range is added, then they are
+// sorted once.
+struct pak_ranges {
+	struct range {
+		uint64_t start, end;
+	};
+	std::vector<range> ranges;
+	std::vector<uint64_t> greatest, second;  // of ranges[0..i]
+};
+void add_pak_range(pak_ranges *ranges, const pak_member &member);
+void sort_pak_ranges(pak_ranges *ranges);
+
+// Why the flags field of `member` may not be written where it lies, or
+// nullptr where it may: the member is too short to be a model, or the four
+// bytes lie inside the archive's header, its directory (at
+// `directory_offset`, `directory_length` bytes) or another member, as the
+// sorted `ranges` of every member say.
+const char *pak_field_refusal(const pak_member &member, uint32_t directory_offset,
+    uint32_t directory_length, const pak_ranges &ranges);

@@ -1,7 +1,5 @@
 #include "format/skins.h"
 
-#include <cstring>
-
 #include "format/byte_order.h"
 
 namespace {
@@ -9,61 +7,41 @@ namespace {
 // Images are read this much at a time.
 constexpr std::size_t BLOCK = 64 * 1024;
 
+// What a read that did not give `wanted` bytes means for the skins.
+skins_problem short_read(long long n)
+{
+	return n == READ_FAILED ? skins_problem::READ_FAILED :
+	    n == READ_CORRUPT   ? skins_problem::CORRUPT :
+				  skins_problem::PAST_END;
+}
+
 // The model, read forward from an offset, within its size.
 struct cursor {
 	const byte_reader &read;
 	long long at, end;
 
+	// Reads `size` bytes there.
+	skins_problem take(void *buffer, long long size)
+	{
+		if (end - at < size)
+			return skins_problem::PAST_END;
+		const long long n = read(buffer, static_cast<std::size_t>(size), at);
+		if (n != size)
+			return short_read(n);
+		at += size;
+		return skins_problem::NONE;
+	}
+
 	// Reads a little-endian int32 there.
 	skins_problem int32(int32_t *value)
 	{
 		unsigned char bytes[4];
-		if (end - at < 4)
-			return skins_problem::PAST_END;
-		const long long n = read(bytes, sizeof bytes, at);
-		if (n != 4)
-			return n < 0 ? skins_problem::READ_FAILED : skins_problem::PAST_END;
-		at += 4;
-		*value = static_cast<int32_t>(little_endian_32(bytes));
-		return skins_problem::NONE;
+		const skins_problem problem = take(bytes, sizeof bytes);
+		if (problem == skins_problem::NONE)
+			*value = static_cast<int32_t>(little_endian_32(bytes));
+		return problem;
 	}
 };
-
-// Counts the two indices in one image of `size` bytes, and notes it in the
-// census as `id`.
-skins_problem count_image(cursor *c, long long size, skin_image id, skin_census *census,
-    unsigned char *block)
-{
-	if (c->end - c->at < size)
-		return skins_problem::PAST_END;
-	uint64_t zeros = 0, whites = 0;
-	for (long long left = size; left > 0;) {
-		const std::size_t piece = left < static_cast<long long>(BLOCK) ?
-		    static_cast<std::size_t>(left) :
-		    BLOCK;
-		const long long n = c->read(block, piece, c->at);
-		if (n != static_cast<long long>(piece))
-			return n < 0 ? skins_problem::READ_FAILED : skins_problem::PAST_END;
-		for (std::size_t i = 0; i < piece; i++) {
-			zeros += block[i] == 0;
-			whites += block[i] == 255;
-		}
-		c->at += n;
-		left -= n;
-	}
-	census->images++;
-	const auto note = [id](uint64_t *count, std::vector<skin_image> *first) {
-		if ((*count)++ < CENSUS_NAMED)
-			first->push_back(id);
-	};
-	if (whites == 0)
-		note(&census->without_255, &census->first_without_255);
-	if (zeros == 0)
-		note(&census->without_0, &census->first_without_0);
-	if (whites == 0 && zeros == 0)
-		note(&census->without_either, &census->first_without_either);
-	return skins_problem::NONE;
-}
 
 // The pixels of each image of the model's skins, or why it has none.
 skins_problem image_size_of(const mdl_header &header, long long *size)
@@ -79,42 +57,99 @@ skins_problem image_size_of(const mdl_header &header, long long *size)
 	return skins_problem::NONE;
 }
 
+// Counts the two indices in one image of `size` bytes at `image.offset`,
+// and notes it in the census.
+skins_problem count_image(const byte_reader &read, const placed_image &image, long long size,
+    skin_census *census, std::vector<unsigned char> *block)
+{
+	uint64_t zeros = 0, whites = 0;
+	for (long long at = image.offset, left = size; left > 0;) {
+		const std::size_t piece = left < static_cast<long long>(block->size()) ?
+		    static_cast<std::size_t>(left) :
+		    block->size();
+		const long long n = read(block->data(), piece, at);
+		if (n != static_cast<long long>(piece))
+			return short_read(n);
+		for (std::size_t i = 0; i < piece; i++) {
+			zeros += (*block)[i] == 0;
+			whites += (*block)[i] == 255;
+		}
+		at += n;
+		left -= n;
+	}
+	census->images++;
+	const auto note = [&image](uint64_t *count, std::vector<skin_image> *first) {
+		if ((*count)++ < CENSUS_NAMED)
+			first->push_back(image.id);
+	};
+	if (whites == 0)
+		note(&census->without_255, &census->first_without_255);
+	if (zeros == 0)
+		note(&census->without_0, &census->first_without_0);
+	if (whites == 0 && zeros == 0)
+		note(&census->without_either, &census->first_without_either);
+	return skins_problem::NONE;
+}
+
 }  // namespace
 
-skins_problem census_of_skins(const mdl_header &header, long long model_size,
-    const byte_reader &read, skin_census *census)
+skins_problem walk_skins(const mdl_header &header, long long model_size, const byte_reader &read,
+    const std::function<bool(const placed_image &image)> &visit, long long *end)
 {
-	*census = skin_census{};
 	long long image_size;
 	if (skins_problem problem = image_size_of(header, &image_size);
 	    problem != skins_problem::NONE)
 		return problem;
 	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };
+	std::vector<unsigned char> intervals;
+	for (uint32_t skin = 0; skin < static_cast<uint32_t>(header.skin_count); skin++) {
+		int32_t type, count = 1;
+		skins_problem problem = c.int32(&type);
+		if (problem == skins_problem::NONE && type != 0)
+			problem = c.int32(&count);
+		if (problem != skins_problem::NONE)
+			return problem;
+		if (type != 0 && count < 1)
+			return skins_problem::BAD_GROUP;
+		// Each image of a group needs its interval and its pixels.
+		const long long each = type != 0 ? 4 + image_size : image_size;
+		if ((c.end - c.at) / each < count)
+			return skins_problem::PAST_END;
+		intervals.resize(type != 0 ? 4 * static_cast<std::size_t>(count) : 0);
+		if (type != 0 &&
+		    (problem = c.take(intervals.data(), 4LL * count)) != skins_problem::NONE)
+			return problem;
+		for (int32_t i = 0; i < count; i++) {
+			const placed_image image = { { skin, type != 0 ? i : -1 }, count, c.at,
+				type != 0 ? little_endian_float(intervals.data() + 4 * i) : 0 };
+			c.at += image_size;
+			if (!visit(image))
+				return skins_problem::NONE;
+		}
+	}
+	*end = c.at;
+	return skins_problem::NONE;
+}
+
+skins_problem census_of_skins(const mdl_header &header, long long model_size,
+    const byte_reader &read, skin_census *census)
+{
+	*census = skin_census{};
+	long long image_size = 0, end;
+	if (skins_problem problem = image_size_of(header, &image_size);
+	    problem != skins_problem::NONE)
+		return problem;
 	std::vector<unsigned char> block(static_cast<std::size_t>(
 	    image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK));
-	for (uint32_t skin = 0; skin < static_cast<uint32_t>(header.skin_count); skin++) {
-		int32_t type, count;
-		skins_problem problem = c.int32(&type);
-		if (problem != skins_problem::NONE)
-			return problem;
-		if (type == 0) {
-			problem = count_image(&c, image_size, { skin, -1 }, census, block.data());
-		} else if ((problem = c.int32(&count)) != skins_problem::NONE) {
-			return problem;
-		} else if (count < 1 || (c.end - c.at) / (4 + image_size) < count) {
-			// Each image of the group needs its interval and its pixels.
-			return count < 1 ? skins_problem::BAD_GROUP : skins_problem::PAST_END;
-		} else {
-			c.at += 4LL * count;
-			for (int32_t image = 0; image < count && problem == skins_problem::NONE;
-			     image++)
-				problem = count_image(&c, image_size, { skin, image }, census,
-				    block.data());
-		}
-		if (problem != skins_problem::NONE)
-			return problem;
-	}
-	return skins_problem::NONE;
+	skins_problem counted = skins_problem::NONE;
+	const skins_problem walked = walk_skins(
+	    header, model_size, read,
+	    [&](const placed_image &image) {
+		    counted = count_image(read, image, image_size, census, &block);
+		    return counted == skins_problem::NONE;
+	    },
+	    &end);
+	return walked != skins_problem::NONE ? walked : counted;
 }
 
 // The images of the first skin: all of them, or the first alone.
@@ -122,55 +157,45 @@ static skins_problem skin_frames(const mdl_header &header, long long model_size,
     const byte_reader &read, long long most, bool all, std::vector<skin_frame> *frames)
 {
 	frames->clear();
-	long long image_size;
-	if (skins_problem problem = image_size_of(header, &image_size);
-	    problem != skins_problem::NONE)
-		return problem;
-	cursor c = { read, static_cast<long long>(header.known->header_size), model_size };
-	int32_t type, count = 1;
-	skins_problem problem = c.int32(&type);
-	std::vector<float> ends = { 0.1f };
-	if (problem == skins_problem::NONE && type != 0) {
-		// A group: its count and intervals come before its images.
-		if ((problem = c.int32(&count)) != skins_problem::NONE)
-			return problem;
-		if (count < 1)
-			return skins_problem::BAD_GROUP;
-		if ((c.end - c.at) / (4 + image_size) < count)
-			return skins_problem::PAST_END;
-		ends.clear();
-		for (int32_t i = 0; i < count; i++) {
-			int32_t bits = 0;
-			if ((problem = c.int32(&bits)) != skins_problem::NONE)
-				return problem;
-			float interval;
-			memcpy(&interval, &bits, sizeof interval);
-			const float before = ends.empty() ? 0 : ends.back();
-			ends.push_back(
-			    interval > before && interval < 1e6f ? interval : before + 0.1f);
-		}
-	}
+	long long image_size = 0, end;
+	skins_problem problem = image_size_of(header, &image_size);
 	if (problem != skins_problem::NONE)
 		return problem;
-	if (!all)
-		count = 1;
-	if (image_size > most || count > most / image_size)
-		return skins_problem::BAD_SIZE;
-	for (int32_t i = 0; i < count; i++) {
-		if (c.end - c.at < image_size)
-			return skins_problem::PAST_END;
-		skin_frame frame;
-		frame.pixels.resize(static_cast<std::size_t>(image_size));
-		frame.ends = ends[static_cast<std::size_t>(i)];
-		const long long n = read(frame.pixels.data(), frame.pixels.size(), c.at);
-		if (n != image_size) {
-			frames->clear();
-			return n < 0 ? skins_problem::READ_FAILED : skins_problem::PAST_END;
-		}
-		c.at += image_size;
-		frames->push_back(std::move(frame));
-	}
-	return skins_problem::NONE;
+	float before = 0;
+	const skins_problem walked = walk_skins(
+	    header, model_size, read,
+	    [&](const placed_image &image) {
+		    if (image.id.skin > 0)
+			    return false;
+		    const int32_t count = all ? image.images : 1;
+		    if (image.id.image <= 0 && (image_size > most || count > most / image_size)) {
+			    problem = skins_problem::BAD_SIZE;
+			    return false;
+		    }
+		    // An interval that is no time after the one before counts as an
+		    // image of the default length.
+		    const float interval = image.interval;
+		    before = image.id.image >= 0 && interval > before && interval < 1e6f ?
+			interval :
+			before + DEFAULT_INTERVAL;
+		    skin_frame frame;
+		    frame.pixels.resize(static_cast<std::size_t>(image_size));
+		    frame.ends = before;
+		    const long long n = read(frame.pixels.data(), frame.pixels.size(),
+			image.offset);
+		    if (n != image_size) {
+			    problem = short_read(n);
+			    return false;
+		    }
+		    frames->push_back(std::move(frame));
+		    return all && image.id.image + 1 < image.images;
+	    },
+	    &end);
+	if (walked != skins_problem::NONE)
+		problem = walked;
+	if (problem != skins_problem::NONE)
+		frames->clear();
+	return problem;
 }
 
 skins_problem first_skin_frames(const mdl_header &header, long long model_size,
@@ -203,6 +228,8 @@ const char *skins_problem_text(skins_problem problem)
 		return "they run past the end of the model";
 	case skins_problem::READ_FAILED:
 		return "reading them failed";
+	case skins_problem::CORRUPT:
+		return "their deflated data is corrupt or ends early";
 	case skins_problem::NONE:
 		break;
 	}

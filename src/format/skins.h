@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "format/mdl_header.h"
@@ -22,6 +23,17 @@
 struct skin_image {
 	uint32_t skin;
 	int32_t image;
+};
+
+// An image as the layout of the skins places it: which it is, how many
+// images its skin has (1 for a single skin), where its pixels lie, and the
+// interval its group gives it (the time from the group's start at which
+// it ends, as read; 0 for a single skin).
+struct placed_image {
+	skin_image id;
+	int32_t images;
+	long long offset;
+	float interval;
 };
 
 // How many images lack pixels of index 255, of index 0, and of both, and
@@ -38,8 +50,17 @@ inline constexpr std::size_t CENSUS_NAMED = 8;
 // Why the skins could not be read: none; no skin at all; a width or a
 // height of zero or less; a group of no image, or of more than the model
 // can hold; counts or sizes that run past the end of the model; a read
-// that failed.
-enum class skins_problem { NONE, NO_SKIN, BAD_SIZE, BAD_GROUP, PAST_END, READ_FAILED };
+// that failed (errno says why); data that cannot be inflated.
+enum class skins_problem { NONE, NO_SKIN, BAD_SIZE, BAD_GROUP, PAST_END, READ_FAILED, CORRUPT };
+
+// Walks the layout of the skins of the model whose `header` was read, of
+// `model_size` bytes, which `read` reads at offsets counted from its start:
+// gives `visit` each image in order, a skin's images once the skin is known
+// to hold them all within the model, and `*end` the offset where the skins
+// end. `visit` may stop the walk by giving false. NONE (when stopped too),
+// or why the skins cannot be walked.
+skins_problem walk_skins(const mdl_header &header, long long model_size, const byte_reader &read,
+    const std::function<bool(const placed_image &image)> &visit, long long *end);
 
 // Counts the pixels of index 0 and 255 of every skin image of the model
 // whose `header` was read, of `model_size` bytes (its file, or its member

@@ -22,8 +22,41 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/reader.h"
+
+// The records, by their signatures and the offsets of their fields from
+// their starts; each 16-bit or 32-bit, the zip64 end record's 64-bit.
+inline constexpr uint32_t ZIP_LOCAL_SIGNATURE = 0x04034b50, ZIP_ENTRY_SIGNATURE = 0x02014b50,
+			  ZIP_END_SIGNATURE = 0x06054b50, ZIP64_END_SIGNATURE = 0x06064b50,
+			  ZIP64_LOCATOR_SIGNATURE = 0x07064b50,
+			  ZIP_DESCRIPTOR_SIGNATURE = 0x08074b50;
+// A local header: ZIP_LOCAL_HEAD bytes, then its name and extra field.
+inline constexpr std::size_t ZIP_LOCAL_FLAGS_AT = 6, ZIP_LOCAL_METHOD_AT = 8, ZIP_LOCAL_CRC_AT = 14,
+			     ZIP_LOCAL_COMPRESSED_AT = 18, ZIP_LOCAL_UNCOMPRESSED_AT = 22,
+			     ZIP_LOCAL_NAME_LENGTH_AT = 26, ZIP_LOCAL_EXTRA_LENGTH_AT = 28;
+// An entry of the central directory: ZIP_ENTRY_HEAD bytes, then its name,
+// extra field and comment.
+inline constexpr std::size_t ZIP_ENTRY_FLAGS_AT = 8, ZIP_ENTRY_METHOD_AT = 10,
+			     ZIP_ENTRY_CRC_AT = 16, ZIP_ENTRY_COMPRESSED_AT = 20,
+			     ZIP_ENTRY_UNCOMPRESSED_AT = 24, ZIP_ENTRY_NAME_LENGTH_AT = 28,
+			     ZIP_ENTRY_EXTRA_LENGTH_AT = 30, ZIP_ENTRY_COMMENT_LENGTH_AT = 32,
+			     ZIP_ENTRY_DISK_AT = 34, ZIP_ENTRY_LOCAL_OFFSET_AT = 42;
+// The end record: ZIP_END_SIZE bytes, then its comment.
+inline constexpr std::size_t ZIP_END_SIZE = 22, ZIP_END_DISK_AT = 4, ZIP_END_DIRECTORY_DISK_AT = 6,
+			     ZIP_END_DISK_ENTRIES_AT = 8, ZIP_END_ENTRIES_AT = 10,
+			     ZIP_END_DIRECTORY_SIZE_AT = 12, ZIP_END_DIRECTORY_OFFSET_AT = 16,
+			     ZIP_END_COMMENT_LENGTH_AT = 20;
+// The zip64 end record (its size counted from after its first 12 bytes),
+// and the locator that points to it.
+inline constexpr std::size_t ZIP64_END_SIZE = 56, ZIP64_END_RECORD_SIZE_AT = 4,
+			     ZIP64_END_MADE_BY_AT = 12, ZIP64_END_NEEDED_AT = 14,
+			     ZIP64_END_DISK_AT = 16, ZIP64_END_DIRECTORY_DISK_AT = 20,
+			     ZIP64_END_DISK_ENTRIES_AT = 24, ZIP64_END_ENTRIES_AT = 32,
+			     ZIP64_END_DIRECTORY_SIZE_AT = 40, ZIP64_END_DIRECTORY_OFFSET_AT = 48;
+inline constexpr std::size_t ZIP64_LOCATOR_SIZE = 20, ZIP64_LOCATOR_END_AT = 8,
+			     ZIP64_LOCATOR_DISKS_AT = 16;
 
 // Where the central directory is, as the end record says, and where the
 // end record is, with the zip64 end record and its locator before it where
@@ -40,7 +73,7 @@ enum class zip_end { NONE, FOUND, BROKEN };
 
 // The most a search for the end record reads: the record and the longest
 // comment.
-inline constexpr std::size_t ZIP_END_SEARCH = 22 + 65535;
+inline constexpr std::size_t ZIP_END_SEARCH = ZIP_END_SIZE + 65535;
 
 // Finds the end record of a file of `file_size` bytes, from its last
 // `tail_size` bytes in `tail` (ZIP_END_SEARCH of them, or the whole file),
@@ -114,6 +147,26 @@ bool check_zip_local_header(const unsigned char *bytes, std::size_t size, const 
 // The name length and extra field length a local header gives, from its
 // first ZIP_LOCAL_HEAD bytes, so that its name can be read.
 std::size_t zip_local_header_size(const unsigned char *bytes);
+
+// Where a member's local header ends and its data starts, and how many
+// bytes of its data came with the header.
+struct zip_local {
+	std::size_t header_size;
+	uint64_t data_offset;
+	std::size_t data_held;
+};
+
+// Reads the local header of `member` of the archive of `size` bytes that
+// `read` reads, with up to `data_wanted` bytes of its data after it, into
+// `bytes`: one read, which takes the name and an extra field as long as
+// most have, and one more for a longer header. Checks it against the
+// directory (check_zip_local_header), and the data against the end of the
+// archive. False, with why in `error`: the system's words for a read that
+// failed, "its local header is cut short", that it disagrees with the
+// directory, or that its data runs past the end of the archive.
+bool read_zip_local_header(const byte_reader &read, long long size, const zip_member &member,
+    std::size_t data_wanted, std::vector<unsigned char> *bytes, zip_local *local,
+    std::string *error);
 
 // The methods the members' data is kept by.
 inline constexpr uint16_t ZIP_STORED = 0, ZIP_DEFLATED = 8;

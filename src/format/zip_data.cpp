@@ -29,8 +29,7 @@ bool read_zip_data(const byte_reader &read, const zip_change &c, inflation *stre
 			static_cast<std::size_t>(std::min<uint64_t>(PIECE, c.uncompressed - at)),
 			static_cast<long long>(c.data_offset + at));
 		if (n < 0) {
-			*why = deflated ? "its deflated data is corrupt or ends early" :
-					  system_message();
+			*why = n == READ_FAILED ? system_message() : CORRUPT_DEFLATED;
 			return false;
 		}
 		if (n == 0 && at < c.uncompressed) {

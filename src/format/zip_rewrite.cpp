@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t DESCRIPTOR_SIGNATURE = 0x08074b50, END64_SIGNATURE = 0x06064b50,
-		   LOCATOR_SIGNATURE = 0x07064b50;
-constexpr std::size_t END_SIZE = 22, END64_SIZE = 56, LOCATOR_SIZE = 20;
 constexpr uint32_t WIDE = 0xFFFFFFFF;
 constexpr uint16_t WIDE_16 = 0xFFFF;
 
@@ -105,29 +102,17 @@ bool read_whole(const byte_reader &read, void *buffer, std::size_t size, uint64_
 }
 
 // Plans the change of `member`, the directory's entry `index`, or says
-// why it cannot change.
+// why it cannot change; its local header is read into `bytes`.
 bool plan_change(const byte_reader &read, long long size, const zip_member &member, uint64_t index,
-    zip_change *c, std::string *why)
+    std::vector<unsigned char> *bytes, zip_change *c, std::string *why)
 {
 	*why = zip_member_problem(member);
 	if (!why->empty())
 		return false;
-	unsigned char head[ZIP_LOCAL_HEAD];
-	if (!read_whole(read, head, sizeof head, member.local_offset)) {
-		*why = "its local header is cut short";
+	zip_local local;
+	if (!read_zip_local_header(read, size, member, 0, bytes, &local, why))
 		return false;
-	}
-	const std::size_t header_size = zip_local_header_size(head);
-	c->local_header.resize(header_size);
-	uint64_t checked;
-	if (static_cast<uint64_t>(size) - member.local_offset < header_size ||
-	    !read_whole(read, c->local_header.data(), header_size, member.local_offset)) {
-		*why = "its local header is cut short";
-		return false;
-	}
-	if (!check_zip_local_header(reinterpret_cast<const unsigned char *>(c->local_header.data()),
-		header_size, member, &checked, why))
-		return false;
+	c->local_header.assign(reinterpret_cast<const char *>(bytes->data()), local.header_size);
 	c->name = member.name;
 	c->flags = member.flags;
 	c->method = member.method;
@@ -136,22 +121,16 @@ bool plan_change(const byte_reader &read, long long size, const zip_member &memb
 	c->uncompressed = member.uncompressed;
 	c->entry = index;
 	c->local_offset = member.local_offset;
-	c->data_offset = member.local_offset + header_size;
+	c->data_offset = local.data_offset;
 	const uint64_t data_end = c->data_offset + member.compressed;
-	if (c->data_offset > static_cast<uint64_t>(size) ||
-	    member.compressed > static_cast<uint64_t>(size) - c->data_offset) {
-		*why = "its data runs past the end of the archive";
-		return false;
-	}
 	c->span_end = data_end;
 	if (!(member.flags & ZIP_DESCRIPTOR))
 		return true;
 	// A data descriptor: its sizes are of 8 bytes where the local header
 	// has a zip64 field, and its signature is there or not.
-	const unsigned char *local = reinterpret_cast<const unsigned char *>(
-	    c->local_header.data());
-	const std::size_t extra_length = little_endian_16(local + 28);
-	const unsigned char *extra = local + header_size - extra_length;
+	const std::size_t extra_length = little_endian_16(
+	    bytes->data() + ZIP_LOCAL_EXTRA_LENGTH_AT);
+	const unsigned char *extra = bytes->data() + local.header_size - extra_length;
 	c->descriptor = true;
 	c->descriptor_zip64 = zip64_field_at(extra, extra_length) != extra_length;
 	unsigned char d[24] = {};
@@ -167,7 +146,7 @@ bool plan_change(const byte_reader &read, long long size, const zip_member &memb
 		    uncompressed == member.uncompressed;
 	};
 	if (got >= static_cast<long long>(4 + fields) &&
-	    little_endian_32(d) == DESCRIPTOR_SIGNATURE && agrees(d + 4)) {
+	    little_endian_32(d) == ZIP_DESCRIPTOR_SIGNATURE && agrees(d + 4)) {
 		c->descriptor_signature = true;
 		c->span_end = data_end + 4 + fields;
 	} else if (got >= static_cast<long long>(fields) && agrees(d)) {
@@ -223,6 +202,7 @@ bool plan_zip_rewrite(const byte_reader &read, long long size,
 	// Each member starts after the one before it has ended, the last
 	// before the directory: what lies between them is kept as it is.
 	uint64_t index = 0, previous = 0, ended = 0;
+	std::vector<unsigned char> local;
 	const auto change_ended = [&](uint64_t at) {
 		return plan->changes.empty() || plan->changes.back().entry + 1 != index ||
 		    plan->changes.back().span_end <= at;
@@ -248,7 +228,7 @@ bool plan_zip_rewrite(const byte_reader &read, long long size,
 		    if (wanted(member)) {
 			    zip_change c;
 			    std::string why;
-			    if (plan_change(read, size, member, index, &c, &why))
+			    if (plan_change(read, size, member, index, &local, &c, &why))
 				    plan->changes.push_back(std::move(c));
 			    else
 				    refused(member, why);
@@ -269,16 +249,16 @@ bool plan_zip_rewrite(const byte_reader &read, long long size,
 bool append_zip_entry(std::string *out, const unsigned char *entry, std::size_t size,
     const zip_values &values)
 {
-	const std::size_t name_length = little_endian_16(entry + 28);
-	const std::size_t extra_length = little_endian_16(entry + 30);
+	const std::size_t name_length = little_endian_16(entry + ZIP_ENTRY_NAME_LENGTH_AT);
+	const std::size_t extra_length = little_endian_16(entry + ZIP_ENTRY_EXTRA_LENGTH_AT);
 	const unsigned char *extra = entry + ZIP_ENTRY_HEAD + name_length;
 	wide_values wide;
 	wide.count = 4;
 	const uint64_t now[4] = { values.uncompressed, values.compressed, values.offset, 0 };
-	wide.wide[0] = little_endian_32(entry + 24) == WIDE;
-	wide.wide[1] = little_endian_32(entry + 20) == WIDE;
-	wide.wide[2] = little_endian_32(entry + 42) == WIDE;
-	wide.wide[3] = little_endian_16(entry + 34) == WIDE_16;
+	wide.wide[0] = little_endian_32(entry + ZIP_ENTRY_UNCOMPRESSED_AT) == WIDE;
+	wide.wide[1] = little_endian_32(entry + ZIP_ENTRY_COMPRESSED_AT) == WIDE;
+	wide.wide[2] = little_endian_32(entry + ZIP_ENTRY_LOCAL_OFFSET_AT) == WIDE;
+	wide.wide[3] = little_endian_16(entry + ZIP_ENTRY_DISK_AT) == WIDE_16;
 	read_wide(extra, extra_length, &wide);
 	for (int i = 0; i < 3; i++) {
 		wide.wide[i] = wide.wide[i] || now[i] >= WIDE;
@@ -289,11 +269,12 @@ bool append_zip_entry(std::string *out, const unsigned char *entry, std::size_t 
 		return false;
 	unsigned char fixed[ZIP_ENTRY_HEAD];
 	memcpy(fixed, entry, sizeof fixed);
-	put_little_endian_32(fixed + 16, values.crc);
-	put_field(fixed + 20, values.compressed, wide.wide[1]);
-	put_field(fixed + 24, values.uncompressed, wide.wide[0]);
-	put_field(fixed + 42, values.offset, wide.wide[2]);
-	put_little_endian_16(fixed + 30, static_cast<uint16_t>(new_extra.size()));
+	put_little_endian_32(fixed + ZIP_ENTRY_CRC_AT, values.crc);
+	put_field(fixed + ZIP_ENTRY_COMPRESSED_AT, values.compressed, wide.wide[1]);
+	put_field(fixed + ZIP_ENTRY_UNCOMPRESSED_AT, values.uncompressed, wide.wide[0]);
+	put_field(fixed + ZIP_ENTRY_LOCAL_OFFSET_AT, values.offset, wide.wide[2]);
+	put_little_endian_16(fixed + ZIP_ENTRY_EXTRA_LENGTH_AT,
+	    static_cast<uint16_t>(new_extra.size()));
 	out->append(reinterpret_cast<const char *>(fixed), sizeof fixed);
 	out->append(reinterpret_cast<const char *>(entry) + ZIP_ENTRY_HEAD, name_length);
 	out->append(new_extra);
@@ -305,14 +286,14 @@ bool append_zip_entry(std::string *out, const unsigned char *entry, std::size_t 
 bool append_zip_local_header(std::string *out, const std::string &header, const zip_values &values)
 {
 	const unsigned char *local = reinterpret_cast<const unsigned char *>(header.data());
-	const std::size_t name_length = little_endian_16(local + 26);
-	const std::size_t extra_length = little_endian_16(local + 28);
+	const std::size_t name_length = little_endian_16(local + ZIP_LOCAL_NAME_LENGTH_AT);
+	const std::size_t extra_length = little_endian_16(local + ZIP_LOCAL_EXTRA_LENGTH_AT);
 	const unsigned char *extra = local + ZIP_LOCAL_HEAD + name_length;
 	// What a data descriptor holds, the local header may leave 0.
-	const bool deferred = little_endian_16(local + 6) & ZIP_DESCRIPTOR;
-	const uint32_t crc = little_endian_32(local + 14);
-	const uint32_t compressed = little_endian_32(local + 18);
-	const uint32_t uncompressed = little_endian_32(local + 22);
+	const bool deferred = little_endian_16(local + ZIP_LOCAL_FLAGS_AT) & ZIP_DESCRIPTOR;
+	const uint32_t crc = little_endian_32(local + ZIP_LOCAL_CRC_AT);
+	const uint32_t compressed = little_endian_32(local + ZIP_LOCAL_COMPRESSED_AT);
+	const uint32_t uncompressed = little_endian_32(local + ZIP_LOCAL_UNCOMPRESSED_AT);
 	wide_values wide;
 	wide.count = 2;
 	wide.wide[0] = uncompressed == WIDE;
@@ -330,12 +311,13 @@ bool append_zip_local_header(std::string *out, const std::string &header, const 
 	unsigned char fixed[ZIP_LOCAL_HEAD];
 	memcpy(fixed, local, sizeof fixed);
 	if (!(deferred && crc == 0))
-		put_little_endian_32(fixed + 14, values.crc);
+		put_little_endian_32(fixed + ZIP_LOCAL_CRC_AT, values.crc);
 	if (!left[1])
-		put_field(fixed + 18, values.compressed, wide.wide[1]);
+		put_field(fixed + ZIP_LOCAL_COMPRESSED_AT, values.compressed, wide.wide[1]);
 	if (!left[0])
-		put_field(fixed + 22, values.uncompressed, wide.wide[0]);
-	put_little_endian_16(fixed + 28, static_cast<uint16_t>(new_extra.size()));
+		put_field(fixed + ZIP_LOCAL_UNCOMPRESSED_AT, values.uncompressed, wide.wide[0]);
+	put_little_endian_16(fixed + ZIP_LOCAL_EXTRA_LENGTH_AT,
+	    static_cast<uint16_t>(new_extra.size()));
 	out->append(reinterpret_cast<const char *>(fixed), sizeof fixed);
 	out->append(header, ZIP_LOCAL_HEAD, name_length);
 	out->append(new_extra);
@@ -374,7 +356,7 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 			unsigned char descriptor[24];
 			std::size_t n = 0;
 			if (c.descriptor_signature) {
-				put_little_endian_32(descriptor, DESCRIPTOR_SIGNATURE);
+				put_little_endian_32(descriptor, ZIP_DESCRIPTOR_SIGNATURE);
 				n = 4;
 			}
 			put_little_endian_32(descriptor + n, c.new_crc);
@@ -449,7 +431,7 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 	const bool needs_zip64 = d.zip64 || d.entries >= WIDE_16 || new_size >= WIDE ||
 	    new_offset >= WIDE;
 	const int64_t grown = delta + static_cast<int64_t>(new_size) - static_cast<int64_t>(d.size);
-	unsigned char record[END64_SIZE], locator[LOCATOR_SIZE], end[END_SIZE];
+	unsigned char record[ZIP64_END_SIZE], locator[ZIP64_LOCATOR_SIZE], end[ZIP_END_SIZE];
 	if (!read_whole(read, end, sizeof end, d.end_at)) {
 		*error = "cannot read its end record";
 		return false;
@@ -473,36 +455,41 @@ bool write_zip_rewrite(const zip_plan &plan, const byte_reader &read, const zip_
 			new_end64_at = static_cast<uint64_t>(
 			    static_cast<int64_t>(d.end_at) + grown);
 			memset(record, 0, sizeof record);
-			put_little_endian_32(record, END64_SIGNATURE);
-			put_little_endian_64(record + 4, END64_SIZE - 12);
-			put_little_endian_16(record + 12, 45);
-			put_little_endian_16(record + 14, 45);
+			put_little_endian_32(record, ZIP64_END_SIGNATURE);
+			put_little_endian_64(record + ZIP64_END_RECORD_SIZE_AT,
+			    ZIP64_END_SIZE - ZIP64_END_MADE_BY_AT);
+			put_little_endian_16(record + ZIP64_END_MADE_BY_AT, 45);
+			put_little_endian_16(record + ZIP64_END_NEEDED_AT, 45);
 			memset(locator, 0, sizeof locator);
-			put_little_endian_32(locator, LOCATOR_SIGNATURE);
-			put_little_endian_32(locator + 16, 1);
+			put_little_endian_32(locator, ZIP64_LOCATOR_SIGNATURE);
+			put_little_endian_32(locator + ZIP64_LOCATOR_DISKS_AT, 1);
 		}
 	}
 	if (needs_zip64) {
-		put_little_endian_64(record + 24, d.entries);
-		put_little_endian_64(record + 32, d.entries);
-		put_little_endian_64(record + 40, new_size);
-		put_little_endian_64(record + 48, new_offset);
-		put_little_endian_64(locator + 8, new_end64_at);
+		put_little_endian_64(record + ZIP64_END_DISK_ENTRIES_AT, d.entries);
+		put_little_endian_64(record + ZIP64_END_ENTRIES_AT, d.entries);
+		put_little_endian_64(record + ZIP64_END_DIRECTORY_SIZE_AT, new_size);
+		put_little_endian_64(record + ZIP64_END_DIRECTORY_OFFSET_AT, new_offset);
+		put_little_endian_64(locator + ZIP64_LOCATOR_END_AT, new_end64_at);
 		if (!sink.write(record, sizeof record))
 			return false;
 		if (d.zip64 &&
-		    (!sink.copy(d.end64_at + END64_SIZE, d.locator_at - d.end64_at - END64_SIZE) ||
+		    (!sink.copy(d.end64_at + ZIP64_END_SIZE,
+			 d.locator_at - d.end64_at - ZIP64_END_SIZE) ||
 			!sink.write(locator, sizeof locator) ||
-			!sink.copy(d.locator_at + LOCATOR_SIZE,
-			    d.end_at - d.locator_at - LOCATOR_SIZE)))
+			!sink.copy(d.locator_at + ZIP64_LOCATOR_SIZE,
+			    d.end_at - d.locator_at - ZIP64_LOCATOR_SIZE)))
 			return false;
 		if (!d.zip64 && !sink.write(locator, sizeof locator))
 			return false;
 	}
-	put_little_endian_16(end + 8, end_field_16(little_endian_16(end + 8), d.entries));
-	put_little_endian_16(end + 10, end_field_16(little_endian_16(end + 10), d.entries));
-	put_little_endian_32(end + 12, end_field(little_endian_32(end + 12), new_size));
-	put_little_endian_32(end + 16, end_field(little_endian_32(end + 16), new_offset));
+	for (const std::size_t at : { ZIP_END_DISK_ENTRIES_AT, ZIP_END_ENTRIES_AT })
+		put_little_endian_16(end + at, end_field_16(little_endian_16(end + at), d.entries));
+	put_little_endian_32(end + ZIP_END_DIRECTORY_SIZE_AT,
+	    end_field(little_endian_32(end + ZIP_END_DIRECTORY_SIZE_AT), new_size));
+	put_little_endian_32(end + ZIP_END_DIRECTORY_OFFSET_AT,
+	    end_field(little_endian_32(end + ZIP_END_DIRECTORY_OFFSET_AT), new_offset));
 	return sink.write(end, sizeof end) &&
-	    sink.copy(d.end_at + END_SIZE, static_cast<uint64_t>(plan.size) - d.end_at - END_SIZE);
+	    sink.copy(d.end_at + ZIP_END_SIZE,
+		static_cast<uint64_t>(plan.size) - d.end_at - ZIP_END_SIZE);
 }

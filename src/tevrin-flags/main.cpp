@@ -127,14 +127,32 @@ static bool show_help()
 		"failed, 2 for a usage error.\n");
 }
 
-// Reports or changes every FILE; the exit status.
-static exit_status run(const flags_options &options, const flags_change &change)
+// Prints what a run finds: each row, and each problem after the rows that
+// came before it.
+static report_sink printing_to(row_printer *printer)
 {
-	report_run run;
-	run.settings = options.settings;
-	run.selected.assign(options.settings.members.size(), false);
-	run.said.assign(options.settings.members.size(), false);
-	row_printer &printer = run.printer;
+	report_sink sink;
+	sink.model = [printer](const model_row &row, const model_place &, const byte_reader &) {
+		print_row(printer, row);
+	};
+	sink.problem = [printer](const problem &found) {
+		if (found.file.empty()) {
+			write_rows(printer);
+			say_problem(found.what);
+		} else {
+			const std::string_view member = found.member;
+			complain(printer,
+			    shown_name(found.file, found.in_archive ? &member : nullptr),
+			    found.what);
+		}
+	};
+	return sink;
+}
+
+// Reports or changes every FILE; the exit status.
+static exit_status report_or_change(const flags_options &options, const flags_change &change)
+{
+	row_printer printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
 	// A change is told as it is made; the names come from the command
@@ -142,10 +160,12 @@ static exit_status run(const flags_options &options, const flags_change &change)
 	printer.at_once = options.set;
 	for (const auto &file : options.files)
 		printer.width = std::max(printer.width, shown_columns(file));
+	report_run run = make_run(options.settings, printing_to(&printer));
 	bool all_good = true;
 	for (const auto &file : options.files) {
-		const bool done = options.set ? change_and_report_path(&run, file, change) :
-						report_path(&run, file);
+		const bool done = options.set ?
+		    change_and_report_path(&run, &printer, file, change) :
+		    report_path(&run, file);
 		all_good = done && all_good;
 	}
 	finish_rows(&printer);
@@ -189,7 +209,7 @@ int main(int argc, char **argv)
 		if (options.set &&
 		    !parse_change(options.expression, options.settings.names, &change, &error))
 			return usage_error("--set: " + error);
-		return run(options, change);
+		return report_or_change(options, change);
 	} catch (const std::bad_alloc &) {
 		// Each file's own shortage is said where it happens; this is the
 		// program's.

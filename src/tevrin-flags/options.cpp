@@ -49,7 +49,7 @@ bool apply(const option_entry &found, const std::string &value, flags_options *o
 		*found.turns_on(options) = true;
 		return true;
 	case option_value::GAME:
-		if (!game_keyed(value, &settings.names)) {
+		if (!game_of_key(value, &settings.names)) {
 			*error = "invalid game '" + value +
 			    "': " + choices(static_cast<int>(std::size(GAMES)), [](int i) {
 				    return game_key(GAMES[i]);

@@ -18,6 +18,9 @@ EM_JS(void, page_write, (int fd, const char *text, double size),
 EM_JS(void, page_take_row, (const char *json, double size),
     { Module.tevrin.takeRow(UTF8ToString(json, size)); });
 
+EM_JS(void, page_take_problem, (const char *json, double size),
+    { Module.tevrin.takeProblem(UTF8ToString(json, size)); });
+
 EM_JS(int, page_start_inflation, (), { return Module.tevrin.startInflation(); });
 
 EM_JS(void, page_end_inflation, (int id), { Module.tevrin.endInflation(id); });

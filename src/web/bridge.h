@@ -42,6 +42,10 @@ void page_write(int fd, const char *text, double size);
 // Module.tevrin.takeRow(json): a row of the report, `size` bytes of JSON.
 void page_take_row(const char *json, double size);
 
+// Module.tevrin.takeProblem(json): what went wrong with a file or a member
+// of it, `size` bytes of JSON.
+void page_take_problem(const char *json, double size);
+
 // Module.tevrin.startInflation() and endInflation(id): a stream of the
 // browser's DecompressionStream("deflate-raw") for the members of an
 // archive, and its end.
@@ -57,24 +61,27 @@ void page_end_inflation(int id);
 double page_inflate(int id, const void *input, double size, int whole, void *buffer, double length,
     double offset) EM_IMPORT(__asyncjs__page_inflate);
 
-// To the page (web.cpp), called by web/bridge.js. A session is what the
-// module keeps between calls: the rows reported, and what examining them
-// found. Texts given back stay until the next call.
+// To the page, called by web/bridge.js: the report (report.cpp), the facts
+// it shows (facts.cpp), the changes (change.cpp) and the view (view.cpp).
+// A session is what the module keeps between calls (session.h). Texts
+// given back stay until the next call.
 
 web_session *web_open();
 void web_close(web_session *session);
 int web_report(web_session *session, const char *path, int fd, int hexen2);
 const char *web_examine(web_session *session, int id);
+const char *web_preview(web_session *session, int id, double flags, int only);
 const char *web_notes(web_session *session, int id, double flags, int only);
 const char *web_change(web_session *session, const char *expression, double current, int hexen2);
-const char *web_effects(web_session *session, int hexen2);
+const char *web_games(web_session *session);
 const char *web_engines(web_session *session);
 const char *web_endings(web_session *session);
-const char *web_zip_plan(web_session *session, int fd, const char *changes);
+double *web_change_room(web_session *session, int count);
+const char *web_change_plan(web_session *session, int fd, const char *path);
 unsigned char *web_zip_member(web_session *session, int k, double size);
 const char *web_zip_pieces(web_session *session);
 unsigned char *web_model_room(web_session *session, double size);
 const char *web_model(web_session *session, int id);
+const char *web_view_skins(web_session *session, int id, double value, int only);
 const char *web_view_facts(web_session *session, int id, double value, int only);
-const unsigned char *web_palette();
 }

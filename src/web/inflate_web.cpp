@@ -50,8 +50,9 @@ void start_member(inflation *stream, const byte_reader &read, long long offset, 
 }
 
 // Reads more of the compressed bytes: as many again as are in, at least
-// 16 KiB. False when reading fails or they end early.
-static bool read_more(inflation *stream)
+// 16 KiB. 0 when it read them; READ_FAILED when reading failed,
+// READ_CORRUPT when they end early.
+static long long read_more(inflation *stream)
 {
 	static constexpr std::size_t LEAST = 16 * 1024;
 	const std::size_t have = stream->input.size();
@@ -62,9 +63,9 @@ static bool read_more(inflation *stream)
 	    stream->start + static_cast<long long>(have));
 	if (n != static_cast<long long>(want)) {
 		stream->input.resize(have);
-		return false;
+		return n == READ_FAILED ? READ_FAILED : READ_CORRUPT;
 	}
-	return true;
+	return 0;
 }
 
 long long read_inflated(inflation *stream, void *buffer, std::size_t length, long long offset)
@@ -74,9 +75,11 @@ long long read_inflated(inflation *stream, void *buffer, std::size_t length, lon
 		const double n = page_inflate(stream->id, stream->input.data(),
 		    static_cast<double>(stream->input.size()), whole, buffer,
 		    static_cast<double>(length), static_cast<double>(offset));
-		if (n != -2)
+		if (n >= 0)
 			return static_cast<long long>(n);
-		if (whole || !read_more(stream))
-			return -1;
+		if (n == -1 || whole)
+			return READ_CORRUPT;
+		if (const long long more = read_more(stream); more < 0)
+			return more;
 	}
 }

@@ -394,6 +394,42 @@ class Page(unittest.TestCase):
         with zipfile.ZipFile(pk3) as z:
             self.assertEqual(z.read("progs/v_spike.mdl"), model("v_spike.mdl"))
 
+    def test_a_pak_member_the_command_line_refuses_is_not_written(self):
+        # A forged PAK: the flags field of its second member lies in its
+        # directory, which a write would damage.
+        bolt = model("bolt.mdl")
+        header = bolt[:76]
+        forged_at = 12 + len(bolt)
+        directory_at = forged_at + len(header)
+        directory = b"".join(struct.pack("<56sii", name, offset, length) for name, offset, length in
+                             ((b"progs/bolt.mdl", 12, len(bolt)), (b"progs/forged.mdl", forged_at, 84)))
+        with open(os.path.join(self.work, "forged.pak"), "wb") as f:
+            f.write(b"PACK" + struct.pack("<ii", directory_at, len(directory)) + bolt + header + directory)
+        refusal = self.flags("--set", "+holey", "-m", "progs/forged.mdl", "forged.pak")
+        self.assertEqual(refusal.returncode, 1)
+        said = refusal.stderr.decode().strip()
+        why = said[len("tevrin-flags: forged.pak:progs/forged.mdl: "):]
+        self.assertEqual(said, "tevrin-flags: forged.pak:progs/forged.mdl: " + why)
+        self.choose("files", [os.path.join(self.work, "forged.pak")])
+        self.wait_for_box("forged.pak:progs/forged.mdl", "holey").click()
+        self.wait_for(lambda: self.driver.execute_script("""
+            const tr = [...document.querySelectorAll('#models tbody tr')].find(
+              (t) => t.querySelector('.name').textContent === 'forged.pak:progs/forged.mdl');
+            const p = tr.querySelector('.refusal');
+            return p && p.textContent;""") == f"Cannot be changed: {why}.", "the refusal in the row")
+        self.assertIn("none can be written", self.driver.find_element(By.ID, "saves").text)
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#saves button"), [])
+        # The other member still changes, and only it.
+        self.wait_for_box("forged.pak:progs/bolt.mdl", "holey").click()
+        self.wait_for(lambda: self.driver.find_elements(
+            By.CSS_SELECTOR, "#saves button[aria-label='Download forged.pak']"), "the download")
+        self.save_button("Download forged.pak").click()
+        got = self.downloaded("forged.pak")
+        shutil.copy(os.path.join(self.work, "forged.pak"), os.path.join(self.work, "want.pak"))
+        self.flags("--set", "+holey", "-m", "progs/*", "want.pak")
+        with open(os.path.join(self.work, "want.pak"), "rb") as f:
+            self.assertEqual(got, f.read())
+
     # The view ---------------------------------------------------------------
 
     def show(self, name):
@@ -491,6 +527,43 @@ class Page(unittest.TestCase):
         self.assertGreater(cut["background"], drawn["background"] + 50)
         caption = self.driver.find_element(By.ID, "view-caption").text
         self.assertIn("bit 14, holey: selectable, no see-through", caption)
+
+    def test_the_preview_and_the_view_cut_what_one_engine_cuts(self):
+        # Indices 0 and 255 in bands: with every engine, the picture is the
+        # game's own engine's (QuakeSpasm cuts 255 for Quake, uHexen2 both
+        # for Hexen II), and the preview and the view say so and cut alike.
+        path = self.skinned("bands.mdl", HOLEY, [0, 255, 251])
+        seen = []
+        for game, engine, cut in (("Quake", "QuakeSpasm", [255]), ("Hexen II", "uHexen2", [0, 255])):
+            self.driver.execute_script("document.body.dataset.ready = ''")
+            if game == "Quake":
+                self.choose("files", [path])
+            else:
+                self.driver.find_element(By.ID, "game").send_keys(game)
+                self.wait_for(lambda: self.driver.execute_script(
+                    "return document.body.dataset.ready") == "true", "the table again")
+            self.drawn_rows()
+            preview = self.wait_for(lambda: self.driver.execute_script("""
+                const c = document.querySelector('#models tbody .skin canvas');
+                if (!c) return null;
+                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                let clear = 0;
+                for (let i = 3; i < d.length; i += 4) clear += d[i] === 0;
+                return { engine: c.dataset.engine, label: c.getAttribute('aria-label'), clear,
+                         pixels: c.width * c.height };"""), "the preview")
+            self.show("bands.mdl")
+            caption = self.driver.find_element(By.ID, "view-caption").text
+            self.assertEqual(preview["engine"], engine, game)
+            self.assertIn(f"as {engine} draws it", preview["label"])
+            self.assertIn(f"bands.mdl, as {engine} draws it", caption)
+            self.assertIn(f"index {' and '.join(map(str, cut))} see-through", caption)
+            bands = len(cut) / 3
+            self.assertAlmostEqual(preview["clear"] / preview["pixels"], bands, delta=0.05, msg=game)
+            seen.append(self.picture([self.palette(255)]))
+            self.assertEqual(seen[-1]["counts"], [0], game)
+        # Index 0 is black, which the light does not tell from a shadow: its
+        # band shows as the background where it is cut, as it is in Hexen II.
+        self.assertGreater(seen[1]["background"], seen[0]["background"] + 50)
 
     def test_rotate_turns_the_model_and_nothing_else_does(self):
         self.choose("files", [self.file("turning.mdl", model("backpack.mdl")),
@@ -720,8 +793,8 @@ class Page(unittest.TestCase):
         for name in resources:
             self.assertTrue(name.startswith(self.server.origin + "/"), name)
         self.assertEqual(sorted(set(self.server.requests_paths())),
-                         ["/bridge.js", "/index.html", "/page.js", "/style.css", "/tevrin.js",
-                          "/view.js"])
+                         ["/bridge.js", "/index.html", "/open.js", "/page.js", "/save.js",
+                          "/style.css", "/table.js", "/tevrin.js", "/view.js", "/viewer.js"])
 
     def test_it_works_opened_from_a_folder(self):
         self.open_page("file://" + os.path.abspath(os.path.join(options.site, "index.html")))

@@ -6,17 +6,19 @@
 #include "flags/read/model.h"
 #include "format/byte_order.h"
 
-// How long a program that is interrupted waits for its output to take the
-// row of the change it was making.
-static constexpr int LAST_ROW_MILLISECONDS = 50;
-
 static bool write_before_ending(const char *text, std::size_t size)
 {
-	return write_within(1, text, size, LAST_ROW_MILLISECONDS);
+	return write_within(1, text, size, LAST_ROWS_MILLISECONDS);
 }
 
-bool change_in_place(report_run *run, int fd, std::string_view file, const std::string_view *member,
-    mdl_header header, const model_place &place, const flags_change &change)
+bool write_rows_before_ending(row_printer *printer)
+{
+	return write_rows(printer, write_before_ending);
+}
+
+bool change_and_report_in_place(report_run *run, row_printer *printer, int fd,
+    std::string_view file, const std::string_view *member, mdl_header header,
+    const model_place &place, const flags_change &change)
 {
 	const uint32_t flags = apply_change(change, header.flags);
 	unsigned char field[FLAGS_FIELD_SIZE];
@@ -30,17 +32,17 @@ bool change_in_place(report_run *run, int fd, std::string_view file, const std::
 	bool good = written;
 	if (written) {
 		header.flags = flags;
-		run->printer.holding = true;
+		printer->holding = true;
 		good = report_model(run, file, member, header, place,
 		    file_reader(fd, place.offset));
-		run->printer.holding = false;
+		printer->holding = false;
 		if (interrupt_waiting())
-			write_rows(&run->printer, write_before_ending);
+			write_rows_before_ending(printer);
 	}
 	allow_interrupts(deferred);
 	if (written)
-		write_rows(&run->printer);
+		write_rows(printer);
 	else
-		complain(&run->printer, shown_name(file, member), "cannot write: " + why);
+		tell_system_problem(run, file, member, "cannot write: ", why);
 	return good;
 }

@@ -7,7 +7,9 @@
 #include "base/files.h"
 #include "base/system.h"
 #include "base/system_message.h"
+#include "flags/change/in_place.h"
 #include "flags/read/model.h"
+#include "flags/read/reads.h"
 #include "flags/run/patterns.h"
 #include "format/byte_order.h"
 #include "format/crc32.h"
@@ -22,10 +24,6 @@ namespace {
 // What stays of the archive is copied this much at a time where the
 // kernel cannot copy it.
 constexpr std::size_t COPY_BLOCK = 1024 * 1024;
-
-// How long a program that is interrupted waits for its output to take the
-// rows of the members it changed.
-constexpr int LAST_ROWS_MILLISECONDS = 50;
 
 // A member selected that can be written, as its check found it: where it
 // lies, its model's header with the flags it is to have, and whether they
@@ -46,7 +44,7 @@ int level_of(const zip_change &c)
 // The new data of `c`, with `flags`, given to `out` as it is stored or
 // deflated; its CRC-32 and compressed size into `crc` and `compressed`,
 // and the CRC-32 of the data as it was into `old_crc`.
-bool new_data(int fd, const zip_change &c, uint32_t flags, inflation *stream,
+bool new_data(const byte_reader &read, const zip_change &c, uint32_t flags, inflation *stream,
     const std::function<bool(const void *bytes, std::size_t size)> &out, uint32_t *old_crc,
     uint32_t *crc, uint64_t *compressed, std::vector<unsigned char> *piece, std::string *why)
 {
@@ -66,8 +64,8 @@ bool new_data(int fd, const zip_change &c, uint32_t flags, inflation *stream,
 		return out(bytes, size);
 	};
 	bool written = true;
-	const bool read = read_zip_data(
-	    file_reader(fd), c, stream,
+	const bool got = read_zip_data(
+	    read, c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
 		    *old_crc = crc32_of(*old_crc, bytes, size);
 		    put_flags_field(bytes, size, at, flags);
@@ -78,42 +76,42 @@ bool new_data(int fd, const zip_change &c, uint32_t flags, inflation *stream,
 		    return written;
 	    },
 	    piece, why);
-	if (read && written && deflating)
+	if (got && written && deflating)
 		written = deflate_more(deflating.get(), nullptr, 0, true, counted);
-	if (read && !written && why->empty())
+	if (got && !written && why->empty())
 		*why = "cannot deflate it";
-	return read && written;
+	return got && written;
 }
 
 // Reads the header of the model of `c`, for the run's messages: false
-// after saying why it is no model whose flags can be written.
-bool check_member_header(report_run *run, const std::string &path, int fd, const zip_change &c,
-    inflation *stream, std::vector<unsigned char> *piece, mdl_header *header)
+// after telling the run why it is no model whose flags can be written, or
+// when a read of `read` failed, which is its caller's to tell.
+bool check_member_header(report_run *run, const std::string &path, const byte_reader &read,
+    const read_watch &watch, const zip_change &c, inflation *stream,
+    std::vector<unsigned char> *piece, mdl_header *header)
 {
 	file_start start{};
 	std::string why;
-	const bool read = read_zip_data(
-	    file_reader(fd), c, stream,
+	const bool got = read_zip_data(
+	    read, c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
-		    const std::size_t n = std::min<std::size_t>(size, MDL_HEADER_SIZE - start.size);
+		    const std::size_t n = std::min<std::size_t>(size, MDL_HEADER_MOST - start.size);
 		    memcpy(start.bytes + at, bytes, n);
 		    start.size += n;
-		    return start.size < MDL_HEADER_SIZE;
+		    return start.size < MDL_HEADER_MOST;
 	    },
 	    piece, &why);
 	const std::string_view name = c.name;
-	if (!read) {
-		complain(&run->printer, shown_name(path, &name), why);
-		return false;
-	}
-	return check_model_header(run, path, &name, start, header);
+	if (!got && !watch.failed)
+		tell_problem(run, path, &name, why);
+	return got && check_model_header(run, path, &name, start, header);
 }
 
-// The row of a member of the archive open as `fd`, as it is now: its
+// The row of a member of the archive that `read` reads, as it is now: its
 // header with its new flags, its skins (for --check) read from its data,
 // which stays as it was but for the flags.
-bool report_member(report_run *run, const std::string &path, int fd, const zip_change &c,
-    const mdl_header &header, inflation *stream)
+bool report_member(report_run *run, const std::string &path, const byte_reader &read,
+    const zip_change &c, const mdl_header &header, inflation *stream, bool *unreadable)
 {
 	model_place place;
 	place.kind = place_kind::ZIP_MEMBER;
@@ -122,18 +120,17 @@ bool report_member(report_run *run, const std::string &path, int fd, const zip_c
 	place.deflated = c.method == ZIP_DEFLATED;
 	place.stored = static_cast<long long>(c.compressed);
 	if (place.deflated)
-		start_member(stream, file_reader(fd), place.offset, c.compressed, nullptr, 0);
-	const byte_reader stored = file_reader(fd, place.offset);
-	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
+		start_member(stream, read, place.offset, c.compressed, nullptr, 0);
+	const byte_reader model = [&](void *buffer, std::size_t length, long long offset) {
 		if (offset >= place.size)
 			return 0LL;
 		length = static_cast<std::size_t>(
 		    std::min<long long>(static_cast<long long>(length), place.size - offset));
 		return place.deflated ? read_inflated(stream, buffer, length, offset) :
-					stored(buffer, length, offset);
+					read(buffer, length, place.offset + offset);
 	};
 	const std::string_view name = c.name;
-	return report_model(run, path, &name, header, place, read);
+	return report_model(run, path, &name, header, place, model, unreadable);
 }
 
 // What is said of an archive that cannot be replaced whole.
@@ -154,16 +151,11 @@ std::string refusal_text(replace_refusal refusal)
 	return "cannot be replaced: " + system_message();
 }
 
-bool write_before_ending(const char *text, std::size_t size)
-{
-	return write_within(1, text, size, LAST_ROWS_MILLISECONDS);
-}
-
 // Writes the new archive of `plan` into the file `out` from the archive
-// open as `in`, each member that changes with its flags in `flags`.
-// False, with why.
-bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint32_t> &flags,
-    inflation *stream, std::string *why)
+// open as `in`, which `read` reads, each member that changes with its flags
+// in `flags`. False, with why.
+bool write_archive(int in, const byte_reader &read, int out, const zip_plan &plan,
+    const std::vector<uint32_t> &flags, inflation *stream, std::string *why)
 {
 	uint64_t at = 0;  // of the new archive
 	std::vector<unsigned char> block, piece;
@@ -190,7 +182,7 @@ bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint
 		while (done < length) {
 			const std::size_t n = static_cast<std::size_t>(
 			    std::min<uint64_t>(COPY_BLOCK, length - done));
-			const long long got = read_at(in, block.data(), n,
+			const long long got = read(block.data(), n,
 			    static_cast<long long>(offset + done));
 			if (got != static_cast<long long>(n)) {
 				failure = got < 0 ? system_message() : "the archive ended early";
@@ -206,7 +198,7 @@ bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint
 		const zip_change &c = plan.changes[k];
 		uint32_t old_crc, crc;
 		uint64_t compressed;
-		if (!new_data(in, c, flags[k], stream, write, &old_crc, &crc, &compressed, &piece,
+		if (!new_data(read, c, flags[k], stream, write, &old_crc, &crc, &compressed, &piece,
 			&failure))
 			return false;
 		if (crc != c.new_crc || compressed != c.new_compressed) {
@@ -215,7 +207,7 @@ bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint
 		}
 		return true;
 	};
-	if (write_zip_rewrite(plan, file_reader(in), sink, why))
+	if (write_zip_rewrite(plan, read, sink, why))
 		return true;
 	if (why->empty())
 		*why = failure;
@@ -224,25 +216,44 @@ bool write_archive(int in, int out, const zip_plan &plan, const std::vector<uint
 
 }  // namespace
 
-bool change_zip(report_run *run, const std::string &path, int *archive, const flags_change &change)
+bool change_and_report_zip(report_run *run, row_printer *printer, const std::string &path,
+    int *archive, const flags_change &change)
 {
 	const int fd = *archive;
 	const long long size = file_size(fd);
+	read_watch watch;
+	const byte_reader read = watched_reader(fd, &watch);
 	zip_plan plan;
 	std::string error;
 	std::vector<bool> used(run->settings.members.size());
 	bool all_good = true;
+	// What is wrong with the members is told once the archive is known to
+	// have been read: a read that failed makes the archive unreadable, and
+	// is all that is said of it.
+	std::vector<problem> refused;
 	const bool planned = size >= 0 &&
 	    plan_zip_rewrite(
-		file_reader(fd), size,
-		[&](const zip_member &member) { return selects(run, member.name, &used); },
+		read, size,
+		[&](const zip_member &member) { return select_member(run, member.name, &used); },
 		[&](const zip_member &member, const std::string &why) {
-			complain(&run->printer, shown_name(path, &member.name), why);
-			all_good = false;
+			refused.push_back({ path, std::string(member.name), true, why, {} });
 		},
 		&plan, &error);
+	const auto unreadable = [&] {
+		tell_problem(run, path, nullptr, watch.error);
+		excuse_patterns(run);
+		return false;
+	};
+	if (watch.failed)
+		return unreadable();
+	for (const problem &p : refused)
+		run->sink.problem(p);
+	all_good = refused.empty();
 	if (!planned) {
-		complain(&run->printer, path, size < 0 ? system_message() : error);
+		if (size < 0)
+			tell_system_problem(run, path, nullptr, "", system_message());
+		else
+			tell_problem(run, path, nullptr, error);
 		return false;
 	}
 	all_good = check_archive_patterns(run, path, used) && all_good;
@@ -252,7 +263,7 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 	// size, and what it becomes.
 	inflation_owner stream = make_inflation();
 	if (!stream) {
-		complain(&run->printer, path, "out of memory");
+		tell_problem(run, path, nullptr, "out of memory");
 		return false;
 	}
 	std::vector<checked_member> members;
@@ -260,7 +271,10 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 	for (zip_change &c : plan.changes) {
 		const std::string_view name = c.name;
 		checked_member member = { c, {}, false };
-		if (!check_member_header(run, path, fd, c, stream.get(), &piece, &member.header)) {
+		if (!check_member_header(run, path, read, watch, c, stream.get(), &piece,
+			&member.header)) {
+			if (watch.failed)
+				return unreadable();
 			all_good = false;
 			continue;
 		}
@@ -271,14 +285,16 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 		uint32_t old_crc;
 		const auto discard = [](const void *, std::size_t) { return true; };
 		if (member.changes &&
-		    !new_data(fd, c, flags, stream.get(), discard, &old_crc, &member.change.new_crc,
-			&member.change.new_compressed, &piece, &why)) {
-			complain(&run->printer, shown_name(path, &name), why);
+		    !new_data(read, c, flags, stream.get(), discard, &old_crc,
+			&member.change.new_crc, &member.change.new_compressed, &piece, &why)) {
+			if (watch.failed)
+				return unreadable();
+			tell_problem(run, path, &name, why);
 			all_good = false;
 			continue;
 		}
 		if (member.changes && old_crc != c.crc) {
-			complain(&run->printer, shown_name(path, &name),
+			tell_problem(run, path, &name,
 			    "its data fails its CRC-32: it is damaged already, and is left as it is");
 			all_good = false;
 			continue;
@@ -297,24 +313,31 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 	// Each member's row is made before the archive is replaced, its skins
 	// read from the archive as it was (the data stay but for the flags),
 	// and told once it is.
-	run->printer.holding = true;
+	printer->holding = true;
+	bool skins_unreadable = false;
 	for (const checked_member &member : members)
-		all_good = report_member(run, path, fd, member.change, member.header,
-			       stream.get()) &&
+		all_good = report_member(run, path, read, member.change, member.header,
+			       stream.get(), &skins_unreadable) &&
 		    all_good;
-	run->printer.holding = false;
+	printer->holding = false;
+	if (watch.failed) {
+		drop_rows(printer);
+		return unreadable();
+	}
 	if (!plan.changes.empty()) {
 		output_file out;
 		replace_refusal refusal;
 		if (!create_replacement(path.c_str(), &out, &refusal)) {
-			drop_rows(&run->printer);
-			complain(&run->printer, path, refusal_text(refusal));
+			drop_rows(printer);
+			tell_problem(run, path, nullptr, refusal_text(refusal));
 			return false;
 		}
-		if (!write_archive(fd, out.fd, plan, new_flags, stream.get(), &error)) {
+		if (!write_archive(fd, read, out.fd, plan, new_flags, stream.get(), &error)) {
 			discard_output(&out);
-			drop_rows(&run->printer);
-			complain(&run->printer, path,
+			drop_rows(printer);
+			if (watch.failed)
+				return unreadable();
+			tell_problem(run, path, nullptr,
 			    "cannot write its new archive: " + error + "; it is left as it was");
 			return false;
 		}
@@ -322,16 +345,16 @@ bool change_zip(report_run *run, const std::string &path, int *archive, const fl
 		deferred_interrupts deferred{};
 		if (!commit_output(&out, &deferred, archive)) {
 			error = system_message();
-			drop_rows(&run->printer);
+			drop_rows(printer);
 			allow_interrupts(deferred);
-			complain(&run->printer, path,
+			tell_problem(run, path, nullptr,
 			    "cannot replace it: " + error + "; it is left as it was");
 			return false;
 		}
 		if (interrupt_waiting())
-			write_rows(&run->printer, write_before_ending);
+			write_rows_before_ending(printer);
 		allow_interrupts(deferred);
 	}
-	write_rows(&run->printer);
+	write_rows(printer);
 	return all_good;
 }

@@ -99,7 +99,7 @@ const char *game_key(game g)
 	return g == game::QUAKE ? "quake" : "hexen2";
 }
 
-bool game_keyed(std::string_view key, game *g)
+bool game_of_key(std::string_view key, game *g)
 {
 	for (game each : GAMES)
 		if (key == game_key(each)) {

@@ -37,4 +37,4 @@ const char *game_key(game g);
 inline constexpr game GAMES[] = { game::QUAKE, game::HEXEN2 };
 
 // The game that `key` names, as --game takes it; false for none.
-bool game_keyed(std::string_view key, game *g);
+bool game_of_key(std::string_view key, game *g);

@@ -473,6 +473,22 @@ bool holey_cuts(engine e, game g, int index)
 	return index == 0 ? (cuts & CUT_0) != 0 : index == 255 && (cuts & CUT_255) != 0;
 }
 
+std::vector<int> see_through(engine e, game g, uint32_t flags)
+{
+	std::vector<int> indices;
+	const int holey = effect_bit(game::QUAKE, "holey");
+	if ((flags >> holey & 1) && engine_use(e, holey) == bit_use::READS)
+		for (int index : HOLEY_INDICES)
+			if (holey_cuts(e, g, index))
+				indices.push_back(index);
+	return indices;
+}
+
+engine engine_of_game(game g)
+{
+	return g == game::HEXEN2 ? engine::UHEXEN2 : engine::QUAKESPASM;
+}
+
 uint32_t trail_bits()
 {
 	static const uint32_t BITS_OF_TRAILS = [] {

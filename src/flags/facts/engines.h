@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flags/facts/effects.h"
 
@@ -59,6 +60,15 @@ const char *trail_drawn(engine e, uint32_t flags);
 // makes `index` so in engine `e` for a model of the game `g`.
 inline constexpr int HOLEY_INDICES[] = { 0, 255 };
 bool holey_cuts(engine e, game g, int index);
+
+// The palette indices that engine `e` draws see-through in a model of the
+// game `g` whose flags are `flags`: those holey cuts there, where it is
+// set and the engine reads it; none otherwise.
+std::vector<int> see_through(engine e, game g, uint32_t flags);
+
+// The engine a model of the game `g` is shown as where no engine is
+// chosen: the game's own port, QuakeSpasm for Quake, uHexen2 for Hexen II.
+engine engine_of_game(game g);
 
 // Masks made from the tables, so that a fact added to a table changes
 // every note that depends on it: the bits some engine draws as trails;

@@ -1,5 +1,6 @@
 #include "flags/find/paths.h"
 
+#include "base/platform.h"
 #include "base/system.h"
 #include "base/system_message.h"
 #include "flags/change/in_place.h"
@@ -8,27 +9,27 @@
 #include "flags/find/folder.h"
 #include "flags/find/walk.h"
 #include "flags/read/file.h"
+#include "flags/read/reads.h"
 #include "flags/read/zip.h"
+#include "flags/run/patterns.h"
 #include "format/pak.h"
 
 namespace {
 
-// What is said of a file that is no file on a disk.
-const char *not_a_file(entry_kind kind)
+// What is said of a file that is no file on a disk, a folder where one is
+// not taken, or nothing, for a file on a disk.
+const char *refusal_of(entry_kind kind, const char *folder_refusal)
 {
-	return kind == entry_kind::DEVICE ? "is a device, not a model file" :
-					    "is not a regular file";
-}
-
-// Reports the file `file`, shown as `path`, opened by the caller, who
-// closes it.
-bool report_opened(report_run *run, const std::string &path, const opened_file &file, bool named)
-{
-	if (file.kind != entry_kind::FILE) {
-		complain(&run->printer, path, not_a_file(file.kind));
-		return false;
+	switch (kind) {
+	case entry_kind::FILE:
+		return nullptr;
+	case entry_kind::FOLDER:
+		return folder_refusal;
+	case entry_kind::DEVICE:
+		return "is a device, not a model file";
+	default:
+		return "is not a regular file";
 	}
-	return report_file(run, path, file.fd, named);
 }
 
 void close_opened(opened_file *file)
@@ -38,76 +39,53 @@ void close_opened(opened_file *file)
 	file->fd = -1;
 }
 
-// Changes what the file `path`, open for writing as `*file` and locked,
-// holds: a model, or the members --member selects of an archive (where a
-// zip archive is replaced, `*file` may be closed first: zip_change.h).
-// False after saying why it could not.
-bool change_file(report_run *run, const std::string &path, int *file, const flags_change &change)
-{
-	const int fd = *file;
-	file_start start;
-	if (!check_file_start(run, path, fd, &start))
-		return false;
-	if (looks_like_pak(start.bytes, start.size)) {
-		if (!run->settings.members.empty())
-			return change_pak(run, path, fd, start, change);
-		complain(&run->printer, path,
-		    "is a PAK archive: --set changes its models with --member");
-		return false;
-	}
-	mdl_header header;
-	if (read_mdl_header(start.bytes, start.size, &header) == header_problem::NOT_A_MODEL &&
-	    is_zip(fd)) {
-		if (!run->settings.members.empty())
-			return change_zip(run, path, file, change);
-		complain(&run->printer, path,
-		    "is a zip archive: --set changes its models with --member");
-		return false;
-	}
-	return check_model_header(run, path, nullptr, start, &header) &&
-	    change_in_place(run, fd, path, nullptr, header, place_of_file(run, fd), change);
-}
-
-}  // namespace
-
-bool report_path(report_run *run, const std::string &path)
+// Reports the file `name` of the folder `in` (or the path `name` where
+// `in` is null), shown as `path`: opened here and closed. A folder found in
+// a walk (a link to one) is passed over; a folder named is `folder`'s to
+// report, which is given it open where it is given.
+bool report_named(report_run *run, const folder *in, const std::string &name,
+    const std::string &path, entry_kind listed, opened_file *folder)
 {
 	opened_file file;
 	std::string error;
-	if (!open_in_folder(nullptr, path, false, &file, &error)) {
-		complain(&run->printer, path, error);
-		return false;
+	const bool opened = open_in_folder(in, name, false, &file, &error, listed);
+	const char *refusal = opened ? refusal_of(file.kind, nullptr) : nullptr;
+	bool good = opened && (refusal == nullptr || file.kind == entry_kind::FOLDER);
+	if (!opened)
+		tell_problem(run, path, nullptr, error);
+	else if (refusal != nullptr && file.kind != entry_kind::FOLDER)
+		tell_problem(run, path, nullptr, refusal);
+	else if (file.kind == entry_kind::FILE)
+		good = report_file(run, path, file.fd, in == nullptr);
+	if (good && file.kind == entry_kind::FOLDER && folder != nullptr) {
+		*folder = file;
+		file.fd = -1;
 	}
-	if (file.kind != entry_kind::FOLDER) {
-		const bool reported = report_opened(run, path, file, true);
-		close_opened(&file);
-		return reported;
-	}
+	close_opened(&file);
+	return good;
+}
+
+// Reports every model and archive below the folder `path`, open as `file`.
+bool report_folder(report_run *run, const std::string &path, opened_file *file)
+{
 	folder root;
-	if (!run->settings.recursive || !folder_of(&file, path, &root, &error)) {
-		complain(&run->printer, path,
+	std::string error;
+	const bool walkable = run->settings.recursive && folder_of(file, path, &root, &error);
+	if (!walkable) {
+		tell_problem(run, path, nullptr,
 		    run->settings.recursive ? error :
 					      "is a folder (-r reports the models below it)");
-		close_opened(&file);
+		close_opened(file);
 		return false;
 	}
 	bool all_good = true;
 	walk_visitor visit;
 	visit.file = [&](const folder &in, const std::string &name, const std::string &shown,
 			 entry_kind listed) {
-		opened_file found;
-		if (!open_in_folder(&in, name, false, &found, &error, listed)) {
-			complain(&run->printer, shown, error);
-			all_good = false;
-			return;
-		}
-		// A link to a folder is no file of the walk's.
-		if (found.kind != entry_kind::FOLDER)
-			all_good = report_opened(run, shown, found, false) && all_good;
-		close_opened(&found);
+		all_good = report_named(run, &in, name, shown, listed, nullptr) && all_good;
 	};
 	visit.fail = [&](const std::string &folder_path, const std::string &what) {
-		complain(&run->printer, folder_path, what);
+		tell_problem(run, folder_path, nullptr, what);
 		all_good = false;
 	};
 	walk_folder(root, path, visit);
@@ -115,7 +93,55 @@ bool report_path(report_run *run, const std::string &path)
 	return all_good;
 }
 
-bool change_and_report_path(report_run *run, const std::string &path, const flags_change &change)
+// Changes what the file `path`, open for writing as `*file` and locked,
+// holds: a model, or the members --member selects of an archive (where a
+// zip archive is replaced, `*file` may be closed first: change/zip.h).
+// False after telling the run why it could not.
+bool change_file(report_run *run, row_printer *printer, const std::string &path, int *file,
+    const flags_change &change)
+{
+	const int fd = *file;
+	const bool selecting = !run->settings.members.empty();
+	file_start start;
+	mdl_header header;
+	if (!check_file_start(run, path, fd, &start))
+		return false;
+	read_watch watch;
+	const bool pak = looks_like_pak(start.bytes, start.size);
+	const bool zip = !pak &&
+	    read_mdl_header(start.bytes, start.size, &header) == header_problem::NOT_A_MODEL &&
+	    is_zip(watched_reader(fd, &watch), file_size(fd));
+	if (watch.failed) {
+		tell_problem(run, path, nullptr, watch.error);
+		excuse_patterns(run);
+		return false;
+	}
+	if ((pak || zip) && !selecting) {
+		tell_problem(run, path, nullptr,
+		    pak ? "is a PAK archive: --set changes its models with --member" :
+			  "is a zip archive: --set changes its models with --member");
+		return false;
+	}
+	if (pak)
+		return change_and_report_pak(run, printer, path, fd, start, change);
+	if (zip)
+		return change_and_report_zip(run, printer, path, file, change);
+	return check_model_header(run, path, nullptr, start, &header) &&
+	    change_and_report_in_place(run, printer, fd, path, nullptr, header,
+		place_of_file(run, fd), change);
+}
+
+}  // namespace
+
+bool report_path(report_run *run, const std::string &path)
+{
+	opened_file folder;
+	const bool reported = report_named(run, nullptr, path, path, entry_kind::UNKNOWN, &folder);
+	return folder.fd >= 0 ? report_folder(run, path, &folder) : reported;
+}
+
+bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
+    const flags_change &change)
 {
 	// The change is a critical section: the value is read, changed and
 	// written under the file's lock, which another tevrin-flags --set and a
@@ -125,29 +151,29 @@ bool change_and_report_path(report_run *run, const std::string &path, const flag
 	static constexpr int ATTEMPTS = 16;
 	opened_file file;
 	std::string error;
-	for (int attempt = 0;; attempt++) {
-		if (!open_in_folder(nullptr, path, true, &file, &error)) {
-			complain(&run->printer, path, error);
-			return false;
-		}
-		if (file.kind != entry_kind::FILE) {
-			complain(&run->printer, path,
-			    file.kind == entry_kind::FOLDER ?
-				"is a folder: --set changes model files only" :
-				not_a_file(file.kind));
-			close_opened(&file);
-			return false;
-		}
-		lock_exclusively(file.fd);
-		if (attempt + 1 == ATTEMPTS ||
-		    compare_files(file.fd, path.c_str()) != file_identity::DIFFERENT)
-			break;
+	const char *refusal = nullptr;
+	bool opened = false;
+	for (int attempt = 0; attempt < ATTEMPTS && refusal == nullptr; attempt++) {
 		close_opened(&file);
+		opened = open_in_folder(nullptr, path, true, &file, &error);
+		refusal = opened ?
+		    refusal_of(file.kind, "is a folder: --set changes model files only") :
+		    nullptr;
+		if (!opened || refusal != nullptr)
+			break;
+		lock_exclusively(file.fd);
+		if (compare_files(file.fd, path.c_str()) != file_identity::DIFFERENT)
+			break;
 	}
-	const bool changed = change_file(run, path, &file.fd, change);
+	if (!opened || refusal != nullptr) {
+		tell_problem(run, path, nullptr, opened ? refusal : error);
+		close_opened(&file);
+		return false;
+	}
+	const bool changed = change_file(run, printer, path, &file.fd, change);
 	const bool closed = file.fd < 0 || close_file(file.fd);
 	if (changed && !closed)
-		complain(&run->printer, path,
-		    "changed, but closing it failed: " + system_message());
+		tell_system_problem(run, path, nullptr,
+		    "changed, but closing it failed: ", system_message());
 	return changed && closed;
 }

@@ -1,12 +1,13 @@
 // The names of tevrin-flags' command line: each reported, or changed in
 // place, whatever it is (a model, an archive, a folder, anything else).
-// Each problem is said on standard error where it is found, and the other
-// models are still reported.
+// Each problem goes to the run where it is found, and the other models are
+// still reported.
 #pragma once
 
 #include <string>
 
 #include "flags/change/expression.h"
+#include "flags/output/rows.h"
 #include "flags/run/run.h"
 
 // Reports what `path` holds: a model, or an archive of them (PAK or zip),
@@ -15,7 +16,10 @@
 bool report_path(report_run *run, const std::string &path);
 
 // Changes the flags field of the model file `path` by `change`, with one
-// positioned write of its four bytes, and reports it with its new value;
-// in a PAK archive, of each member --member selects. A zip archive, a PAK
-// without --member and a folder are refused. False when anything failed.
-bool change_and_report_path(report_run *run, const std::string &path, const flags_change &change);
+// positioned write of its four bytes, and reports it with its new value,
+// the rows written by `printer`; in a PAK archive, of each member --member
+// selects, and in a zip archive likewise, the archive replaced whole. An
+// archive without --member and a folder are refused. False when anything
+// failed.
+bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
+    const flags_change &change);

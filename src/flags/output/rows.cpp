@@ -18,16 +18,6 @@ namespace {
 // made once, written out before it would have to grow.
 constexpr std::size_t WRITE_SIZE = 16 * 1024;
 
-// The name of a row as the lines show it: FILE, or ARCHIVE:MEMBER.
-void append_name(std::string *out, const model_row &row)
-{
-	out->append(row.file);
-	if (row.in_archive) {
-		*out += ':';
-		out->append(row.member);
-	}
-}
-
 // `name` for a line that a script splits at its tabs and line breaks: a
 // tab, a line break, a backslash and every other control byte as C writes
 // them, so that no name can end a field or a line, or forge one. On
@@ -146,9 +136,8 @@ void append_engines(std::string *out, engine_set engines, const char *joint, boo
 kept_row terminal_row(const model_row &row)
 {
 	kept_row kept;
-	std::string name;
-	append_name(&name, row);
-	append_for_terminal(&kept.name, name);
+	append_for_terminal(&kept.name,
+	    shown_name(row.file, row.in_archive ? &row.member : nullptr));
 	append_flags(&kept.rest, row);
 	kept.rest += "  ";
 	append_effects(&kept.rest, row, false);
@@ -163,12 +152,9 @@ void append_note_lines(std::string *out, const model_row &row)
 {
 	if (row.notes == nullptr)
 		return;
+	const std::string name = shown_name(row.file, row.in_archive ? &row.member : nullptr);
 	for (const check_note &note : *row.notes) {
-		append_escaped(out, row.file);
-		if (row.in_archive) {
-			*out += ':';
-			append_escaped(out, row.member);
-		}
+		append_escaped(out, name);
 		*out += '\t';
 		*out += note.code;
 		*out += '\t';
@@ -181,11 +167,7 @@ void append_note_lines(std::string *out, const model_row &row)
 
 void append_text_line(std::string *out, const model_row &row)
 {
-	append_escaped(out, row.file);
-	if (row.in_archive) {
-		*out += ':';
-		append_escaped(out, row.member);
-	}
+	append_escaped(out, shown_name(row.file, row.in_archive ? &row.member : nullptr));
 	*out += '\t';
 	append_flags(out, row);
 	*out += '\t';
@@ -238,6 +220,14 @@ void append_json_line(std::string *out, const model_row &row)
 }
 
 }  // namespace
+
+std::string shown_name(std::string_view file, const std::string_view *member)
+{
+	std::string name(file);
+	if (member != nullptr)
+		name.append(":").append(*member);
+	return name;
+}
 
 bool write_rows(row_printer *printer, bool (*write)(const char *text, std::size_t size))
 {
@@ -292,12 +282,8 @@ std::string json_line(const model_row &row)
 	return line;
 }
 
-void print_row(row_printer *printer, const model_row &row, const byte_reader &read)
+void print_row(row_printer *printer, const model_row &row)
 {
-	if (printer->deliver) {
-		printer->deliver(row, read);
-		return;
-	}
 	std::string *out = &printer->pending;
 	// Room for the block and the longest line that ends it, but for a name
 	// of thousands of bytes.

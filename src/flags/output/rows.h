@@ -2,7 +2,6 @@
 // went wrong on standard error.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,18 +9,6 @@
 #include "flags/facts/effects.h"
 #include "flags/facts/notes.h"
 #include "format/mdl_header.h"
-#include "format/reader.h"
-
-// Where a model's bytes lie in the file that holds it: the whole file, a
-// PAK member's range, or a zip member's data, stored or deflated.
-enum class place_kind { FILE, PAK_MEMBER, ZIP_MEMBER };
-struct model_place {
-	place_kind kind = place_kind::FILE;
-	long long offset = 0;  // of its first byte; of a zip member, of its data
-	long long size = 0;  // its bytes, inflated; of a FILE, 0 unless --check asked for it
-	bool deflated = false;  // a zip member kept by deflate
-	long long stored = 0;  // of a deflated member: its compressed bytes
-};
 
 // One model: a model file, or a member of an archive. The names are the
 // caller's, and need last only as long as the call that prints the row.
@@ -31,9 +18,12 @@ struct model_row {
 	bool in_archive = false;
 	mdl_header header;
 	game names;  // the game whose effect names it is shown with
-	model_place place;
 	const std::vector<check_note> *notes = nullptr;  // with --check, what it says of the model
 };
+
+// The name of a model, as the rows and the messages give it: FILE, or
+// ARCHIVE:MEMBER for the member `*member` of an archive.
+std::string shown_name(std::string_view file, const std::string_view *member);
 
 // A row on a terminal, kept until every row has come, so that the columns
 // can be aligned: its name as the terminal shows it, and the rest of its
@@ -69,13 +59,9 @@ struct row_printer {
 	std::vector<kept_row> kept;  // on a terminal, without at_once
 	bool lost = false;  // a line could not be written
 	std::string lost_error;  // why, as the system said it
-	// Where set, each row is given to it rather than written, with what
-	// reads the model's bytes while the call lasts: the page shows the
-	// rows itself.
-	std::function<void(const model_row &row, const byte_reader &read)> deliver;
 };
 
-void print_row(row_printer *printer, const model_row &row, const byte_reader &read);
+void print_row(row_printer *printer, const model_row &row);
 
 // The notes as the "notes" of a model's JSON object: [{"code":...,
 // "engines":[...],"text":...}, ...].

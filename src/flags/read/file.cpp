@@ -8,16 +8,22 @@
 #include "base/system_message.h"
 #include "flags/read/pak.h"
 #include "flags/read/zip.h"
+#include "flags/run/patterns.h"
 #include "format/pak.h"
 #include "format/zip.h"
 
 bool check_file_start(report_run *run, const std::string &path, int fd, file_start *start)
 {
 	const long long size = read_at(fd, start->bytes, sizeof start->bytes, 0);
-	if (size < 0) {
+	if (size < 0 && errno == ESPIPE) {
 		// A pipe swapped in for a file since the folder was listed.
-		complain(&run->printer, path,
-		    errno == ESPIPE ? std::string("is not a regular file") : system_message());
+		tell_problem(run, path, nullptr, "is not a regular file");
+		return false;
+	}
+	if (size < 0) {
+		// It may have been an archive, whose members --member selects.
+		tell_system_problem(run, path, nullptr, "", system_message());
+		excuse_patterns(run);
 		return false;
 	}
 	start->size = static_cast<std::size_t>(size);
@@ -46,7 +52,7 @@ static bool report_open_file(report_run *run, const std::string &path, int fd, b
 		if (zip)
 			return reported;
 		if (starts_as_zip(start.bytes, start.size)) {
-			complain(&run->printer, path,
+			tell_problem(run, path, nullptr,
 			    "broken zip archive: it has no end of its directory");
 			return false;
 		}
@@ -60,7 +66,7 @@ bool report_file(report_run *run, const std::string &path, int fd, bool named)
 	try {
 		return report_open_file(run, path, fd, named);
 	} catch (const std::bad_alloc &) {
-		complain(&run->printer, path, "out of memory");
+		tell_problem(run, path, nullptr, "out of memory");
 		return false;
 	}
 }

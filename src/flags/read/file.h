@@ -9,7 +9,7 @@
 #include "flags/run/run.h"
 
 // Reads the first bytes of the file `path` open as `fd`. False after
-// saying why it cannot.
+// telling the run why it cannot.
 bool check_file_start(report_run *run, const std::string &path, int fd, file_start *start);
 
 // Where the bytes of the model file open as `fd` lie: all of it, whose

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "base/system_message.h"
 #include "flags/facts/notes.h"
+#include "format/inflate.h"
 #include "format/skins.h"
 
 namespace {
@@ -31,25 +33,17 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 
 }  // namespace
 
-std::string shown_name(std::string_view file, const std::string_view *member)
-{
-	std::string shown(file);
-	if (member != nullptr)
-		shown.append(":").append(*member);
-	return shown;
-}
-
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
     const file_start &start, mdl_header *header)
 {
 	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
 	if (problem != header_problem::NONE)
-		complain(&run->printer, shown_name(file, member), problem_text(problem, *header));
+		tell_problem(run, file, member, problem_text(problem, *header));
 	return problem == header_problem::NONE;
 }
 
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
-    const mdl_header &header, const model_place &place, const byte_reader &read)
+    const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable)
 {
 	const run_settings &settings = run->settings;
 	model_row row;
@@ -59,16 +53,26 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 		row.member = *member;
 	row.header = header;
 	row.names = header.known->hexen2 ? game::HEXEN2 : settings.names;
-	row.place = place;
 	std::vector<check_note> notes;
 	if (settings.check) {
 		skin_census skins;
 		const skins_problem problem = census_of_skins(header, place.size, read, &skins);
+		if (problem == skins_problem::READ_FAILED) {
+			if (unreadable != nullptr)
+				*unreadable = true;
+			else
+				tell_system_problem(run, file, nullptr, "", system_message());
+			return false;
+		}
+		if (problem == skins_problem::CORRUPT) {
+			tell_problem(run, file, member, CORRUPT_DEFLATED);
+			return false;
+		}
 		notes = notes_for(header, row.names, problem, skins);
 		if (settings.one_engine)
 			keep_notes_of(&notes, settings.only);
 		row.notes = &notes;
 	}
-	print_row(&run->printer, row, read);
+	run->sink.model(row, place, read);
 	return !settings.strict || notes.empty();
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "flags/run/run.h"
@@ -13,22 +12,24 @@
 // The first bytes of a file or a member, which say what it is: a model's
 // header, or the start of an archive.
 struct file_start {
-	unsigned char bytes[MDL_HEADER_SIZE];
+	unsigned char bytes[MDL_HEADER_MOST];
 	std::size_t size;
 };
 
-// The name a message gives a model: FILE, or ARCHIVE:MEMBER.
-std::string shown_name(std::string_view file, const std::string_view *member);
-
 // Reads the header of the model `member` of `file` (or of the file, when
-// `member` is null) from its first bytes. False after saying why it is no
-// model whose flags can be read.
+// `member` is null) from its first bytes. False after telling the run why
+// it is no model whose flags can be read.
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
     const file_start &start, mdl_header *header);
 
 // Reports a model whose header was read, of `file` (and `member`), found
 // at `place`: its row, with its notes when --check asks for them, its
-// skins read by `read` within its bytes. False when the notes make it a
-// failure.
+// skins read by `read` within its bytes, goes to the run. False when the
+// notes make it a failure, or when its skins could not be read, and it has
+// no row: after telling the run that their deflated data is corrupt, or
+// that a read failed, in the system's words, as a problem of `file`; or,
+// where `unreadable` is given, setting it for the caller, who watches the
+// reads of an archive, to tell.
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
-    const mdl_header &header, const model_place &place, const byte_reader &read);
+    const mdl_header &header, const model_place &place, const byte_reader &read,
+    bool *unreadable = nullptr);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "base/read_at.h"
 #include "base/system_message.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
@@ -12,9 +11,9 @@
 // A PAK directory is read this much at a time: 1024 entries.
 static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
 
-bool for_each_pak_member(int fd, const file_start &start,
+bool for_each_pak_member(int fd, const byte_reader &read, const file_start &start,
     const std::function<void(const pak_member &)> &check,
-    const std::function<void(const pak_member &)> &visit, pak_layout *layout, std::string *error)
+    const std::function<bool(const pak_member &)> &visit, pak_layout *layout, std::string *error)
 {
 	layout->size = file_size(fd);
 	if (layout->size < 0) {
@@ -27,38 +26,39 @@ bool for_each_pak_member(int fd, const file_start &start,
 	std::vector<unsigned char> block(std::min<std::size_t>(layout->length, DIRECTORY_BLOCK));
 	std::vector<pak_member> members;
 	const bool one_block = layout->length <= DIRECTORY_BLOCK;
-	for (const auto *each : { &check, &visit }) {
+	for (const bool visiting : { false, true }) {
 		for (uint32_t at = 0; at < layout->length;
 		     at += static_cast<uint32_t>(block.size())) {
 			const std::size_t n = std::min<std::size_t>(block.size(),
 			    layout->length - at);
 			// A directory of one block is read once; a longer one again,
 			// and checked again, since the archive may have changed.
-			if ((!one_block || each == &check) &&
-			    (!read_exactly_at(fd, block.data(), n, layout->offset + at,
+			if ((!one_block || !visiting) &&
+			    (!read_exactly(read, block.data(), n, layout->offset + at,
 				 "its directory", error) ||
 				!read_pak_directory(block.data(), n, layout->size, &members, error,
 				    at / PAK_ENTRY_SIZE + 1)))
 				return false;
-			if (*each)
-				for (const pak_member &member : members)
-					(*each)(member);
+			for (const pak_member &member : members) {
+				if (!visiting && check)
+					check(member);
+				if (visiting && !visit(member))
+					return true;
+			}
 		}
 	}
 	return true;
 }
 
-bool check_member_start(report_run *run, const std::string &path, int fd, const pak_member &member,
-    file_start *start)
+bool check_member_start(report_run *run, const std::string &path, const byte_reader &read,
+    const pak_member &member, file_start *start)
 {
 	start->size = std::min<std::size_t>(member.length, sizeof start->bytes);
-	const long long n = read_at(fd, start->bytes, start->size, member.offset);
+	const long long n = read(start->bytes, start->size, member.offset);
 	if (n == static_cast<long long>(start->size))
 		return true;
-	if (n < 0)
-		complain(&run->printer, shown_name(path, &member.name), system_message());
-	else
-		complain(&run->printer, path, "ends inside member " + std::string(member.name));
+	if (n >= 0)
+		tell_problem(run, path, nullptr, "ends inside member " + std::string(member.name));
 	return false;
 }
 
@@ -76,27 +76,35 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 {
 	std::vector<bool> used(run->settings.members.size());
 	bool all_good = true;
+	read_watch watch;
+	const byte_reader read = watched_reader(fd, &watch);
 	pak_layout layout;
 	std::string error;
-	const bool read = for_each_pak_member(
-	    fd, start, nullptr,
+	const bool walked = for_each_pak_member(
+	    fd, read, start, nullptr,
 	    [&](const pak_member &member) {
 		    // One positioned read of its header, and of its skins for
 		    // --check, inside the member and no further.
 		    file_start member_start;
 		    mdl_header header;
-		    if (!selects(run, member.name, &used))
-			    return;
-		    all_good = check_member_start(run, path, fd, member, &member_start) &&
+		    bool unreadable = false;
+		    if (!select_member(run, member.name, &used))
+			    return true;
+		    all_good = check_member_start(run, path, read, member, &member_start) &&
 			check_model_header(run, path, &member.name, member_start, &header) &&
 			report_model(run, path, &member.name, header, place_of(member),
-			    file_reader(fd, member.offset)) &&
+			    watched_reader(fd, &watch, member.offset), &unreadable) &&
 			all_good;
+		    return !watch.failed;
 	    },
 	    &layout, &error);
-	if (!read)
-		complain(&run->printer, path, error);
-	if (read && named)
+	if (!walked || watch.failed) {
+		tell_problem(run, path, nullptr, watch.failed ? watch.error : error);
+		if (watch.failed)
+			excuse_patterns(run);
+		return false;
+	}
+	if (named)
 		all_good = check_archive_patterns(run, path, used) && all_good;
-	return read && all_good;
+	return all_good;
 }

@@ -3,12 +3,24 @@
 #include "base/read_at.h"
 #include "base/system_message.h"
 
-bool read_exactly_at(int fd, void *buffer, std::size_t length, long long offset, const char *where,
-    std::string *error)
+bool read_exactly(const byte_reader &read, void *buffer, std::size_t length, long long offset,
+    const char *where, std::string *error)
 {
-	const long long n = read_at(fd, buffer, length, offset);
+	const long long n = read(buffer, length, offset);
 	if (n == static_cast<long long>(length))
 		return true;
 	*error = n < 0 ? system_message() : std::string("ends before ") + where;
 	return false;
+}
+
+byte_reader watched_reader(int fd, read_watch *watch, long long start)
+{
+	return [fd, watch, start](void *buffer, std::size_t length, long long offset) {
+		const long long n = read_at(fd, buffer, length, start + offset);
+		if (n < 0 && !watch->failed) {
+			watch->failed = true;
+			watch->error = system_message();
+		}
+		return n < 0 ? READ_FAILED : n;
+	};
 }

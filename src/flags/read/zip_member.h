@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flags/read/reads.h"
 #include "flags/run/run.h"
 #include "format/inflate.h"
 #include "format/zip.h"
@@ -20,8 +21,9 @@ struct zip_reading {
 	inflation_owner stream{ nullptr, nullptr };
 };
 
-// Reports the model `member` of the zip `path` open as `fd`, of `size`
-// bytes. False after saying what is wrong with it, or when its notes make
-// it a failure.
-bool report_zip_member(report_run *run, const std::string &path, int fd, long long size,
-    const zip_member &member, zip_reading *reading);
+// Reports the model `member` of the zip `path`, of `size` bytes, which
+// `read` reads and `watch` watches. False after telling the run what is
+// wrong with it, or when its notes make it a failure, or when a read
+// failed: that is the caller's to tell, as the archive's problem.
+bool report_zip_member(report_run *run, const std::string &path, const byte_reader &read,
+    const read_watch &watch, long long size, const zip_member &member, zip_reading *reading);

@@ -3,7 +3,7 @@
 #include "format/names.h"
 #include "format/pattern.h"
 
-bool selects(report_run *run, std::string_view name, std::vector<bool> *used)
+bool select_member(report_run *run, std::string_view name, std::vector<bool> *used)
 {
 	if (!ends_with_ignoring_case(name, MODEL_ENDING))
 		return false;
@@ -23,7 +23,7 @@ bool check_archive_patterns(report_run *run, const std::string &path, const std:
 	bool all_used = true;
 	for (std::size_t i = 0; i < used.size(); i++)
 		if (!used[i]) {
-			complain(&run->printer, path,
+			tell_problem(run, path, nullptr,
 			    "--member '" + run->settings.members[i] + "' selects no model in it");
 			run->said[i] = true;
 			all_used = false;
@@ -36,9 +36,17 @@ bool check_patterns(report_run *run)
 	bool all_selected = true;
 	for (std::size_t i = 0; i < run->settings.members.size(); i++)
 		if (!run->selected[i] && !run->said[i]) {
-			say_problem("--member '" + run->settings.members[i] +
-			    "' selects no model in any archive");
+			tell_problem(run, "", nullptr,
+			    "--member '" + run->settings.members[i] +
+				"' selects no model in any archive");
 			all_selected = false;
 		}
 	return all_selected;
+}
+
+void excuse_patterns(report_run *run)
+{
+	for (std::size_t i = 0; i < run->said.size(); i++)
+		if (!run->selected[i])
+			run->said[i] = true;
 }

@@ -8,17 +8,21 @@
 
 #include "flags/run/run.h"
 
-// True when the archive member `name` is reported or changed: a model
-// (".mdl") that one of the --member patterns matches, or any when there is
-// none. The patterns that match are marked in `used` (one for each) and in
-// the run.
-bool selects(report_run *run, std::string_view name, std::vector<bool> *used);
+// Takes the archive member `name` when it is to be reported or changed:
+// a model (".mdl") that one of the --member patterns matches, or any when
+// there is none; marks the patterns that match in `used` (one for each)
+// and in the run. True when it is taken.
+bool select_member(report_run *run, std::string_view name, std::vector<bool> *used);
 
-// After an archive named on the command line: says of each pattern that
-// selected no member of it that it did not. False when there was one.
+// After an archive named on the command line: tells the run of each
+// pattern that selected no member of it. False when there was one.
 bool check_archive_patterns(report_run *run, const std::string &path,
     const std::vector<bool> &used);
 
-// After the last file: says of each --member pattern that selected no
-// model in any archive that it did not. False when there was one.
+// After an archive that could not be read: no pattern is then said to
+// select no model in any archive, since it may have selected one there.
+void excuse_patterns(report_run *run);
+
+// After the last file: tells the run of each --member pattern that
+// selected no model in any archive. False when there was one.
 bool check_patterns(report_run *run);

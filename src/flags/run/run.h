@@ -1,15 +1,20 @@
-// One run of tevrin-flags over the files of its command line: how it
-// reports (the settings, which the command line fills in), where its rows
-// go, and which --member patterns have selected a model. Every source of
-// models (read/, change/, find/) takes the run it works for.
+// One run of tevrin-flags over the files it is given: how it reports (the
+// settings, which the command line fills in), where what it finds goes
+// (each model's row, each problem, as values to its front end: the
+// command line prints them, the page shows them), and which --member
+// patterns have selected a model. Every source of models (read/, change/,
+// find/) takes the run it works for.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
 #include "flags/output/rows.h"
+#include "format/reader.h"
 
 struct run_settings {
 	// Effects are named as in this game, and always as in Hexen II for a
@@ -25,10 +30,46 @@ struct run_settings {
 	std::vector<std::string> members;
 };
 
+// What went wrong with a file, or with a member of an archive: the file as
+// the run was given it or found it, the member (`in_archive`), and what is
+// wrong as a message says it. `system` holds the system's own words where
+// it said what went wrong (a read or a write that failed); `what` then
+// says them too. An empty `file` is a problem of the run itself.
+struct problem {
+	std::string file;
+	std::string member;
+	bool in_archive = false;
+	std::string what;
+	std::string system;
+};
+
+// Where a run's findings go, as they are found: each model's row, with
+// where its bytes lie and what reads them while the call lasts; each
+// problem.
+struct report_sink {
+	std::function<void(const model_row &row, const model_place &place, const byte_reader &read)>
+	    model;
+	std::function<void(const problem &found)> problem;
+};
+
 struct report_run {
 	run_settings settings;
-	row_printer printer;
+	report_sink sink;
 	// Of each --member pattern: whether it has selected a model so far, and
-	// whether it has been said to select none in an archive.
+	// whether it has been said to select none in an archive (or could not
+	// be, the archive being unreadable).
 	std::vector<bool> selected, said;
 };
+
+// A run with these settings, whose findings go to `sink`.
+report_run make_run(const run_settings &settings, report_sink sink);
+
+// Gives the run's sink the problem `what` of `file`, or of its member
+// `*member` where it is given.
+void tell_problem(report_run *run, std::string_view file, const std::string_view *member,
+    std::string what);
+
+// Gives the run's sink a read or a write of `file` that failed, in the
+// system's words `system`, after `what` ("cannot write: ").
+void tell_system_problem(report_run *run, std::string_view file, const std::string_view *member,
+    std::string_view what, const std::string &system);

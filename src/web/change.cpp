@@ -1,0 +1,296 @@
+// The page's changes: where the flags its rows are given are written, by
+// the rules tevrin-flags writes by. A model file's and a PAK member's are
+// four bytes in place (none where the member's field lies in the archive's
+// header, directory or another member); a zip archive's members are made
+// anew (their new data deflated by the page), and the archive assembled
+// from slices of the old one and the pieces made anew.
+#include "web/bridge.h"
+
+#include <algorithm>
+#include <emscripten.h>
+#include <map>
+
+#include "base/platform.h"
+#include "base/read_at.h"
+#include "flags/change/plan.h"
+#include "flags/read/reads.h"
+#include "format/byte_order.h"
+#include "format/crc32.h"
+#include "format/json.h"
+#include "format/zip_data.h"
+#include "web/reply.h"
+#include "web/session.h"
+
+namespace {
+
+// The rows of the change, by their names in the file, with their ids and
+// the flags they are to have.
+struct wanted_row {
+	int id;
+	uint32_t flags;
+};
+
+std::map<std::string, wanted_row, std::less<>> wanted_rows(web_session *session, int fd)
+{
+	std::map<std::string, wanted_row, std::less<>> wanted;
+	const std::vector<double> &pairs = session->change.wanted;
+	for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+		const int id = static_cast<int>(pairs[i]);
+		if (id < 0 || static_cast<std::size_t>(id) >= session->rows.size() ||
+		    session->rows[static_cast<std::size_t>(id)].fd != fd)
+			continue;
+		wanted[session->rows[static_cast<std::size_t>(id)].member] = { id,
+			static_cast<uint32_t>(pairs[i + 1]) };
+	}
+	return wanted;
+}
+
+// {"id":N,"why":TEXT}
+void append_refused(std::string *out, int id, std::string_view why)
+{
+	*out += out->empty() ? "{\"id\":" : ",{\"id\":";
+	append_number(out, id);
+	*out += ",\"why\":";
+	append_json_string(out, why);
+	*out += '}';
+}
+
+// A problem of the file `path`, or of its member `member`.
+void append_file_problem(std::string *out, const std::string &path, const std::string_view *member,
+    std::string what)
+{
+	problem found;
+	found.file = path;
+	found.in_archive = member != nullptr;
+	if (member != nullptr)
+		found.member = *member;
+	found.what = std::move(what);
+	*out += out->empty() ? "" : ",";
+	append_problem(out, found);
+}
+
+// The writes of a model file's or a PAK's rows: {"kind":"writes",
+// "writes":[{"id":N,"at":OFFSET,"bytes":[B,B,B,B]}, ...],"refused":[...],
+// "problems":[...]}.
+void plan_writes(web_session *session, int fd, const std::string &path, std::string *out)
+{
+	const auto wanted = wanted_rows(session, fd);
+	std::string writes, refused, problems;
+	const auto write = [&](int id, long long at, uint32_t flags) {
+		unsigned char field[FLAGS_FIELD_SIZE];
+		put_little_endian_32(field, flags);
+		writes += writes.empty() ? "{\"id\":" : ",{\"id\":";
+		append_number(&writes, id);
+		writes += ",\"at\":";
+		append_number(&writes, at + FLAG_OFFSET);
+		writes += ",\"bytes\":[";
+		for (std::size_t i = 0; i < sizeof field; i++) {
+			writes += i == 0 ? "" : ",";
+			append_number(&writes, field[i]);
+		}
+		writes += "]}";
+	};
+	const web_row *first = nullptr;
+	for (const web_row &row : session->rows)
+		if (row.fd == fd && first == nullptr)
+			first = &row;
+	if (first != nullptr && first->place.kind == place_kind::FILE && !wanted.empty()) {
+		write(wanted.begin()->second.id, 0, wanted.begin()->second.flags);
+	} else if (first != nullptr) {
+		read_watch watch;
+		const byte_reader read = watched_reader(fd, &watch);
+		file_start start;
+		const long long n = read(start.bytes, sizeof start.bytes, 0);
+		start.size = n > 0 ? static_cast<std::size_t>(n) : 0;
+		std::vector<member_write> plan;
+		pak_layout layout;
+		std::string error;
+		const auto selected = [&](std::string_view name) {
+			return wanted.find(name) != wanted.end();
+		};
+		if (n < 0 || !plan_pak_writes(fd, read, start, selected, &plan, &layout, &error))
+			append_file_problem(&problems, path, nullptr,
+			    watch.failed ? watch.error : error);
+		else
+			for (const member_write &w : plan) {
+				const wanted_row &row = wanted.find(w.name)->second;
+				if (w.refusal != nullptr)
+					append_refused(&refused, row.id, w.refusal);
+				else
+					write(row.id, w.member.offset, row.flags);
+			}
+	}
+	*out = "{\"kind\":\"writes\",\"writes\":[" + writes + "],\"refused\":[" + refused +
+	    "],\"problems\":[" + problems + "]}";
+}
+
+// The plan of a zip archive's change: each member is read whole, checked
+// against its CRC-32 and size, and given its new flags. {"kind":"zip",
+// "members":[{"k":0,"at":ADDRESS,"size":N,"deflate":true}, ...],
+// "refused":[...],"problems":[...]}: each member's new data at ADDRESS,
+// which the script deflates where `deflate` says and hands back with
+// web_zip_member; the members at fault left out, with why.
+void plan_zip(web_session *session, int fd, const std::string &path, std::string *out)
+{
+	file_change &change = session->change;
+	change.plan = zip_plan{};
+	change.data.clear();
+	change.fd = fd;
+	const auto wanted = wanted_rows(session, fd);
+	std::string refused, problems, error;
+	read_watch watch;
+	const byte_reader read = watched_reader(fd, &watch);
+	const auto refuse = [&](std::string_view name, const std::string &why) {
+		const auto row = wanted.find(name);
+		if (row != wanted.end())
+			append_refused(&refused, row->second.id, why);
+	};
+	const long long size = file_size(fd);
+	if (!plan_zip_rewrite(
+		read, size,
+		[&](const zip_member &m) { return wanted.find(m.name) != wanted.end(); },
+		[&](const zip_member &m, const std::string &why) { refuse(m.name, why); },
+		&change.plan, &error))
+		change.plan.changes.clear();
+	inflation_owner stream = make_inflation();
+	if (!stream) {
+		error = "out of memory";
+		change.plan.changes.clear();
+	}
+	std::vector<unsigned char> piece;
+	std::vector<zip_change> sound;
+	for (zip_change &c : change.plan.changes) {
+		const uint32_t flags = wanted.find(c.name)->second.flags;
+		std::vector<unsigned char> data;
+		uint32_t old_crc = 0, crc = 0;
+		std::string why;
+		const bool got = read_zip_data(
+		    read, c, stream.get(),
+		    [&](unsigned char *bytes, std::size_t n, uint64_t at) {
+			    old_crc = crc32_of(old_crc, bytes, n);
+			    put_flags_field(bytes, n, at, flags);
+			    crc = crc32_of(crc, bytes, n);
+			    data.insert(data.end(), bytes, bytes + n);
+			    return true;
+		    },
+		    &piece, &why);
+		if (!got || old_crc != c.crc) {
+			refuse(c.name,
+			    got ?
+				"its data fails its CRC-32: it is damaged already, and is left as "
+				"it is" :
+				why);
+			continue;
+		}
+		c.new_crc = crc;
+		c.new_compressed = data.size();
+		sound.push_back(c);
+		change.data.push_back(std::move(data));
+	}
+	change.plan.changes = sound;
+	// An archive of which a read failed is left as it is.
+	if (watch.failed || !error.empty()) {
+		change.plan.changes.clear();
+		change.data.clear();
+		refused.clear();
+		append_file_problem(&problems, path, nullptr, watch.failed ? watch.error : error);
+	}
+	*out = "{\"kind\":\"zip\",\"members\":[";
+	for (std::size_t k = 0; k < change.plan.changes.size(); k++) {
+		*out += k == 0 ? "{\"k\":" : ",{\"k\":";
+		append_number(out, static_cast<long long>(k));
+		*out += ",\"at\":";
+		append_number(out, address_of(change.data[k].data()));
+		*out += ",\"size\":";
+		append_number(out, static_cast<long long>(change.data[k].size()));
+		*out += change.plan.changes[k].method == ZIP_DEFLATED ? ",\"deflate\":true}" :
+									",\"deflate\":false}";
+	}
+	*out += "],\"refused\":[" + refused + "],\"problems\":[" + problems + "]}";
+}
+
+}  // namespace
+
+extern "C" {
+
+// Room for the rows of a change, `count` pairs of numbers (a row's id, the
+// flags it is to have), which the script writes before web_change_plan.
+EMSCRIPTEN_KEEPALIVE double *web_change_room(web_session *session, int count)
+{
+	session->change.wanted.assign(2 * static_cast<std::size_t>(count), 0);
+	return session->change.wanted.data();
+}
+
+// Plans the change of the file the script holds as `fd`, shown as `path`,
+// for the rows in the room: what it writes, or, for a zip archive, the
+// members it makes anew (plan_writes and plan_zip above).
+EMSCRIPTEN_KEEPALIVE const char *web_change_plan(web_session *session, int fd, const char *path)
+{
+	bool zip = false;
+	for (const web_row &row : session->rows)
+		zip = zip || (row.fd == fd && row.place.kind == place_kind::ZIP_MEMBER);
+	if (zip)
+		plan_zip(session, fd, path, &session->reply);
+	else
+		plan_writes(session, fd, path, &session->reply);
+	return session->reply.c_str();
+}
+
+// Room for the new data of member `k` of the zip change, `size` bytes
+// deflated by the script: where the script writes them.
+EMSCRIPTEN_KEEPALIVE unsigned char *web_zip_member(web_session *session, int k, double size)
+{
+	std::vector<unsigned char> &data = session->change.data.at(static_cast<std::size_t>(k));
+	data.resize(static_cast<std::size_t>(size));
+	session->change.plan.changes.at(static_cast<std::size_t>(k)).new_compressed = data.size();
+	return data.data();
+}
+
+// The pieces of the new archive, in order: {"bytes":ADDRESS,"pieces":[[0,
+// OFFSET,LENGTH] (of the archive as it is), [1,START,LENGTH] (of the bytes
+// made anew, at ADDRESS), [2,ADDRESS,LENGTH] (a member's new data)], ...}
+// or {"error":TEXT}.
+EMSCRIPTEN_KEEPALIVE const char *web_zip_pieces(web_session *session)
+{
+	file_change &change = session->change;
+	std::string pieces, error;
+	const auto piece = [&](int kind, uint64_t a, uint64_t b) {
+		pieces += pieces.empty() ? "[" : ",[";
+		append_number(&pieces, kind);
+		pieces += ',';
+		append_number(&pieces, static_cast<long long>(a));
+		pieces += ',';
+		append_number(&pieces, static_cast<long long>(b));
+		pieces += ']';
+	};
+	change.bytes.clear();
+	zip_sink sink;
+	sink.write = [&](const void *bytes, std::size_t size) {
+		piece(1, change.bytes.size(), size);
+		change.bytes.append(static_cast<const char *>(bytes), size);
+		return true;
+	};
+	sink.copy = [&](uint64_t offset, uint64_t length) {
+		if (length > 0)
+			piece(0, offset, length);
+		return true;
+	};
+	sink.member_data = [&](std::size_t k) {
+		piece(2, static_cast<uint64_t>(address_of(change.data[k].data())),
+		    change.data[k].size());
+		return true;
+	};
+	std::string &out = session->reply;
+	if (!write_zip_rewrite(change.plan, file_reader(change.fd), sink, &error)) {
+		out = "{\"error\":";
+		append_json_string(&out, error);
+		out += '}';
+		return out.c_str();
+	}
+	out = "{\"bytes\":";
+	append_number(&out, address_of(change.bytes.data()));
+	out += ",\"pieces\":[" + pieces + "]}";
+	return out.c_str();
+}
+
+}  // extern "C"

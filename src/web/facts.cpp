@@ -1,0 +1,99 @@
+// The facts the page shows and asks by: the games with their effects, the
+// engines, the endings of the files a folder is read by. The page restates
+// none of them.
+#include "web/bridge.h"
+
+#include <algorithm>
+#include <emscripten.h>
+
+#include "flags/facts/effects.h"
+#include "flags/facts/engines.h"
+#include "format/json.h"
+#include "format/names.h"
+#include "web/reply.h"
+#include "web/session.h"
+
+namespace {
+
+// The 32 bits of the flags field in the game `g`, each by the name
+// tevrin-flags gives it, with its effect's note where the game names it:
+// [{"bit":0,"name":"rocket","note":"..."}, ..., {"bit":9,"name":"bit9",
+// "note":null}, ...].
+void append_effects(std::string *out, game g)
+{
+	*out += '[';
+	for (int bit = 0; bit < 32; bit++) {
+		*out += bit == 0 ? "{\"bit\":" : ",{\"bit\":";
+		append_number(out, bit);
+		*out += ",\"name\":";
+		append_json_string(out, bit_name(g, bit));
+		*out += ",\"note\":";
+		const auto named = std::find_if(effects().begin(), effects().end(),
+		    [&](const effect &e) {
+			    return e.bit == bit && effect_name(g, bit) != nullptr;
+		    });
+		if (named != effects().end())
+			append_json_string(out, named->note);
+		else
+			*out += "null";
+		*out += '}';
+	}
+	*out += ']';
+}
+
+}  // namespace
+
+extern "C" {
+
+// The games, in the order --game lists them, the first the one shown
+// first: [{"key":"quake","name":"Quake","effects":[...]}, ...].
+EMSCRIPTEN_KEEPALIVE const char *web_games(web_session *session)
+{
+	std::string &out = session->reply;
+	out = "[";
+	for (game g : GAMES) {
+		out += g == GAMES[0] ? "{\"key\":" : ",{\"key\":";
+		append_json_string(&out, game_key(g));
+		out += ",\"name\":";
+		append_json_string(&out, game_name(g));
+		out += ",\"effects\":";
+		append_effects(&out, g);
+		out += '}';
+	}
+	out += ']';
+	return out.c_str();
+}
+
+// The engines, as --engine names and numbers them, with their own names:
+// [{"name":"quakespasm","title":"QuakeSpasm"}, ...].
+EMSCRIPTEN_KEEPALIVE const char *web_engines(web_session *session)
+{
+	std::string &out = session->reply;
+	out = "[";
+	for (int i = 0; i < ENGINE_COUNT; i++) {
+		const engine e = static_cast<engine>(i);
+		out += i == 0 ? "{\"name\":" : ",{\"name\":";
+		append_json_string(&out, engine_name(e));
+		out += ",\"title\":";
+		append_json_string(&out, engine_title(e));
+		out += '}';
+	}
+	out += ']';
+	return out.c_str();
+}
+
+// The endings of the names the page takes from a folder, as tevrin-flags
+// -r does: [".mdl",".pak",...].
+EMSCRIPTEN_KEEPALIVE const char *web_endings(web_session *session)
+{
+	std::string &out = session->reply;
+	out = "[";
+	for (const char *ending : GAME_FILE_ENDINGS) {
+		out += out.size() == 1 ? "" : ",";
+		append_json_string(&out, ending);
+	}
+	out += ']';
+	return out.c_str();
+}
+
+}  // extern "C"

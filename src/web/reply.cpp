@@ -1,0 +1,66 @@
+#include "web/reply.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+
+#include "flags/output/rows.h"
+#include "format/json.h"
+#include "generated/palette.h"
+
+void append_number(std::string *out, long long value)
+{
+	char text[24];
+	out->append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void append_float(std::string *out, float value)
+{
+	char text[32];
+	const int n = snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+	out->append(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+long long address_of(const void *at)
+{
+	return static_cast<long long>(reinterpret_cast<uintptr_t>(at));
+}
+
+void append_problem(std::string *out, const problem &found)
+{
+	const std::string_view member = found.member;
+	*out += "{\"file\":";
+	append_json_string(out, found.file);
+	*out += ",\"member\":";
+	if (found.in_archive)
+		append_json_string(out, found.member);
+	else
+		*out += "null";
+	*out += ",\"name\":";
+	append_json_string(out, shown_name(found.file, found.in_archive ? &member : nullptr));
+	*out += ",\"what\":";
+	append_json_string(out, found.what);
+	*out += ",\"system\":";
+	if (found.system.empty())
+		*out += "null";
+	else
+		append_json_string(out, found.system);
+	*out += '}';
+}
+
+void colour_pixels(const unsigned char *indices, std::size_t count,
+    const std::vector<int> &see_through, std::vector<unsigned char> *rgba)
+{
+	bool cut[256] = {};
+	for (int index : see_through)
+		cut[index] = true;
+	rgba->resize(4 * count);
+	unsigned char *out = rgba->data();
+	for (std::size_t i = 0; i < count; i++, out += 4) {
+		const unsigned char index = indices[i];
+		out[0] = PALETTE[3 * index];
+		out[1] = PALETTE[3 * index + 1];
+		out[2] = PALETTE[3 * index + 2];
+		out[3] = cut[index] ? 0 : 255;
+	}
+}

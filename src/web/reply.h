@@ -1,0 +1,21 @@
+// What the module gives the script: JSON texts, and addresses of its
+// memory, as numbers.
+#pragma once
+
+#include <string>
+
+#include "flags/run/run.h"
+
+void append_number(std::string *out, long long value);
+void append_float(std::string *out, float value);
+long long address_of(const void *at);
+
+// A problem as the page is given it: {"file":...,"member":...|null,
+// "name":"FILE:MEMBER","what":...,"system":...|null}.
+void append_problem(std::string *out, const problem &found);
+
+// The `count` palette indices at `indices` in the game's colours, four
+// bytes a pixel (red, green, blue, and 0 for those of `see_through`, 255
+// for the others), into `rgba`.
+void colour_pixels(const unsigned char *indices, std::size_t count,
+    const std::vector<int> &see_through, std::vector<unsigned char> *rgba);

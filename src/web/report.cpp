@@ -1,0 +1,232 @@
+// The page's report: each file it is given reported as tevrin-flags
+// reports it, each row and each problem handed to the script as JSON as it
+// comes; each row examined (its skins' census, for the notes, and its
+// first skin, for the preview), its notes, its preview in colour; and the
+// --set expressions of the page's field.
+#include "web/bridge.h"
+
+#include <emscripten.h>
+
+#include "base/platform.h"
+#include "flags/change/expression.h"
+#include "flags/facts/notes.h"
+#include "flags/output/rows.h"
+#include "flags/read/file.h"
+#include "format/json.h"
+#include "web/reply.h"
+#include "web/session.h"
+
+namespace {
+
+// The largest skin the page previews: 16 million pixels.
+constexpr long long MOST_PREVIEW = 4096LL * 4096LL;
+
+// What the script is given of a row: {"id":N,"name":"FILE:MEMBER","row":
+// {the JSON line of tevrin-flags},"game":"quake","skin":[width,height],
+// "place":{"kind":"file"|"pak"|"zip","offset":N,"size":N,"stored":N,
+// "deflated":false}}: where its bytes lie, for the script to read them as
+// one slice (`stored` bytes from `offset`, `size` once inflated; a model
+// file's size the script knows).
+std::string row_reply(std::size_t id, const model_row &row, const model_place &place)
+{
+	std::string out = "{\"id\":";
+	append_number(&out, static_cast<long long>(id));
+	out += ",\"name\":";
+	append_json_string(&out, shown_name(row.file, row.in_archive ? &row.member : nullptr));
+	out += ",\"row\":";
+	out += json_line(row);
+	out += ",\"game\":\"";
+	out += game_key(row.names);
+	out += "\",\"skin\":[";
+	append_number(&out, row.header.skin_width);
+	out += ',';
+	append_number(&out, row.header.skin_height);
+	out += "],\"place\":{\"kind\":\"";
+	out += place.kind == place_kind::FILE    ? "file" :
+	    place.kind == place_kind::PAK_MEMBER ? "pak" :
+						   "zip";
+	out += "\",\"offset\":";
+	append_number(&out, place.offset);
+	out += ",\"size\":";
+	append_number(&out, place.size);
+	out += ",\"stored\":";
+	append_number(&out, place.deflated ? place.stored : place.size);
+	out += ",\"deflated\":";
+	out += place.deflated ? "true" : "false";
+	out += "}}";
+	return out;
+}
+
+}  // namespace
+
+web_row &row_of(web_session *session, int id)
+{
+	return session->rows.at(static_cast<std::size_t>(id));
+}
+
+engine shown_engine(const web_row &row, int only)
+{
+	return only >= 0 ? static_cast<engine>(only) : engine_of_game(row.names);
+}
+
+byte_reader model_reader(const web_row &row, long long size, inflation *stream)
+{
+	const byte_reader file = file_reader(row.fd, row.place.offset);
+	return [file, size, stream](void *buffer, std::size_t length, long long offset) {
+		if (offset >= size)
+			return 0LL;
+		const std::size_t n = std::min<std::size_t>(length,
+		    static_cast<std::size_t>(size - offset));
+		return stream != nullptr ? read_inflated(stream, buffer, n, offset) :
+					   file(buffer, n, offset);
+	};
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE web_session *web_open()
+{
+	return new web_session;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_close(web_session *session)
+{
+	delete session;
+}
+
+// Reports the file the script holds as `fd`, shown as `path`, with the
+// effects named as in Hexen II where `hexen2`: each row and each problem is
+// handed to the script as it comes. 1 when all went well, 0 when anything
+// failed.
+EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int fd, int hexen2)
+{
+	run_settings settings;
+	settings.names = hexen2 ? game::HEXEN2 : game::QUAKE;
+	report_sink sink;
+	sink.model = [&](const model_row &row, const model_place &place, const byte_reader &) {
+		web_row kept;
+		kept.fd = fd;
+		kept.file = row.file;
+		kept.member = row.member;
+		kept.in_archive = row.in_archive;
+		kept.header = row.header;
+		kept.names = row.names;
+		kept.place = place;
+		session->rows.push_back(std::move(kept));
+		const std::string reply = row_reply(session->rows.size() - 1, row, place);
+		page_take_row(reply.data(), static_cast<double>(reply.size()));
+	};
+	sink.problem = [](const problem &found) {
+		std::string reply;
+		append_problem(&reply, found);
+		page_take_problem(reply.data(), static_cast<double>(reply.size()));
+	};
+	report_run run = make_run(settings, sink);
+	return report_file(&run, path, fd, true);
+}
+
+// Examines the model of row `id`: counts the pixels of its skins that
+// holey may make see-through, for its notes, and reads its first skin for
+// the preview. Gives {} once it is examined, or {"problem":TEXT} for a
+// skin that cannot be shown.
+EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
+{
+	web_row &row = row_of(session, id);
+	// A model file's size, which its report did not ask for.
+	const long long size = row.place.kind == place_kind::FILE ? file_size(row.fd) :
+								    row.place.size;
+	std::string &out = session->reply;
+	inflation_owner stream = row.place.deflated ? make_inflation() :
+						      inflation_owner(nullptr, nullptr);
+	if (row.place.deflated && !stream)
+		return (out = "{\"problem\":\"out of memory\"}").c_str();
+	if (stream)
+		start_member(stream.get(), file_reader(row.fd), row.place.offset,
+		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
+	const byte_reader read = model_reader(row, size, stream.get());
+	row.problem = census_of_skins(row.header, size, read, &row.census);
+	const skins_problem shown = first_skin_image(row.header, size, read, MOST_PREVIEW,
+	    &row.skin);
+	out = "{}";
+	if (shown != skins_problem::NONE) {
+		out = "{\"problem\":";
+		append_json_string(&out,
+		    std::string("its skins cannot be shown: ") +
+			(shown == skins_problem::BAD_SIZE && row.header.skin_width > 0 &&
+				    row.header.skin_height > 0 ?
+				"they are too large to preview" :
+				skins_problem_text(shown)));
+		out += '}';
+	}
+	return out.c_str();
+}
+
+// The preview of row `id` (examined first) with the flags `flags`, as the
+// engine `only` (-1: its game's own) draws it: {"pixels":ADDRESS,
+// "width":W,"height":H,"engine":"QuakeSpasm","see_through":[255]}, four
+// bytes a pixel at ADDRESS until the next call; {} for a row with none.
+EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, double flags, int only)
+{
+	const web_row &row = row_of(session, id);
+	std::string &out = session->reply;
+	if (row.skin.empty())
+		return (out = "{}").c_str();
+	const engine e = shown_engine(row, only);
+	const std::vector<int> cut = see_through(e, row.names, static_cast<uint32_t>(flags));
+	colour_pixels(row.skin.data(), row.skin.size(), cut, &session->pixels);
+	out = "{\"pixels\":";
+	append_number(&out, address_of(session->pixels.data()));
+	out += ",\"width\":";
+	append_number(&out, row.header.skin_width);
+	out += ",\"height\":";
+	append_number(&out, row.header.skin_height);
+	out += ",\"engine\":";
+	append_json_string(&out, engine_title(e));
+	out += ",\"see_through\":[";
+	for (std::size_t i = 0; i < cut.size(); i++) {
+		out += i == 0 ? "" : ",";
+		append_number(&out, cut[i]);
+	}
+	out += "]}";
+	return out.c_str();
+}
+
+// The notes of --check for row `id` (examined first) with the flags
+// `flags`, for the engine numbered `only` (as engine_name numbers them),
+// or for every engine when it is -1: [{"code":...,"engines":[...],
+// "text":...}, ...].
+EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double flags, int only)
+{
+	const web_row &row = row_of(session, id);
+	mdl_header header = row.header;
+	header.flags = static_cast<uint32_t>(flags);
+	std::vector<check_note> notes = notes_for(header, row.names, row.problem, row.census);
+	if (only >= 0)
+		keep_notes_of(&notes, static_cast<engine>(only));
+	session->reply.clear();
+	append_json_notes(&session->reply, notes);
+	return session->reply.c_str();
+}
+
+// The flags field `current` after the --set expression `expression`, with
+// the effect names of Hexen II where `hexen2`: {"value":N}, or
+// {"error":TEXT} as tevrin-flags says it.
+EMSCRIPTEN_KEEPALIVE const char *web_change(web_session *session, const char *expression,
+    double current, int hexen2)
+{
+	flags_change change;
+	std::string error;
+	std::string &out = session->reply;
+	if (!parse_change(expression, hexen2 ? game::HEXEN2 : game::QUAKE, &change, &error)) {
+		out = "{\"error\":";
+		append_json_string(&out, "--set: " + error);
+		out += '}';
+	} else {
+		out = "{\"value\":";
+		append_number(&out, apply_change(change, static_cast<uint32_t>(current)));
+		out += '}';
+	}
+	return out.c_str();
+}
+
+}  // extern "C"
