@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	const std::string pattern = text.substr(0, split), name = text.substr(split + 1);
 	std::string error;
-	if (!check_pattern(pattern, &error))
+	if (!valid_pattern(pattern, &error))
 		return 0;
 	std::vector<signed char> known((pattern.size() + 1) * (name.size() + 1), -1);
 	if (pattern_matches(pattern, name) != reference(pattern, 0, name, 0, known))

@@ -39,10 +39,4 @@ TEST_F(About, BannerFramesAndThanksInOrder)
 	EXPECT_TRUE(listing().empty());
 }
 
-TEST_F(About, SwitchWithTwoMoreArgumentsIsAnInputName)
-{
-	POSIX_ONLY("the switch is not plain ASCII");
-	check({ { "/\xA8", "OUT.MDL", "8" }, could_not_open("/\xA8"), 1 });
-}
-
 }  // namespace

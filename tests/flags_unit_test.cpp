@@ -8,6 +8,7 @@
 
 #include "flags/change/expression.h"
 #include "flags/facts/effects.h"
+#include "flags/facts/notes.h"
 #include "flags/output/columns.h"
 #include "flags/output/rows.h"
 #include "format/json.h"
@@ -71,6 +72,73 @@ std::string changed(const std::string &expression, uint32_t current, game g = ga
 	return std::to_string(apply_change(change, current));
 }
 
+// The notes of a model, by their codes, each with its engines' names.
+std::vector<std::string> notes_of(const char *format, uint32_t flags, game names,
+    skins_problem problem, const skin_census &skins)
+{
+	mdl_header header{};
+	memcpy(header.format, format, 5);
+	header.flags = flags;
+	std::vector<std::string> told;
+	for (const check_note &note : notes_for(header, names, problem, skins)) {
+		std::string line = note.code;
+		for (int i = 0; i < ENGINE_COUNT; i++)
+			if (has(note.engines, static_cast<engine>(i)))
+				line += std::string(" ") + engine_name(static_cast<engine>(i));
+		told.push_back(line);
+	}
+	return told;
+}
+
+TEST(NotesFor, EachNoteForTheEnginesItConcerns)
+{
+	skin_census with_255, without_255, without_0;
+	with_255.images = without_255.images = without_0.images = 1;
+	without_255.without_255 = 1;
+	without_255.first_without_255 = { { 0, -1 } };
+	without_0.without_0 = 1;
+	without_0.first_without_0 = { { 0, -1 } };
+	const std::string QUAKESPASM_AND_FTE = "quakespasm ironwail vkquake qss fte";
+	const struct {
+		const char *format;
+		uint32_t flags;
+		game names;
+		skins_problem problem;
+		skin_census skins;
+		std::vector<std::string> notes;
+	} cases[] = {
+		{ "IDPO", 0, game::QUAKE, skins_problem::NONE, with_255, {} },
+		// Holey: shown by none in two engines, and by the rest only where a
+		// skin has index 255.
+		{ "IDPO", 0x4000, game::QUAKE, skins_problem::NONE, with_255,
+		    { "holey-ignored darkplaces quakeforge" } },
+		{ "IDPO", 0x4000, game::QUAKE, skins_problem::NONE, without_255,
+		    { "holey-ignored darkplaces quakeforge",
+			"holey-no-255 " + QUAKESPASM_AND_FTE } },
+		// In Hexen II's mission pack FTE cuts index 0 alone, uHexen2 0 and 255.
+		{ "RAPO", 0x4000, game::HEXEN2, skins_problem::NONE, without_0,
+		    { "holey-no-0 fte" } },
+		// rocket and gib: one trail drawn, not the same everywhere.
+		{ "IDPO", 5, game::QUAKE, skins_problem::NONE, with_255,
+		    { "several-trails quakespasm ironwail vkquake qss darkplaces fte uhexen2 "
+		      "quakeforge" } },
+		// Bit 25: dropped as the model loads by the QuakeSpasm family, which
+		// keeps bits 0-7 and 14 alone, and read by none.
+		{ "IDPO", 1u << 25, game::QUAKE, skins_problem::NONE, with_255,
+		    { "dropped-bits quakespasm ironwail vkquake qss",
+			"unread-bits quakespasm ironwail vkquake qss darkplaces fte uhexen2 "
+			"quakeforge" } },
+		// Skins that cannot be read, in the engines that load MD16.
+		{ "MD16", 0, game::QUAKE, skins_problem::PAST_END, {},
+		    { "skins-unreadable qss fte quakeforge" } },
+		// A format no engine loads has no note.
+		{ "IDST", 0x4000, game::QUAKE, skins_problem::NONE, without_255, {} },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(notes_of(c.format, c.flags, c.names, c.problem, c.skins), c.notes)
+		    << c.format << " " << c.flags;
+}
+
 TEST(ParseChange, EveryFormOfTerm)
 {
 	const struct {
@@ -116,27 +184,6 @@ TEST(ParseChange, EveryFormOfTerm)
 		EXPECT_EQ(changed(c.expression, c.current), c.expected)
 		    << '"' << c.expression << '"';
 	EXPECT_EQ(changed("ice,+holey", 0, game::HEXEN2), "16896");
-}
-
-TEST(JsonString, EscapesWhatJsonRequiresAndReadsOtherBytesAsLatin1)
-{
-	const std::pair<std::string, std::string> cases[] = {
-		{ "player.mdl", "\"player.mdl\"" },
-		{ "a \"b\" \\c", "\"a \\\"b\\\" \\\\c\"" },
-		{ "tab\there\nnew\rret", "\"tab\\there\\nnew\\rret\"" },
-		{ std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\"" },
-		{ "caf\xC3\xA9", "\"caf\xC3\xA9\"" },  // valid UTF-8 as it is
-		{ "\xE2\x82\xAC \xF0\x9F\x98\x80", "\"\xE2\x82\xAC \xF0\x9F\x98\x80\"" },
-		{ "caf\xE9", "\"caf\\u00e9\"" },  // Latin-1
-		{ "\xC3", "\"\\u00c3\"" },  // cut short
-		{ "\xC0\xAF", "\"\\u00c0\\u00af\"" },  // overlong
-		{ "\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\"" },  // a UTF-16 surrogate
-		{ "\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\"" },  // above U+10FFFF
-		{ "\xFF\xFE", "\"\\u00ff\\u00fe\"" },
-		{ "", "\"\"" },
-	};
-	for (const auto &[bytes, json] : cases)
-		EXPECT_EQ(json_string(bytes), json) << testing::PrintToString(bytes);
 }
 
 // The options the arguments give, or the usage error.

@@ -10,6 +10,7 @@
 
 #include "format/crc32.h"
 #include "format/frames.h"
+#include "format/json.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
 #include "format/pak.h"
@@ -94,7 +95,7 @@ TEST(MemberPattern, ShellWildcardsOverTheWholeNameInAnyCase)
 	};
 	for (const auto &c : cases) {
 		std::string error;
-		ASSERT_TRUE(check_pattern(c.pattern, &error)) << c.pattern << ": " << error;
+		ASSERT_TRUE(valid_pattern(c.pattern, &error)) << c.pattern << ": " << error;
 		EXPECT_EQ(pattern_matches(c.pattern, c.name), c.matches)
 		    << c.pattern << " ~ " << c.name;
 	}
@@ -105,7 +106,7 @@ TEST(MemberPattern, ShellWildcardsOverTheWholeNameInAnyCase)
 	};
 	for (const auto &[pattern, why] : bad) {
 		std::string error;
-		EXPECT_FALSE(check_pattern(pattern, &error)) << pattern;
+		EXPECT_FALSE(valid_pattern(pattern, &error)) << pattern;
 		EXPECT_EQ(error, why);
 	}
 }
@@ -878,6 +879,39 @@ TEST(ModelShape, AMissionPackModelIsDrawnAsTheSameModelOfQuake)
 	EXPECT_EQ(hexen2.texture, quake.texture);
 	ASSERT_EQ(hexen2.frames.size(), quake.frames.size());
 	EXPECT_EQ(hexen2.frames[0].positions, quake.frames[0].positions);
+}
+
+TEST(EqualIgnoringCase, FoldsOnlyTheAsciiLetters)
+{
+	EXPECT_TRUE(equal_ignoring_case("player.mdl", "PLAYER.MDL"));
+	EXPECT_TRUE(equal_ignoring_case("", ""));
+	EXPECT_TRUE(equal_ignoring_case("/?", "/?"));
+	EXPECT_FALSE(equal_ignoring_case("player.mdl", "player.md"));
+	EXPECT_FALSE(equal_ignoring_case("player.md", "player.mdl"));
+	EXPECT_FALSE(equal_ignoring_case("\xE9.MDL", "\xC9.MDL"));
+	EXPECT_FALSE(equal_ignoring_case("[", "{"));
+	EXPECT_FALSE(equal_ignoring_case("@", "`"));
+}
+
+TEST(JsonString, EscapesWhatJsonRequiresAndReadsOtherBytesAsLatin1)
+{
+	const std::pair<std::string, std::string> cases[] = {
+		{ "player.mdl", "\"player.mdl\"" },
+		{ "a \"b\" \\c", "\"a \\\"b\\\" \\\\c\"" },
+		{ "tab\there\nnew\rret", "\"tab\\there\\nnew\\rret\"" },
+		{ std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\"" },
+		{ "caf\xC3\xA9", "\"caf\xC3\xA9\"" },  // valid UTF-8 as it is
+		{ "\xE2\x82\xAC \xF0\x9F\x98\x80", "\"\xE2\x82\xAC \xF0\x9F\x98\x80\"" },
+		{ "caf\xE9", "\"caf\\u00e9\"" },  // Latin-1
+		{ "\xC3", "\"\\u00c3\"" },  // cut short
+		{ "\xC0\xAF", "\"\\u00c0\\u00af\"" },  // overlong
+		{ "\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\"" },  // a UTF-16 surrogate
+		{ "\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\"" },  // above U+10FFFF
+		{ "\xFF\xFE", "\"\\u00ff\\u00fe\"" },
+		{ "", "\"\"" },
+	};
+	for (const auto &[bytes, json] : cases)
+		EXPECT_EQ(json_string(bytes), json) << testing::PrintToString(bytes);
 }
 
 }  // namespace

@@ -63,16 +63,4 @@ TEST(UpcaseName, ChangesOnlyAsciiSmallLetters)
 	}
 }
 
-TEST(EqualIgnoringCase, FoldsOnlyTheAsciiLetters)
-{
-	EXPECT_TRUE(equal_ignoring_case("player.mdl", "PLAYER.MDL"));
-	EXPECT_TRUE(equal_ignoring_case("", ""));
-	EXPECT_TRUE(equal_ignoring_case("/?", "/?"));
-	EXPECT_FALSE(equal_ignoring_case("player.mdl", "player.md"));
-	EXPECT_FALSE(equal_ignoring_case("player.md", "player.mdl"));
-	EXPECT_FALSE(equal_ignoring_case("\xE9.MDL", "\xC9.MDL"));
-	EXPECT_FALSE(equal_ignoring_case("[", "{"));
-	EXPECT_FALSE(equal_ignoring_case("@", "`"));
-}
-
 }  // namespace

@@ -11,7 +11,9 @@ using Usage = InTempDir;
 TEST_F(Usage, HelpSwitchAlonePrintsTheHelpAndTheFlagTable)
 {
 	check({ { "/?" }, HELP, 1, HELP_WINDOWS });
-	EXPECT_EQ(std::count(HELP.begin(), HELP.end(), '\n'), 23);
+	// One screen of a DOS console, with the prompt after it.
+	const Outcome o = run({ "/?" });
+	EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 23);
 }
 
 TEST_F(Usage, SwitchesMatchOnlyExactly)
@@ -30,6 +32,12 @@ TEST_F(Usage, SwitchesMatchOnlyExactly)
 			continue;
 		check(c);
 	}
+}
+
+TEST_F(Usage, TheAboutSwitchWithTwoMoreArgumentsIsAnInputName)
+{
+	POSIX_ONLY("the switch is not plain ASCII");
+	check({ { "/\xA8", "OUT.MDL", "8" }, could_not_open("/\xA8"), 1 });
 }
 
 }  // namespace

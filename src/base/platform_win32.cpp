@@ -2,15 +2,9 @@
 // characters, and positioned reads.
 #include "base/platform.h"
 
-#include <windows.h>
-
 #include <cerrno>
-#include <io.h>
 
-static HANDLE handle_of(int fd)
-{
-	return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
+#include "base/win32_text.h"
 
 // Writes `size` bytes where the file stands.
 static bool write_bytes(int fd, const char *text, std::size_t size)

@@ -4,6 +4,7 @@
 #include "base/system.h"
 
 #include "base/exit_status.h"
+#include "base/identity_posix.h"
 #include "base/interrupts_posix.h"
 
 #include <cerrno>
@@ -161,12 +162,6 @@ bool write_within(int fd, const char *text, size_t size, int milliseconds)
 	setitimer(ITIMER_REAL, &none, nullptr);
 	sigaction(SIGALRM, &before, nullptr);
 	return written;
-}
-
-// One file is one device and file number, whatever names lead to it.
-static bool same_identity(const struct stat &a, const struct stat &b)
-{
-	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 file_identity compare_files(int fd, const char *name)

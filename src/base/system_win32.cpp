@@ -69,11 +69,6 @@ bool output_is_utf8()
 	return true;
 }
 
-static HANDLE handle_of(int fd)
-{
-	return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
-
 bool code_page_character(unsigned char byte, char *utf8, std::size_t size)
 {
 	wchar_t wide[2];

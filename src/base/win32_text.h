@@ -1,12 +1,20 @@
-// Text at the edges of the Windows build, for the files that call Windows
-// themselves (platform_win32.cpp, which implements this, and the other
-// *_win32.cpp files): inside, every text is UTF-8; the system's wide calls
-// take and give UTF-16.
+// Text and files at the edges of the Windows build, for the files that
+// call Windows themselves (the *_win32.cpp files; win32_text.cpp implements
+// the text): inside, every text is UTF-8; the system's wide calls take and
+// give UTF-16, and its handles stand behind the C runtime's files.
 #pragma once
 
 #include <cstddef>
+#include <io.h>
+#include <windows.h>
 
 #include "base/system.h"
+
+// The system's handle of the C runtime's file `fd`.
+inline HANDLE handle_of(int fd)
+{
+	return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
 
 // The longest path a wide file call is given here, its end included: a
 // path of PATH_SIZE bytes of UTF-8 never needs more, with "\\?\UNC\"

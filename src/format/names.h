@@ -43,5 +43,5 @@ bool is_game_file_name(std::string_view name);
 // console). True when the last part of `path` (after the last \, / or the
 // colon of a drive) is such a name: the part before its first dot,
 // trailing blanks aside, is one of them. The rule holds on Windows alone
-// (device_names_reserved in base/platform.h), and is tested everywhere.
+// (device_names_reserved in base/system.h), and is tested everywhere.
 bool is_windows_device_name(std::string_view path);

@@ -78,7 +78,7 @@ bool element_matches(std::string_view pattern, std::size_t at, char c, std::size
 
 }  // namespace
 
-bool check_pattern(std::string_view pattern, std::string *error)
+bool valid_pattern(std::string_view pattern, std::string *error)
 {
 	for (std::size_t at = 0; at < pattern.size(); at++) {
 		if (pattern[at] == '\\' && at + 1 == pattern.size()) {

@@ -11,8 +11,8 @@
 
 // True when `pattern` is one; otherwise false, with what is wrong in
 // `error`: a "[" that is never closed, or a "\" with nothing after it.
-bool check_pattern(std::string_view pattern, std::string *error);
+bool valid_pattern(std::string_view pattern, std::string *error);
 
-// True when `name` matches the whole of `pattern`, which check_pattern has
+// True when `name` matches the whole of `pattern`, which valid_pattern has
 // accepted.
 bool pattern_matches(std::string_view pattern, std::string_view name);

@@ -1,10 +1,12 @@
-// The output model of a rewrite, from its creation until it is complete or
-// removed. Where the output name leads to a regular file with one link, or
-// to nothing, in a folder that takes a new file, the new model is written
-// into a temporary file beside that file and renamed over it when complete,
-// so that the name holds the old model or the new one and never a part.
+// Replacing a file whole: tevrin's output model, and a zip archive that
+// tevrin-flags writes anew, from their creation until they are complete or
+// removed. Where the name leads to a regular file with one link, or to
+// nothing, in a folder that takes a new file, the new file is written into
+// a temporary file beside that file and renamed over it when complete, so
+// that the name holds the old file or the new one and never a part.
 // Elsewhere (a device, a pipe, a file with several links, a folder that
-// takes no new file) the output is written in place.
+// takes no new file) tevrin's output is written in place, and a zip
+// archive is refused.
 #pragma once
 
 #include <cstddef>

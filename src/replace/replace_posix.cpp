@@ -2,6 +2,7 @@
 // its attributes, the flush and the rename, and its removal on a signal.
 #include "replace/replace.h"
 
+#include "base/identity_posix.h"
 #include "base/interrupts_posix.h"
 #include "replace/replace_platform.h"
 
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 static_assert(PATH_SIZE >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
-
-// One file is one device and file number, whatever names lead to it.
-static bool same_identity(const struct stat &a, const struct stat &b)
-{
-	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // What a signal handler needs to remove the incomplete output: its path,
 // ready to unlink, and whether it is still incomplete.

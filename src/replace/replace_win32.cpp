@@ -12,11 +12,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-static HANDLE handle_of(int fd)
-{
-	return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
-
 // The volume and file index that identify an open file.
 static bool identify(HANDLE file, BY_HANDLE_FILE_INFORMATION *info)
 {

@@ -45,37 +45,66 @@ static exit_status shown_or_said(bool shown)
 	return STATUS_REFUSED;
 }
 
-// The endings -r takes after the first, joined by commas.
-static std::string other_endings()
+// The column of the options' texts in the help, and the width they are
+// wrapped in.
+static constexpr std::size_t TEXT_COLUMN = 23, HELP_WIDTH = 76;
+
+// What -r reads, in the help's words: its text, and the endings it takes,
+// wrapped after the first.
+static std::string recursive_text()
 {
-	std::string text;
+	std::string text = std::string("every model and archive below a folder FILE (") +
+	    GAME_FILE_ENDINGS[0] + ",\n";
 	for (const char *ending : GAME_FILE_ENDINGS)
 		if (ending != GAME_FILE_ENDINGS[0])
-			text += (text.empty() ? "" : ", ") + std::string(ending);
-	return text;
+			text += std::string(text.back() == '\n' ? "" : ", ") + ending;
+	return text + ")";
 }
 
-// The help's lines of --engine: its text, the engines' names, wrapped in
-// the column of the options' texts.
-static std::string engine_lines()
+// What --engine takes, in the help's words: its text, and the engines'
+// names, wrapped in the column of the options' texts.
+static std::string engine_text()
 {
-	static constexpr std::size_t WIDTH = 76, INDENT = 23;
-	std::string lines = "  --engine ENGINE      with --check, only the notes for ENGINE:";
-	std::size_t column = lines.size();
+	std::string text = "with --check, only the notes for ENGINE:";
+	std::size_t column = TEXT_COLUMN + text.size();
 	for (int i = 0; i < ENGINE_COUNT; i++) {
 		const std::string word = engine_name(static_cast<engine>(i)) +
 		    std::string(i + 2 < ENGINE_COUNT ? "," :
 			    i + 2 == ENGINE_COUNT    ? " or" :
 						       "");
-		if (column + 1 + word.size() > WIDTH) {
-			lines += "\n" + std::string(INDENT, ' ') + word;
-			column = INDENT + word.size();
+		if (column + 1 + word.size() > HELP_WIDTH) {
+			text += "\n" + word;
+			column = TEXT_COLUMN + word.size();
 		} else {
-			lines += " " + word;
+			text += " " + word;
 			column += 1 + word.size();
 		}
 	}
-	return lines + "\n";
+	return text;
+}
+
+// The help's lines of the options, from their table: each option as it is
+// shown, and its text beside it, a line after another in the column.
+static std::string option_lines()
+{
+	std::string lines;
+	for (const option_entry &option : option_table()) {
+		const std::string text = option.help != nullptr ? option.help :
+		    option.value == option_value::ENGINE        ? engine_text() :
+								  recursive_text();
+		if (text.empty())
+			continue;
+		std::string shown = std::string("  ") + option.shown;
+		shown.append(shown.size() < TEXT_COLUMN - 1 ? TEXT_COLUMN - shown.size() : 1, ' ');
+		std::size_t start = 0;
+		for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+		     start = end + 1) {
+			lines += shown + text.substr(start, end - start) + "\n";
+			shown = std::string(TEXT_COLUMN, ' ');
+		}
+		lines += shown + text.substr(start) + "\n";
+	}
+	return lines;
 }
 
 static bool show_help()
@@ -88,22 +117,7 @@ static bool show_help()
 		"archive (PK3, PK4, KPF, ZIP) whose models are reported as\n"
 		"ARCHIVE:MEMBER, as its bytes say, whatever its name.\n"
 		"\n"
-		"  --game quake|hexen2  name the effects as this game does (quake); a\n"
-		"                       RAPO model is always named as in Hexen II\n"
-		"  --json               one JSON object a model, a line each\n"
-		"  -r, --recursive      every model and archive below a folder FILE (%s,\n"
-		"                       %s)\n"
-		"  -m, --member PATTERN the members of archives whose names match PATTERN\n"
-		"                       (* ? [...], any case; may be given again)\n"
-		"  --set EXPR           change the flags of each model FILE in place, and of\n"
-		"                       the members --member selects in an archive\n"
-		"  --check              after each model, the notes of what engines will do\n"
-		"                       with its flags and its skins\n"
-		"  --strict             with --check, any note is a failure (status 1)\n"
 		"%s"
-		"  --explain            the table of the bits: their names, and what each\n"
-		"                       engine does with them\n"
-		"  --help, --version    this help; the version\n"
 		"\n"
 		"EXPR is a list of terms, separated by commas: an effect's name, bitN, or\n"
 		"a number (decimal, or hexadecimal after 0x), each with an optional +\n"
@@ -115,7 +129,7 @@ static bool show_help()
 		"  --set -rotate,+tracer   bit 3 is cleared and bit 4 set\n"
 		"\n"
 		"The effects (* Hexen II only):\n",
-		GAME_FILE_ENDINGS[0], other_endings().c_str(), engine_lines().c_str());
+		option_lines().c_str());
 	for (const effect &e : effects())
 		shown = shown &&
 		    say("  %2d %c %-13s %s\n", e.bit, e.quake ? ' ' : '*', e.name, e.note);

@@ -7,26 +7,41 @@
 namespace {
 
 const option_entry OPTIONS[] = {
-	{ "game", 0, option_value::GAME, nullptr, "name the effects as this game does" },
+	{ "game", 0, option_value::GAME, nullptr, "name the effects as this game does",
+	    "--game quake|hexen2",
+	    "name the effects as this game does (quake); a\n"
+	    "RAPO model is always named as in Hexen II" },
 	{ "json", 0, option_value::NONE, [](flags_options *o) { return &o->json; },
+	    "one JSON object a model, a line each", "--json",
 	    "one JSON object a model, a line each" },
 	{ "recursive", 'r', option_value::NONE,
 	    [](flags_options *o) { return &o->settings.recursive; },
-	    "every model and archive below a folder" },
-	{ "set", 0, option_value::EXPRESSION, nullptr, "change the flags in place" },
-	{ "check", 0, option_value::NONE, [](flags_options *o) { return &o->settings.check; },
-	    "the notes of what engines will do with each model" },
-	{ "strict", 0, option_value::NONE, [](flags_options *o) { return &o->settings.strict; },
-	    "with --check, any note is a failure" },
-	{ "engine", 0, option_value::ENGINE, nullptr,
-	    "with --check, only the notes for one engine" },
+	    "every model and archive below a folder", "-r, --recursive", nullptr },
 	{ "member", 'm', option_value::PATTERN, nullptr,
-	    "the members of archives whose names match (may be given again)" },
+	    "the members of archives whose names match (may be given again)",
+	    "-m, --member PATTERN",
+	    "the members of archives whose names match PATTERN\n"
+	    "(* ? [...], any case; may be given again)" },
+	{ "set", 0, option_value::EXPRESSION, nullptr, "change the flags in place", "--set EXPR",
+	    "change the flags of each model FILE in place, and of\n"
+	    "the members --member selects in an archive" },
+	{ "check", 0, option_value::NONE, [](flags_options *o) { return &o->settings.check; },
+	    "the notes of what engines will do with each model", "--check",
+	    "after each model, the notes of what engines will do\n"
+	    "with its flags and its skins" },
+	{ "strict", 0, option_value::NONE, [](flags_options *o) { return &o->settings.strict; },
+	    "with --check, any note is a failure", "--strict",
+	    "with --check, any note is a failure (status 1)" },
+	{ "engine", 0, option_value::ENGINE, nullptr, "with --check, only the notes for one engine",
+	    "--engine ENGINE", nullptr },
 	{ "explain", 0, option_value::NONE, [](flags_options *o) { return &o->explain; },
-	    "the table of the bits and what each engine does with them" },
-	{ "help", 0, option_value::NONE, [](flags_options *o) { return &o->help; }, "the help" },
+	    "the table of the bits and what each engine does with them", "--explain",
+	    "the table of the bits: their names, and what each\n"
+	    "engine does with them" },
+	{ "help", 0, option_value::NONE, [](flags_options *o) { return &o->help; }, "the help",
+	    "--help, --version", "this help; the version" },
 	{ "version", 0, option_value::NONE, [](flags_options *o) { return &o->version; },
-	    "the version" },
+	    "the version", "--version", "" },
 };
 
 // The names `count` things are listed by, for the message of a wrong one:
@@ -59,7 +74,7 @@ bool apply(const option_entry &found, const std::string &value, flags_options *o
 		return true;
 	case option_value::PATTERN: {
 		std::string why;
-		if (!check_pattern(value, &why)) {
+		if (!valid_pattern(value, &why)) {
 			*error = "--member '" + value + "' " + why;
 			return false;
 		}

@@ -26,13 +26,19 @@ struct flags_options {
 // expression, a member pattern.
 enum class option_value { NONE, GAME, ENGINE, EXPRESSION, PATTERN };
 
-// An option, by its long name and its short letter (0 for none).
+// An option, by its long name and its short letter (0 for none), and its
+// lines in the help: its name as the help shows it, and what it does, a
+// line each (nullptr where the help makes the text itself, from the
+// engines' names or the endings of the files; an empty text for an option
+// that the line of another shows).
 struct option_entry {
 	const char *name;
 	char letter;
 	option_value value;
 	bool *(*turns_on)(flags_options *options);  // a switch: what it sets
 	const char *summary;  // what it does, in a few words, for the completions
+	const char *shown;  // "-r, --recursive"
+	const char *help;
 };
 
 // Every option the command line takes.

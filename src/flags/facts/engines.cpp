@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr engine_set QUAKESPASM_FAMILY = set_of(engine::QUAKESPASM) | set_of(engine::IRONWAIL) |
-    set_of(engine::VKQUAKE) | set_of(engine::QSS);
 constexpr engine_set DARKPLACES = set_of(engine::DARKPLACES);
 constexpr engine_set FTE = set_of(engine::FTE);
 constexpr engine_set UHEXEN2 = set_of(engine::UHEXEN2);

@@ -32,6 +32,10 @@ inline bool has(engine_set set, engine e)
 	return (set & set_of(e)) != 0;
 }
 
+// QuakeSpasm and the ports made from it, which read every bit alike.
+inline constexpr engine_set QUAKESPASM_FAMILY = set_of(engine::QUAKESPASM) |
+    set_of(engine::IRONWAIL) | set_of(engine::VKQUAKE) | set_of(engine::QSS);
+
 // The name --engine takes ("quakespasm"), and the engine's own
 // ("QuakeSpasm").
 const char *engine_name(engine e);

@@ -9,10 +9,33 @@
 
 namespace {
 
-// The columns of the table: the two games, and the engines, those of the
-// QuakeSpasm family, which read every bit alike, in one column.
-const engine COLUMNS[] = { engine::QUAKESPASM, engine::DARKPLACES, engine::FTE, engine::UHEXEN2,
-	engine::QUAKEFORGE };
+// The columns of the table's engines: the QuakeSpasm family, which read
+// every bit alike, in QuakeSpasm's, then every other engine.
+std::vector<engine> engine_columns()
+{
+	std::vector<engine> columns = { engine::QUAKESPASM };
+	for (int i = 0; i < ENGINE_COUNT; i++)
+		if (!has(QUAKESPASM_FAMILY, static_cast<engine>(i)))
+			columns.push_back(static_cast<engine>(i));
+	return columns;
+}
+
+// The engines of the QuakeSpasm family, by their own names: "QuakeSpasm,
+// ironwail, vkQuake and QuakeSpasm-Spiked".
+std::string family_names()
+{
+	std::vector<const char *> titles;
+	for (int i = 0; i < ENGINE_COUNT; i++)
+		if (has(QUAKESPASM_FAMILY, static_cast<engine>(i)))
+			titles.push_back(engine_title(static_cast<engine>(i)));
+	std::string names;
+	for (std::size_t i = 0; i < titles.size(); i++)
+		names += std::string(i == 0             ? "" :
+				 i + 1 == titles.size() ? " and " :
+							  ", ") +
+		    titles[i];
+	return names;
+}
 
 std::string name_in(game g, int bit)
 {
@@ -53,12 +76,13 @@ std::string explanation(bool json)
 	if (json)
 		return json_table();
 	std::vector<std::vector<std::string>> rows = { { "bit", "Quake", "Hexen II" } };
-	for (engine e : COLUMNS)
+	const std::vector<engine> columns = engine_columns();
+	for (engine e : columns)
 		rows[0].push_back(e == engine::QUAKESPASM ? "QuakeSpasm family" : engine_title(e));
 	for (int bit = 0; bit < 32; bit++) {
 		std::vector<std::string> row = { std::to_string(bit), name_in(game::QUAKE, bit),
 			name_in(game::HEXEN2, bit) };
-		for (engine e : COLUMNS)
+		for (engine e : columns)
 			row.push_back(engine_reading(e, bit));
 		rows.push_back(row);
 	}
@@ -78,6 +102,6 @@ std::string explanation(bool json)
 			line.pop_back();
 		text += line + "\n";
 	}
-	text += "The QuakeSpasm family: QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked.\n";
+	text += "The QuakeSpasm family: " + family_names() + ".\n";
 	return text;
 }

@@ -24,10 +24,10 @@ std::string sentence(const char *format, ...)
 namespace {
 
 // The bit of holey.
-constexpr int HOLEY = 14;
+const int HOLEY = effect_bit(game::QUAKE, "holey");
 
 // `words` joined by ", ", and the last two by `last` (" and ").
-std::string joined(const std::vector<std::string> &words, const char *last = ", ")
+std::string word_list(const std::vector<std::string> &words, const char *last = ", ")
 {
 	std::string text;
 	for (std::size_t i = 0; i < words.size(); i++) {
@@ -41,7 +41,7 @@ std::string joined(const std::vector<std::string> &words, const char *last = ", 
 // `words` as a list: "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string> &words)
 {
-	return joined(words, " and ");
+	return word_list(words, " and ");
 }
 
 // The engines of `set`, by their own names: "QuakeSpasm, ironwail and FTE".
@@ -54,19 +54,14 @@ std::string titles(engine_set set)
 	return listed(names);
 }
 
-// The word that agrees with the engines of `set`.
-const char *agreeing_with(engine_set set, agreeing word)
-{
-	return (set & (set - 1)) != 0 ? word.many : word.one;
-}
-
 // The word that agrees with `count` things.
 const char *agreeing_with_count(uint64_t count, agreeing word)
 {
 	return count > 1 ? word.many : word.one;
 }
 
-// The word that agrees with the bits of `bits`.
+// The word that agrees with the bits of `bits`: the engines of a set, the
+// bits of a field.
 const char *agreeing_with_bits(uint32_t bits, agreeing word)
 {
 	return (bits & (bits - 1)) != 0 ? word.many : word.one;
@@ -80,7 +75,7 @@ std::string image_names(const std::vector<skin_image> &first, uint64_t count)
 		names.push_back("skin " + std::to_string(image.skin) +
 		    (image.image >= 0 ? " image " + std::to_string(image.image) : ""));
 	if (count > first.size())
-		return joined(names) + " and " + std::to_string(count - first.size()) + " more";
+		return word_list(names) + " and " + std::to_string(count - first.size()) + " more";
 	return listed(names);
 }
 
@@ -116,7 +111,8 @@ void holey_notes(const mdl_header &header, game names, engine_set loaders, skins
 	const engine_set none = holey_engines(loaders, names, false, false);
 	if (none != 0)
 		notes->push_back({ "holey-ignored", none,
-		    sentence(HOLEY_IGNORED, titles(none).c_str(), agreeing_with(none, SHOW)) });
+		    sentence(HOLEY_IGNORED, titles(none).c_str(),
+			agreeing_with_bits(none, SHOW)) });
 	if (problem != skins_problem::NONE)
 		return;
 	const engine_set at_255 = holey_engines(loaders, names, false, true);
@@ -125,7 +121,7 @@ void holey_notes(const mdl_header &header, game names, engine_set loaders, skins
 		    sentence(HOLEY_NO_255,
 			image_names(skins.first_without_255, skins.without_255).c_str(),
 			agreeing_with_count(skins.without_255, HAVE), titles(at_255).c_str(),
-			agreeing_with(at_255, DRAW)) });
+			agreeing_with_bits(at_255, DRAW)) });
 	if (names != game::HEXEN2)
 		return;
 	const engine_set at_0 = skins.without_0 > 0 ? holey_engines(loaders, names, true, false) :
@@ -145,7 +141,7 @@ void holey_notes(const mdl_header &header, game names, engine_set loaders, skins
 		image_names(neither ? skins.first_without_either : skins.first_without_0, count)
 		    .c_str(),
 		agreeing_with_count(count, HAVE), titles(engines).c_str(),
-		agreeing_with(engines, DRAW)) });
+		agreeing_with_bits(engines, DRAW)) });
 }
 
 // The bits that the engines of `loaders` drop when the model loads, a note
@@ -196,12 +192,13 @@ void trail_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *no
 				same |= set_of(other);
 		}
 		drawn += (told == 0 ? "" : "; ") +
-		    sentence(TRAIL_DRAWN, titles(same).c_str(), agreeing_with(same, DRAW), trail);
+		    sentence(TRAIL_DRAWN, titles(same).c_str(), agreeing_with_bits(same, DRAW),
+			trail);
 		told |= same;
 	}
 	if (told != 0)
 		notes->push_back({ "several-trails", told,
-		    sentence(SEVERAL_TRAILS, joined(set).c_str(), drawn.c_str()) });
+		    sentence(SEVERAL_TRAILS, word_list(set).c_str(), drawn.c_str()) });
 }
 
 // Of the bits beyond Quake's own that engines give meanings, each that the
