@@ -59,14 +59,8 @@ void append_refused(std::string *out, int id, std::string_view why)
 void append_file_problem(std::string *out, const std::string &path, const std::string_view *member,
     std::string what)
 {
-	problem found;
-	found.file = path;
-	found.in_archive = member != nullptr;
-	if (member != nullptr)
-		found.member = *member;
-	found.what = std::move(what);
 	*out += out->empty() ? "" : ",";
-	append_problem(out, found);
+	append_problem(out, problem_of(path, member, std::move(what)));
 }
 
 // The writes of a model file's or a PAK's rows: {"kind":"writes",

@@ -12,7 +12,7 @@ report_run make_run(const run_settings &settings, report_sink sink)
 	return run;
 }
 
-static problem problem_of(std::string_view file, const std::string_view *member, std::string what)
+problem problem_of(std::string_view file, const std::string_view *member, std::string what)
 {
 	problem found;
 	found.file = file;

@@ -64,6 +64,10 @@ struct report_run {
 // A run with these settings, whose findings go to `sink`.
 report_run make_run(const run_settings &settings, report_sink sink);
 
+// The problem `what` of `file`, or of its member `*member` where it is
+// given.
+problem problem_of(std::string_view file, const std::string_view *member, std::string what);
+
 // Gives the run's sink the problem `what` of `file`, or of its member
 // `*member` where it is given.
 void tell_problem(report_run *run, std::string_view file, const std::string_view *member,
