@@ -146,7 +146,7 @@ static bool show_help()
 static report_sink printing_to(row_printer *printer)
 {
 	report_sink sink;
-	sink.model = [printer](const model_row &row, const model_place &, const byte_reader &) {
+	sink.model = [printer](const model_row &row, const model_place &) {
 		print_row(printer, row);
 	};
 	sink.problem = [printer](const problem &found) {

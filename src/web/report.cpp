@@ -103,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 	run_settings settings;
 	settings.names = hexen2 ? game::HEXEN2 : game::QUAKE;
 	report_sink sink;
-	sink.model = [&](const model_row &row, const model_place &place, const byte_reader &) {
+	sink.model = [&](const model_row &row, const model_place &place) {
 		web_row kept;
 		kept.fd = fd;
 		kept.file = row.file;

@@ -36,7 +36,7 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 			all_good = false;
 			continue;
 		}
-		if (!check_member_start(run, path, read, w.member, &member_start) ||
+		if (!check_member_start(run, path, fd, &watch, w.member, &member_start) ||
 		    !check_model_header(run, path, &w.member.name, member_start, &header)) {
 			if (watch.failed)
 				break;

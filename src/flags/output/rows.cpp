@@ -1,6 +1,7 @@
 #include "flags/output/rows.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -26,14 +27,17 @@ constexpr std::size_t WRITE_SIZE = 16 * 1024;
 void append_escaped(std::string *out, std::string_view name)
 {
 	static const char HEX[] = "0123456789abcdef";
-	const auto plain = [](char c) {
-		const unsigned char byte = static_cast<unsigned char>(c);
-		return byte >= 0x20 && byte != 0x7F && (c != '\\' || FOLDER_SEPARATOR == '\\');
-	};
+	// Which bytes go in as they are, a table made once.
+	static const auto PLAIN = [] {
+		std::array<bool, 256> plain{};
+		for (int byte = 0x20; byte < 256; byte++)
+			plain[byte] = byte != 0x7F && (byte != '\\' || FOLDER_SEPARATOR == '\\');
+		return plain;
+	}();
 	// Runs of plain bytes go in at once; only the others one by one.
 	while (!name.empty()) {
 		std::size_t run = 0;
-		while (run < name.size() && plain(name[run]))
+		while (run < name.size() && PLAIN[static_cast<unsigned char>(name[run])])
 			run++;
 		out->append(name.data(), run);
 		name.remove_prefix(run);
@@ -71,6 +75,24 @@ void append_for_terminal(std::string *out, std::string_view text)
 			out->append(text.substr(0, length == 0 ? 1 : length));
 		text.remove_prefix(length == 0 ? 1 : length);
 	}
+}
+
+// The name of a model, FILE or ARCHIVE:MEMBER, each part given to `append`
+// (as it is, escaped for a line, or shown as a terminal shows it).
+void append_shown_name(std::string *out, std::string_view file, const std::string_view *member,
+    void (*append)(std::string *out, std::string_view text))
+{
+	append(out, file);
+	if (member != nullptr) {
+		*out += ':';
+		append(out, *member);
+	}
+}
+
+void append_shown_name(std::string *out, const model_row &row,
+    void (*append)(std::string *out, std::string_view text))
+{
+	append_shown_name(out, row.file, row.in_archive ? &row.member : nullptr, append);
 }
 
 // The effects' names joined by commas, each as JSON or as it is; "-" for
@@ -136,8 +158,7 @@ void append_engines(std::string *out, engine_set engines, const char *joint, boo
 kept_row terminal_row(const model_row &row)
 {
 	kept_row kept;
-	append_for_terminal(&kept.name,
-	    shown_name(row.file, row.in_archive ? &row.member : nullptr));
+	append_shown_name(&kept.name, row, append_for_terminal);
 	append_flags(&kept.rest, row);
 	kept.rest += "  ";
 	append_effects(&kept.rest, row, false);
@@ -152,9 +173,8 @@ void append_note_lines(std::string *out, const model_row &row)
 {
 	if (row.notes == nullptr)
 		return;
-	const std::string name = shown_name(row.file, row.in_archive ? &row.member : nullptr);
 	for (const check_note &note : *row.notes) {
-		append_escaped(out, name);
+		append_shown_name(out, row, append_escaped);
 		*out += '\t';
 		*out += note.code;
 		*out += '\t';
@@ -167,7 +187,7 @@ void append_note_lines(std::string *out, const model_row &row)
 
 void append_text_line(std::string *out, const model_row &row)
 {
-	append_escaped(out, shown_name(row.file, row.in_archive ? &row.member : nullptr));
+	append_shown_name(out, row, append_escaped);
 	*out += '\t';
 	append_flags(out, row);
 	*out += '\t';
@@ -223,9 +243,9 @@ void append_json_line(std::string *out, const model_row &row)
 
 std::string shown_name(std::string_view file, const std::string_view *member)
 {
-	std::string name(file);
-	if (member != nullptr)
-		name.append(":").append(*member);
+	std::string name;
+	append_shown_name(&name, file, member,
+	    [](std::string *out, std::string_view text) { out->append(text); });
 	return name;
 }
 

@@ -73,6 +73,6 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 			keep_notes_of(&notes, settings.only);
 		row.notes = &notes;
 	}
-	run->sink.model(row, place, read);
+	run->sink.model(row, place);
 	return !settings.strict || notes.empty();
 }

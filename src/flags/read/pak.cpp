@@ -50,11 +50,11 @@ bool for_each_pak_member(int fd, const byte_reader &read, const file_start &star
 	return true;
 }
 
-bool check_member_start(report_run *run, const std::string &path, const byte_reader &read,
+bool check_member_start(report_run *run, const std::string &path, int fd, read_watch *watch,
     const pak_member &member, file_start *start)
 {
 	start->size = std::min<std::size_t>(member.length, sizeof start->bytes);
-	const long long n = read(start->bytes, start->size, member.offset);
+	const long long n = watched_read_at(fd, watch, start->bytes, start->size, member.offset);
 	if (n == static_cast<long long>(start->size))
 		return true;
 	if (n >= 0)
@@ -90,10 +90,14 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 		    bool unreadable = false;
 		    if (!select_member(run, member.name, &used))
 			    return true;
-		    all_good = check_member_start(run, path, read, member, &member_start) &&
+		    all_good = check_member_start(run, path, fd, &watch, member, &member_start) &&
 			check_model_header(run, path, &member.name, member_start, &header) &&
-			report_model(run, path, &member.name, header, place_of(member),
-			    watched_reader(fd, &watch, member.offset), &unreadable) &&
+			report_model(
+			    run, path, &member.name, header, place_of(member),
+			    [&](void *buffer, std::size_t length, long long offset) {
+				    return read(buffer, length, member.offset + offset);
+			    },
+			    &unreadable) &&
 			all_good;
 		    return !watch.failed;
 	    },

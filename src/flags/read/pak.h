@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flags/read/model.h"
+#include "flags/read/reads.h"
 #include "flags/run/run.h"
 #include "format/pak.h"
 
@@ -27,10 +28,10 @@ bool for_each_pak_member(int fd, const byte_reader &read, const file_start &star
     const std::function<void(const pak_member &)> &check,
     const std::function<bool(const pak_member &)> &visit, pak_layout *layout, std::string *error);
 
-// Reads the first bytes of the member `member` of the PAK `path`, its
-// header, with `read`. False after telling the run why it cannot, or when
-// the read failed: that is for the caller, who watches `read`, to tell.
-bool check_member_start(report_run *run, const std::string &path, const byte_reader &read,
+// Reads the first bytes of the member `member` of the PAK `path` open as
+// `fd`, its header. False after telling the run why it cannot, or when the
+// read failed: `watch` notes that, for the caller to tell.
+bool check_member_start(report_run *run, const std::string &path, int fd, read_watch *watch,
     const pak_member &member, file_start *start);
 
 // Where the model of a PAK member lies: its range of the archive.

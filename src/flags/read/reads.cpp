@@ -13,14 +13,22 @@ bool read_exactly(const byte_reader &read, void *buffer, std::size_t length, lon
 	return false;
 }
 
+long long watched_read_at(int fd, read_watch *watch, void *buffer, std::size_t length,
+    long long offset)
+{
+	const long long n = read_at(fd, buffer, length, offset);
+	if (n >= 0)
+		return n;
+	if (!watch->failed) {
+		watch->failed = true;
+		watch->error = system_message();
+	}
+	return READ_FAILED;
+}
+
 byte_reader watched_reader(int fd, read_watch *watch, long long start)
 {
 	return [fd, watch, start](void *buffer, std::size_t length, long long offset) {
-		const long long n = read_at(fd, buffer, length, start + offset);
-		if (n < 0 && !watch->failed) {
-			watch->failed = true;
-			watch->error = system_message();
-		}
-		return n < 0 ? READ_FAILED : n;
+		return watched_read_at(fd, watch, buffer, length, start + offset);
 	};
 }

@@ -23,6 +23,11 @@ struct read_watch {
 	std::string error;
 };
 
+// Reads `length` bytes of the file open as `fd` from `offset` (read_at),
+// `watch` noting a failure.
+long long watched_read_at(int fd, read_watch *watch, void *buffer, std::size_t length,
+    long long offset);
+
 // A reader of the file open as `fd`, its offsets counted from `start`,
 // whose failures `watch` notes.
 byte_reader watched_reader(int fd, read_watch *watch, long long start = 0);

@@ -44,11 +44,9 @@ struct problem {
 };
 
 // Where a run's findings go, as they are found: each model's row, with
-// where its bytes lie and what reads them while the call lasts; each
-// problem.
+// where its bytes lie; each problem.
 struct report_sink {
-	std::function<void(const model_row &row, const model_place &place, const byte_reader &read)>
-	    model;
+	std::function<void(const model_row &row, const model_place &place)> model;
 	std::function<void(const problem &found)> problem;
 };
 
