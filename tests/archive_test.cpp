@@ -176,12 +176,18 @@ TEST_F(Archive, ZipArchivesStoredDeflatedAndZip64)
 	    "tevrin-flags: cut.zip:progs/player.mdl: its deflated data is corrupt or ends early\n",
 	    1);
 	// --check reads the skins through the stream: the missile has pixels of
-	// 255.
+	// 255, and of the fullbright colours, which QuakeSpasm makes glow.
 	copy_model("missile.mdl", "holey.mdl");
 	check({ { "--set", "+holey", "holey.mdl" }, "holey.mdl\t0x00004001\trocket,holey\n", 0 });
 	make_zip("h.kpf", { "progs/holey.mdl=" + path("holey.mdl") }, "deflated");
 	check({ { "--check", "--engine", "quakespasm", "h.kpf" },
-	    "h.kpf:progs/holey.mdl\t0x00004001\trocket,holey\n", 0 });
+	    "h.kpf:progs/holey.mdl\t0x00004001\trocket,holey\n"
+	    "h.kpf:progs/holey.mdl\tfullbright\tquakespasm,ironwail,vkquake,qss,darkplaces,fte,"
+	    "uhexen2,quakeforge,glquake,winquake,hexen2\t1,770 pixels of fullbright colours (224 to "
+	    "254) in skin 0: QuakeSpasm, ironwail, vkQuake, QuakeSpasm-Spiked, DarkPlaces, FTE, "
+	    "QuakeForge and WinQuake draw them glowing in the dark; GLQuake draws them lit; uHexen2 "
+	    "and Hexen II draw them lit in their GL renderers\n",
+	    0 });
 }
 
 TEST_F(Archive, AZipMadeByZipAndAPk3dirFolder)

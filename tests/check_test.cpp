@@ -12,7 +12,10 @@
 namespace {
 
 const std::string QUAKESPASM_FAMILY = "quakespasm,ironwail,vkquake,qss";
-const std::string ALL = QUAKESPASM_FAMILY + ",darkplaces,fte,uhexen2,quakeforge";
+const std::string ALL = QUAKESPASM_FAMILY +
+    ",darkplaces,fte,uhexen2,quakeforge,glquake,winquake,hexen2";
+// The engines that make no skin see-through.
+const std::string NO_HOLEY = "darkplaces,quakeforge,glquake,winquake";
 
 // An image of `size` bytes of index 7, with `index` at one pixel when it
 // is 0 or 255.
@@ -24,6 +27,16 @@ std::string image(std::size_t size, int index = -1)
 	return bytes;
 }
 
+// A model whose skins are as skinned_model makes them, with a sound shape
+// after them, which no check of the engines finds at fault.
+std::string checked_model(const std::string &identifier, uint32_t version, uint32_t flags,
+    int32_t width, int32_t height, const std::vector<test_skin> &skins,
+    std::size_t header_size = 84, int32_t skin_count = -1)
+{
+	return with_shape(skinned_model(identifier, version, flags, width, height, skins,
+	    header_size, skin_count));
+}
+
 // A line of a note as a pipe gets it.
 std::string note(const std::string &name, const std::string &code, const std::string &engines,
     const std::string &text)
@@ -32,7 +45,20 @@ std::string note(const std::string &name, const std::string &code, const std::st
 }
 
 const std::string NO_SEE_THROUGH =
-    "holey is set, and DarkPlaces and QuakeForge show no see-through skin";
+    "holey is set, and DarkPlaces, QuakeForge, GLQuake and "
+    "WinQuake show no see-through skin";
+
+// The note of a Quake model's skin 0 that has `count` pixels of the
+// fullbright colours.
+std::string glow(const std::string &name, const std::string &count)
+{
+	return note(name, "fullbright", ALL,
+	    count +
+		" pixels of fullbright colours (224 to 254) in skin 0: QuakeSpasm, ironwail, "
+		"vkQuake, QuakeSpasm-Spiked, DarkPlaces, FTE, QuakeForge and WinQuake draw them "
+		"glowing in the dark; GLQuake draws them lit; uHexen2 and Hexen II draw them lit "
+		"in their GL renderers");
+}
 
 std::string no_255(const std::string &images, const std::string &verb = "has")
 {
@@ -60,10 +86,11 @@ TEST_F(Check, HoleyNeedsTheIndexEachEngineMakesSeeThrough)
 	    "player.mdl\t0x00004000\tholey\nmissile.mdl\t0x00004001\trocket,holey\n", 0 });
 	check({ { "--check", "player.mdl", "missile.mdl" },
 	    "player.mdl\t0x00004000\tholey\n" +
-		note("player.mdl", "holey-ignored", "darkplaces,quakeforge", NO_SEE_THROUGH) +
+		note("player.mdl", "holey-ignored", NO_HOLEY, NO_SEE_THROUGH) +
 		note("player.mdl", "holey-no-255", QUAKESPASM_FAMILY + ",fte", no_255("skin 0")) +
-		"missile.mdl\t0x00004001\trocket,holey\n" +
-		note("missile.mdl", "holey-ignored", "darkplaces,quakeforge", NO_SEE_THROUGH),
+		glow("player.mdl", "3,283") + "missile.mdl\t0x00004001\trocket,holey\n" +
+		note("missile.mdl", "holey-ignored", NO_HOLEY, NO_SEE_THROUGH) +
+		glow("missile.mdl", "1,770"),
 	    0 });
 	// Give one pixel of the player's skin index 255, and it is seen through.
 	std::string player = read("player.mdl");
@@ -71,14 +98,15 @@ TEST_F(Check, HoleyNeedsTheIndexEachEngineMakesSeeThrough)
 	write("player.mdl", player);
 	check({ { "--check", "player.mdl" },
 	    "player.mdl\t0x00004000\tholey\n" +
-		note("player.mdl", "holey-ignored", "darkplaces,quakeforge", NO_SEE_THROUGH),
+		note("player.mdl", "holey-ignored", NO_HOLEY, NO_SEE_THROUGH) +
+		glow("player.mdl", "3,283"),
 	    0 });
 }
 
 TEST_F(Check, TheImagesOfASkinGroupAreNamed)
 {
 	write("g.mdl",
-	    skinned_model("IDPO", 6, 0x4000, 4, 4,
+	    checked_model("IDPO", 6, 0x4000, 4, 4,
 		{ { { image(16, 255) } }, { { image(16, 255), image(16), image(16) }, true } }));
 	check({ { "--check", "--engine", "quakespasm", "g.mdl" },
 	    "g.mdl\t0x00004000\tholey\n" +
@@ -90,10 +118,11 @@ TEST_F(Check, TheImagesOfASkinGroupAreNamed)
 TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 {
 	// QuakeForge's MD16 is loaded by QuakeForge, QuakeSpasm-Spiked and FTE
-	// alone; Hexen II's RAPO by uHexen2 and FTE, which read it as Hexen
-	// II, whose holey makes index 0 see-through.
-	write("md16.mdl", skinned_model("MD16", 6, 0x4200, 2, 2, { { { image(4) } } }));
-	write("rapo.mdl", skinned_model("RAPO", 50, 0x4000, 2, 2, { { { image(4, 255) } } }, 88));
+	// alone; Hexen II's RAPO by Hexen II, uHexen2 and FTE, which reads it as
+	// Hexen II, whose holey makes index 0 see-through. The others quit or
+	// drop the model, and the note says which.
+	write("md16.mdl", checked_model("MD16", 6, 0x4200, 4, 1, { { { image(4) } } }));
+	write("rapo.mdl", checked_model("RAPO", 50, 0x4000, 4, 1, { { { image(4, 255) } } }, 88));
 	check({ { "--check", "md16.mdl", "rapo.mdl" },
 	    "md16.mdl\t0x00004200\tbit9,holey\n" +
 		note("md16.mdl", "holey-ignored", "quakeforge",
@@ -105,9 +134,17 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 		    "bit 9 is dropped by QuakeSpasm-Spiked when the model loads") +
 		note("md16.mdl", "meaning-differs", "fte,quakeforge",
 		    "bit 9 means ice in FTE, and nothing in QuakeForge") +
+		note("md16.mdl", "format-unsupported",
+		    "quakespasm,ironwail,vkquake,darkplaces,uhexen2,glquake,winquake,hexen2",
+		    "a model of 16-bit vertices (MD16): QuakeSpasm, ironwail, vkQuake, uHexen2, "
+		    "GLQuake, WinQuake and Hexen II quit; DarkPlaces drops the model") +
 		"rapo.mdl\t0x00004000\tholey\n" +
 		note("rapo.mdl", "holey-no-0", "fte",
-		    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in Hexen II"),
+		    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in Hexen II") +
+		note("rapo.mdl", "format-unsupported",
+		    "quakespasm,ironwail,vkquake,qss,darkplaces,glquake,winquake",
+		    "a model of Hexen II's mission pack (RAPO): QuakeSpasm, ironwail, vkQuake, "
+		    "GLQuake and WinQuake quit; QuakeSpasm-Spiked and DarkPlaces drop the model"),
 	    0 });
 	// An MD16 model changes as an IDPO one does; its format is as read.
 	check({ { "--json", "--set", "rotate", "md16.mdl" },
@@ -145,19 +182,20 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 
 TEST_F(Check, SeveralTrailsEachEngineDrawsOne)
 {
-	write("a.mdl", skinned_model("IDPO", 6, 0x05, 2, 2, { { { image(4) } } }));  // rocket, gib
+	write("a.mdl", checked_model("IDPO", 6, 0x05, 4, 1, { { { image(4) } } }));  // rocket, gib
 	write("b.mdl",
-	    skinned_model("IDPO", 6, 0x30, 2, 2, { { { image(4) } } }));  // tracer, zomgib
+	    checked_model("IDPO", 6, 0x30, 4, 1, { { { image(4) } } }));  // tracer, zomgib
 	check({ { "--check", "a.mdl", "b.mdl" },
 	    "a.mdl\t0x00000005\trocket,gib\n" +
 		note("a.mdl", "several-trails", ALL,
 		    "several trails are set (rocket, gib) and one is drawn: QuakeSpasm, ironwail, vkQuake, "
-		    "QuakeSpasm-Spiked, DarkPlaces and uHexen2 draw gib; FTE and QuakeForge draw rocket") +
+		    "QuakeSpasm-Spiked, DarkPlaces, uHexen2, GLQuake, WinQuake and Hexen II draw gib; "
+		    "FTE and QuakeForge draw rocket") +
 		"b.mdl\t0x00000030\ttracer,zomgib\n" +
 		note("b.mdl", "several-trails", ALL,
 		    "several trails are set (tracer, zomgib) and one is drawn: QuakeSpasm, ironwail, "
-		    "vkQuake, QuakeSpasm-Spiked, DarkPlaces, uHexen2 and QuakeForge draw zomgib; FTE "
-		    "draws tracer"),
+		    "vkQuake, QuakeSpasm-Spiked, DarkPlaces, uHexen2, QuakeForge, GLQuake, WinQuake and "
+		    "Hexen II draw zomgib; FTE draws tracer"),
 	    0 });
 }
 
@@ -165,23 +203,25 @@ TEST_F(Check, BitsThatMeanOtherThingsOrNothing)
 {
 	// Bit 12: DarkPlaces' noshadow, Hexen II's transparent, QuakeForge's
 	// glow trail; bit 26 no engine reads.
-	write("m.mdl", skinned_model("IDPO", 6, 0x04001000, 2, 2, { { { image(4) } } }));
+	write("m.mdl", checked_model("IDPO", 6, 0x04001000, 4, 1, { { { image(4) } } }));
 	check({ { "--check", "m.mdl" },
 	    "m.mdl\t0x04001000\tbit12,bit26\n" +
 		note("m.mdl", "dropped-bits", QUAKESPASM_FAMILY,
 		    "bits 12 and 26 are dropped by QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked "
 		    "when the model loads") +
-		note("m.mdl", "meaning-differs", "darkplaces,fte,uhexen2,quakeforge",
-		    "bit 12 means noshadow in DarkPlaces, transparent in FTE and uHexen2 and glow trail "
-		    "in QuakeForge") +
+		note("m.mdl", "meaning-differs",
+		    "darkplaces,fte,uhexen2,quakeforge,glquake,winquake,hexen2",
+		    "bit 12 means noshadow in DarkPlaces, transparent in FTE, uHexen2 and Hexen II and "
+		    "glow trail in QuakeForge, and nothing in GLQuake and WinQuake") +
 		note("m.mdl", "unread-bits", ALL, "bit 26 is read by no engine"),
 	    0 });
 	// --engine keeps the notes of that engine alone.
 	check({ { "--check", "--engine", "darkplaces", "m.mdl" },
 	    "m.mdl\t0x04001000\tbit12,bit26\n" +
-		note("m.mdl", "meaning-differs", "darkplaces,fte,uhexen2,quakeforge",
-		    "bit 12 means noshadow in DarkPlaces, transparent in FTE and uHexen2 and glow trail "
-		    "in QuakeForge") +
+		note("m.mdl", "meaning-differs",
+		    "darkplaces,fte,uhexen2,quakeforge,glquake,winquake,hexen2",
+		    "bit 12 means noshadow in DarkPlaces, transparent in FTE, uHexen2 and Hexen II and "
+		    "glow trail in QuakeForge, and nothing in GLQuake and WinQuake") +
 		note("m.mdl", "unread-bits", ALL, "bit 26 is read by no engine"),
 	    0 });
 }
@@ -199,50 +239,50 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 	const std::string IDPO_MEANS = "darkplaces,fte,uhexen2,quakeforge";
 	const std::map<int, std::string> idpo = {
 		{ 8,
-		    "bit 8 means nogunbob in DarkPlaces and fireball in FTE and uHexen2, and nothing "
-		    "in QuakeForge" },
+		    "bit 8 means nogunbob in DarkPlaces and fireball in FTE, uHexen2 and Hexen II, and nothing in "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 9,
-		    "bit 9 means fullbright in DarkPlaces and ice in FTE and uHexen2, and nothing in "
-		    "QuakeForge" },
+		    "bit 9 means fullbright in DarkPlaces and ice in FTE, uHexen2 and Hexen II, and nothing in "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 10,
-		    "bit 10 means flame in DarkPlaces and mip_map in uHexen2, and nothing in FTE and "
-		    "QuakeForge" },
+		    "bit 10 means flame in DarkPlaces and mip_map in uHexen2 and Hexen II, and nothing in FTE, "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 11,
-		    "bit 11 means stardust in DarkPlaces and spit in FTE and uHexen2, and nothing in "
-		    "QuakeForge" },
+		    "bit 11 means stardust in DarkPlaces and spit in FTE, uHexen2 and Hexen II, and nothing in "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 12,
-		    "bit 12 means noshadow in DarkPlaces, transparent in FTE and uHexen2 and glow "
-		    "trail in QuakeForge" },
+		    "bit 12 means noshadow in DarkPlaces, transparent in FTE, uHexen2 and Hexen II and glow "
+		    "trail in QuakeForge, and nothing in GLQuake and WinQuake" },
 		{ 13,
-		    "bit 13 means nodepthtest in DarkPlaces and spell in FTE and uHexen2, and "
-		    "nothing in QuakeForge" },
+		    "bit 13 means nodepthtest in DarkPlaces and spell in FTE, uHexen2 and Hexen II, and "
+		    "nothing in QuakeForge, GLQuake and WinQuake" },
 		{ 15,
-		    "bit 15 means doublesided in DarkPlaces and special_trans in FTE and uHexen2, and "
-		    "nothing in QuakeForge" },
+		    "bit 15 means doublesided in DarkPlaces and special_trans in FTE, uHexen2 and Hexen II, and "
+		    "nothing in QuakeForge, GLQuake and WinQuake" },
 		{ 16,
-		    "bit 16 means noselfshadow in DarkPlaces and face_view in uHexen2, and nothing in "
-		    "FTE and QuakeForge" },
+		    "bit 16 means noselfshadow in DarkPlaces and face_view in uHexen2 and Hexen II, and nothing in "
+		    "FTE, QuakeForge, GLQuake and WinQuake" },
 		{ 17,
-		    "bit 17 means dynamicmodellight in DarkPlaces and vorp_missile in FTE and "
-		    "uHexen2, and nothing in QuakeForge" },
+		    "bit 17 means dynamicmodellight in DarkPlaces and vorp_missile in FTE, "
+		    "uHexen2 and Hexen II, and nothing in QuakeForge, GLQuake and WinQuake" },
 		{ 18,
-		    "bit 18 means set_staff in FTE and uHexen2, and nothing in DarkPlaces and "
-		    "QuakeForge" },
+		    "bit 18 means set_staff in FTE, uHexen2 and Hexen II, and nothing in DarkPlaces, "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 19,
-		    "bit 19 means magicmissile in FTE and uHexen2, and nothing in DarkPlaces and "
-		    "QuakeForge" },
+		    "bit 19 means magicmissile in FTE, uHexen2 and Hexen II, and nothing in DarkPlaces, "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 20,
-		    "bit 20 means restartanim in DarkPlaces and boneshard in FTE and uHexen2, and "
-		    "nothing in QuakeForge" },
+		    "bit 20 means restartanim in DarkPlaces and boneshard in FTE, uHexen2 and Hexen II, and "
+		    "nothing in QuakeForge, GLQuake and WinQuake" },
 		{ 21,
-		    "bit 21 means teleport in DarkPlaces and scarab in FTE and uHexen2, and nothing "
-		    "in QuakeForge" },
+		    "bit 21 means teleport in DarkPlaces and scarab in FTE, uHexen2 and Hexen II, and nothing in "
+		    "QuakeForge, GLQuake and WinQuake" },
 		{ 22,
-		    "bit 22 means lowprecision in DarkPlaces and acidball in FTE and uHexen2, and "
-		    "nothing in QuakeForge" },
+		    "bit 22 means lowprecision in DarkPlaces and acidball in FTE, uHexen2 and Hexen II, and "
+		    "nothing in QuakeForge, GLQuake and WinQuake" },
 		{ 23,
-		    "bit 23 means nomodelflags in DarkPlaces and bloodshot in FTE and uHexen2, and "
-		    "nothing in QuakeForge" },
+		    "bit 23 means nomodelflags in DarkPlaces and bloodshot in FTE, uHexen2 and Hexen II, and "
+		    "nothing in QuakeForge, GLQuake and WinQuake" },
 	};
 	const std::map<int, std::string> md16 = {
 		{ 8, "bit 8 means fireball in FTE, and nothing in QuakeForge" },
@@ -260,19 +300,27 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 		{ 23, "bit 23 means bloodshot in FTE, and nothing in QuakeForge" },
 	};
 	const std::map<int, std::string> rapo = {
-		{ 10, "bit 10 means mip_map in uHexen2, and nothing in FTE" },
-		{ 16, "bit 16 means face_view in uHexen2, and nothing in FTE" },
+		{ 10, "bit 10 means mip_map in uHexen2 and Hexen II, and nothing in FTE" },
+		{ 16, "bit 16 means face_view in uHexen2 and Hexen II, and nothing in FTE" },
 	};
 	// Holey (bit 14) on a skin with neither index 0 nor 255.
-	const std::string ignored_by =
-	    "holey is set, and DarkPlaces and QuakeForge show no see-through skin";
+	const std::string ignored_by = NO_SEE_THROUGH;
 	const auto no_255 = [](const std::string &engines, const std::string &verb) {
 		return "holey is set and skin 0 has no pixel of index 255: " + engines + " " +
 		    verb + " it opaque; give the see-through pixels index 255";
 	};
 	const std::string no_0 =
-	    "holey is set and skin 0 has no pixel of index 0: FTE and uHexen2 draw it opaque in Hexen II";
+	    "holey is set and skin 0 has no pixel of index 0: FTE, uHexen2 and "
+	    "Hexen II draw it opaque in Hexen II";
 	const std::string family = "QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked";
+	const std::string MD16_UNSUPPORTED = note("m.mdl", "format-unsupported",
+	    "quakespasm,ironwail,vkquake,darkplaces,uhexen2,glquake,winquake,hexen2",
+	    "a model of 16-bit vertices (MD16): QuakeSpasm, ironwail, vkQuake, uHexen2, GLQuake, "
+	    "WinQuake and Hexen II quit; DarkPlaces drops the model");
+	const std::string RAPO_UNSUPPORTED = note("m.mdl", "format-unsupported",
+	    "quakespasm,ironwail,vkquake,qss,darkplaces,glquake,winquake",
+	    "a model of Hexen II's mission pack (RAPO): QuakeSpasm, ironwail, vkQuake, GLQuake and "
+	    "WinQuake quit; QuakeSpasm-Spiked and DarkPlaces drop the model");
 	const struct {
 		const char *format;
 		uint32_t version;
@@ -282,28 +330,29 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 		const char *droppers, *dropped_by;
 		const std::map<int, std::string> *means;
 		const char *means_engines;
+		std::string unsupported = "";  // the note of the engines that load no such model
 	} cases[] = {
 		{ "IDPO", 6, 84, "quake",
-		    note("m.mdl", "holey-ignored", "darkplaces,quakeforge", ignored_by) +
+		    note("m.mdl", "holey-ignored", NO_HOLEY, ignored_by) +
 			note("m.mdl", "holey-no-255", QUAKESPASM_FAMILY + ",fte",
 			    no_255("QuakeSpasm, ironwail, vkQuake, QuakeSpasm-Spiked and FTE",
 				"draw")),
 		    "quakespasm,ironwail,vkquake,qss",
 		    "QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked", &idpo,
-		    "darkplaces,fte,uhexen2,quakeforge" },
+		    "darkplaces,fte,uhexen2,quakeforge,glquake,winquake,hexen2" },
 		{ "IDPO", 6, 84, "hexen2",
-		    note("m.mdl", "holey-ignored", "darkplaces,quakeforge", ignored_by) +
+		    note("m.mdl", "holey-ignored", NO_HOLEY, ignored_by) +
 			note("m.mdl", "holey-no-255", QUAKESPASM_FAMILY, no_255(family, "draw")) +
-			note("m.mdl", "holey-no-0", "fte,uhexen2", no_0),
+			note("m.mdl", "holey-no-0", "fte,uhexen2,hexen2", no_0),
 		    "quakespasm,ironwail,vkquake,qss",
 		    "QuakeSpasm, ironwail, vkQuake and QuakeSpasm-Spiked", &idpo,
-		    "darkplaces,fte,uhexen2,quakeforge" },
+		    "darkplaces,fte,uhexen2,quakeforge,glquake,winquake,hexen2" },
 		{ "MD16", 6, 84, "quake",
 		    note("m.mdl", "holey-ignored", "quakeforge",
 			"holey is set, and QuakeForge shows no see-through skin") +
 			note("m.mdl", "holey-no-255", "qss,fte",
 			    no_255("QuakeSpasm-Spiked and FTE", "draw")),
-		    "qss", "QuakeSpasm-Spiked", &md16, "fte,quakeforge" },
+		    "qss", "QuakeSpasm-Spiked", &md16, "fte,quakeforge", MD16_UNSUPPORTED },
 		{ "MD16", 6, 84, "hexen2",
 		    note("m.mdl", "holey-ignored", "quakeforge",
 			"holey is set, and QuakeForge shows no see-through skin") +
@@ -311,12 +360,12 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 			note("m.mdl", "holey-no-0", "fte",
 			    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in "
 			    "Hexen II"),
-		    "qss", "QuakeSpasm-Spiked", &md16, "fte,quakeforge" },
+		    "qss", "QuakeSpasm-Spiked", &md16, "fte,quakeforge", MD16_UNSUPPORTED },
 		// A mission-pack model is Hexen II's whatever the game asked for.
-		{ "RAPO", 50, 88, "quake", note("m.mdl", "holey-no-0", "fte,uhexen2", no_0),
-		    nullptr, nullptr, &rapo, "fte,uhexen2" },
-		{ "RAPO", 50, 88, "hexen2", note("m.mdl", "holey-no-0", "fte,uhexen2", no_0),
-		    nullptr, nullptr, &rapo, "fte,uhexen2" },
+		{ "RAPO", 50, 88, "quake", note("m.mdl", "holey-no-0", "fte,uhexen2,hexen2", no_0),
+		    nullptr, nullptr, &rapo, "fte,uhexen2,hexen2", RAPO_UNSUPPORTED },
+		{ "RAPO", 50, 88, "hexen2", note("m.mdl", "holey-no-0", "fte,uhexen2,hexen2", no_0),
+		    nullptr, nullptr, &rapo, "fte,uhexen2,hexen2", RAPO_UNSUPPORTED },
 	};
 	const char *const hexen2_names[] = { "fireball", "ice", "mip_map", "spit", "transparent",
 		"spell", "holey", "special_trans", "face_view", "vorp_missile", "set_staff",
@@ -327,7 +376,7 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 			    std::to_string(bit));
 			const uint32_t flags = 1u << bit;
 			write("m.mdl",
-			    skinned_model(c.format, c.version, flags, 2, 2, { { { image(4) } } },
+			    checked_model(c.format, c.version, flags, 4, 1, { { { image(4) } } },
 				c.header));
 			const bool hexen2 = std::string(c.game) == "hexen2" ||
 			    std::string(c.format) == "RAPO";
@@ -346,29 +395,46 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 					expected += note("m.mdl", "meaning-differs",
 					    c.means_engines, means->second);
 			}
-			check({ { "--check", "--game", c.game, "m.mdl" }, expected, 0 });
+			check({ { "--check", "--game", c.game, "m.mdl" }, expected + c.unsupported,
+			    0 });
 		}
 }
 
-TEST_F(Check, SkinsThatCannotBeReadLeaveTheRow)
+TEST_F(Check, SkinsOrShapeThatCannotBeReadLeaveTheRow)
 {
-	const std::string good = skinned_model("IDPO", 6, 0x4000, 8, 8, { { { image(64, 255) } } });
-	const std::pair<std::string, std::string> cases[] = {
-		{ good.substr(0, good.size() - 10), "they run past the end of the model" },
-		{ skinned_model("IDPO", 6, 0x4000, 8, 8, {}), "it has none" },
-		{ skinned_model("IDPO", 6, 0x4000, -8, 8, { { { "" } } }),
-		    "they have no width or no height" },
-		{ skinned_model("IDPO", 6, 0x4000, 8, 8, {}, 84, 1) + little_endian(1) +
-			little_endian(0x7FFFFFFF),
-		    "they run past the end of the model" },
+	// Models whose shape would be sound, their skins at the end.
+	const auto shaped_but = [](std::string skinned) {
+		skinned.replace(60, 12, little_endian(3) + little_endian(1) + little_endian(1));
+		return skinned;
 	};
-	for (const auto &[bytes, why] : cases) {
-		SCOPED_TRACE(why);
-		write("m.mdl", bytes);
+	const std::string good = shaped_but(
+	    skinned_model("IDPO", 6, 0x4000, 8, 8, { { { image(64, 255) } } }));
+	const std::string no_skins =
+	    "no skin: QuakeSpasm, ironwail, vkQuake, QuakeSpasm-Spiked, "
+	    "uHexen2, QuakeForge, GLQuake, WinQuake and Hexen II quit; FTE "
+	    "drops the model; the others load it";
+	const struct {
+		std::string bytes, why, more;
+	} cases[] = {
+		{ good.substr(0, good.size() - 10), "they run past the end of the model", "" },
+		{ shaped_but(skinned_model("IDPO", 6, 0x4000, 8, 8, {})), "it has none",
+		    note("m.mdl", "no-skins",
+			QUAKESPASM_FAMILY + ",fte,uhexen2,quakeforge,glquake,winquake,hexen2",
+			no_skins) },
+		{ shaped_but(skinned_model("IDPO", 6, 0x4000, -8, 8, { { { "" } } })),
+		    "they have no width or no height", "" },
+		{ shaped_but(skinned_model("IDPO", 6, 0x4000, 8, 8, {}, 84, 1)) + little_endian(1) +
+			little_endian(0x7FFFFFFF),
+		    "they run past the end of the model", "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.why);
+		write("m.mdl", c.bytes);
 		check({ { "--check", "--engine", "ironwail", "m.mdl" },
 		    "m.mdl\t0x00004000\tholey\n" +
 			note("m.mdl", "skins-unreadable", ALL,
-			    "its skins could not be read: " + why),
+			    "its skins could not be read: " + c.why) +
+			c.more,
 		    0 });
 	}
 	// A member's skins end where the member does, whatever follows it.
@@ -379,14 +445,25 @@ TEST_F(Check, SkinsThatCannotBeReadLeaveTheRow)
 		note("pak0.pak:progs/m.mdl", "skins-unreadable", ALL,
 		    "its skins could not be read: they run past the end of the model"),
 	    0 });
+	// Skins whole and the rest cut short: no limit of the shape is told,
+	// and --strict fails on it.
+	const std::string whole = checked_model("IDPO", 6, 8, 8, 8, { { { image(64) } } });
+	write("cut.mdl", whole.substr(0, whole.size() - 20));
+	check({ { "--check", "cut.mdl" },
+	    "cut.mdl\t0x00000008\trotate\n" +
+		note("cut.mdl", "shape-unreadable", ALL,
+		    "its vertices, triangles and frames could not be read: the model ends before "
+		    "they do"),
+	    0 });
+	EXPECT_EQ(run({ "--check", "--strict", "cut.mdl" }).status, 1);
 }
 
 TEST_F(Check, StrictMakesANoteAFailure)
 {
-	write("clean.mdl", skinned_model("IDPO", 6, 0x08, 2, 2, { { { image(4) } } }));
+	write("clean.mdl", checked_model("IDPO", 6, 0x08, 4, 1, { { { image(4) } } }));
 	// Holey with index 255 in its skin: only DarkPlaces and QuakeForge
 	// have a note.
-	write("noted.mdl", skinned_model("IDPO", 6, 0x4000, 2, 2, { { { image(4, 255) } } }));
+	write("noted.mdl", checked_model("IDPO", 6, 0x4000, 4, 1, { { { image(4, 255) } } }));
 	EXPECT_EQ(run({ "--check", "--strict", "clean.mdl" }).status, 0);
 	Outcome o = run({ "--check", "--strict", "clean.mdl", "noted.mdl" });
 	EXPECT_EQ(o.status, 1);
@@ -399,6 +476,70 @@ TEST_F(Check, StrictMakesANoteAFailure)
 		 { "--strict", "clean.mdl" }, { "--engine", "fte", "clean.mdl" },
 		 { "--check", "--engine", "doom", "clean.mdl" }, { "--explain", "clean.mdl" } })
 		EXPECT_EQ(run(args).status, 2) << shown(args);
+}
+
+TEST_F(Check, WhatEachEngineDoesWithTheModelItself)
+{
+	model_spec big;
+	big.vertices = 2114;
+	write("big.mdl", shaped_model(big));
+	const std::string said =
+	    "2,114 vertices: GLQuake quits (its limit is 1,024); QuakeSpasm, "
+	    "uHexen2, WinQuake and Hexen II quit (2,000); the others load it; "
+	    "1,024 vertices at the most load everywhere";
+	check({ { "--check", "big.mdl" },
+	    "big.mdl\t0x00000000\t-\n" +
+		note("big.mdl", "too-many-vertices", "quakespasm,uhexen2,glquake,winquake,hexen2",
+		    said),
+	    0 });
+	check({ { "--check", "--json", "--engine", "winquake", "big.mdl" },
+	    "{\"file\":\"big.mdl\",\"member\":null,\"format\":\"IDPO\",\"version\":6,"
+	    "\"flags\":0,\"effects\":[],\"notes\":[{\"code\":\"too-many-vertices\",\"engines\":["
+	    "\"quakespasm\",\"uhexen2\",\"glquake\",\"winquake\",\"hexen2\"],\"text\":\"" +
+		said +
+		"\",\"information\":false,\"refusing\":[\"quakespasm\",\"uhexen2\",\"glquake\","
+		"\"winquake\",\"hexen2\"]}]}\n",
+	    0 });
+	// --strict fails where a selected engine refuses the model, and not
+	// where it loads it; what glows is information, never a failure.
+	model_spec glowing;
+	glowing.pixel = 230;
+	write("glowing.mdl", shaped_model(glowing));
+	for (const auto &[args, status] : std::vector<std::pair<std::vector<std::string>, int>>{
+		 { { "--check", "--strict", "big.mdl" }, 1 },
+		 { { "--check", "--strict", "--engine", "glquake", "big.mdl" }, 1 },
+		 { { "--check", "--strict", "--engine", "ironwail", "big.mdl" }, 0 },
+		 { { "--check", "--strict", "glowing.mdl" }, 0 } })
+		EXPECT_EQ(run(args).status, status) << shown(args);
+	Outcome o = run({ "--check", "--engine", "ironwail", "big.mdl", "glowing.mdl" });
+	EXPECT_EQ(o.out.find("too-many-vertices"), std::string::npos) << o.out;
+	EXPECT_NE(o.out.find("glowing.mdl\tfullbright\t"), std::string::npos) << o.out;
+}
+
+TEST_F(Check, TheRealModelsLoadInEveryEngine)
+{
+	// Of the stock models, only what glows is told: no engine refuses or
+	// misdraws any of them.
+	std::vector<std::string> args = { "--check", "--strict" };
+	for (const char *name : { "backpack.mdl", "bolt.mdl", "k_spike.mdl", "missile.mdl",
+		 "player.mdl", "v_spike.mdl" }) {
+		copy_model(name, name);
+		args.push_back(name);
+	}
+	Outcome o = run(args);
+	EXPECT_EQ(o.status, 0) << o.out;
+	EXPECT_EQ(o.err, "");
+	std::istringstream lines(o.out);
+	int notes = 0;
+	for (std::string line; std::getline(lines, line);) {
+		const std::size_t tab = line.find('\t');
+		const std::string code = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+		if (code.compare(0, 2, "0x") == 0)
+			continue;
+		notes++;
+		EXPECT_TRUE(code == "fullbright" || code == "index-255") << line;
+	}
+	EXPECT_EQ(notes, 5) << o.out;
 }
 
 TEST_F(Check, NotesInJsonAreJson)
@@ -419,13 +560,17 @@ TEST_F(Check, NotesInJsonAreJson)
 	Running reader = start_run({ "read.py", path("out.json") }, "", "python3");
 	Outcome parsed = finish(reader);
 	EXPECT_EQ(parsed.out,
-	    "player.mdl holey-ignored darkplaces,quakeforge True\n"
-	    "player.mdl holey-no-255 quakespasm,ironwail,vkquake,qss,fte True\n"
-	    "player.mdl dropped-bits quakespasm,ironwail,vkquake,qss True\n"
-	    "player.mdl several-trails " +
+	    "player.mdl holey-ignored " + NO_HOLEY +
+		" True\n"
+		"player.mdl holey-no-255 quakespasm,ironwail,vkquake,qss,fte True\n"
+		"player.mdl dropped-bits quakespasm,ironwail,vkquake,qss True\n"
+		"player.mdl several-trails " +
 		ALL +
 		" True\n"
-		"player.mdl meaning-differs darkplaces,fte,uhexen2,quakeforge True\n")
+		"player.mdl meaning-differs darkplaces,fte,uhexen2,quakeforge,glquake,winquake,hexen2 "
+		"True\n"
+		"player.mdl fullbright " +
+		ALL + " True\n")
 	    << parsed.err;
 }
 
@@ -433,8 +578,8 @@ TEST_F(Check, NotesOnATerminalAreIndentedUnderTheirRow)
 {
 	POSIX_ONLY("a pseudo-terminal from script(1)");
 	NEEDS("script");
-	write("m.mdl", skinned_model("IDPO", 6, 0x04000000, 2, 2, { { { image(4) } } }));
-	write("longer.mdl", model("IDPO", 6, 8, 200));
+	write("m.mdl", checked_model("IDPO", 6, 0x04000000, 4, 1, { { { image(4) } } }));
+	write("longer.mdl", checked_model("IDPO", 6, 8, 0, 4, { { { "" } } }));
 	Outcome o = run_after(
 	    "exec script -qec \"\\\"$0\\\" --check --engine fte m.mdl longer.mdl\" "
 	    "/dev/null",
@@ -451,8 +596,9 @@ TEST_F(Check, NotesOnATerminalAreIndentedUnderTheirRow)
 // reviewer can hold each row against them: the QuakeSpasm family keeps bits
 // 0-7 and 14 and drops the rest; DarkPlaces reads 8-23 as effects of its
 // own and drops 24-31; FTE reads 8-23 as Hexen II does but for 10 and 16,
-// and 31 as a green blood trail; uHexen2 reads 0-24 as Hexen II's;
-// QuakeForge reads 12 as a glow trail and has no holey.
+// and 31 as a green blood trail; uHexen2 reads 0-24 as Hexen II's, and
+// Hexen II itself 0-23; QuakeForge reads 12 as a glow trail and has no
+// holey; GLQuake and WinQuake read the low byte alone.
 const char *const QUAKE_NAMES[] = { "rocket", "grenade", "gib", "rotate", "tracer", "zomgib",
 	"tracer2", "tracer3" };
 const char *const HEXEN2_NAMES[] = { "rocket", "grenade", "gib", "rotate", "tracer", "zomgib",
@@ -508,6 +654,12 @@ const struct {
 	{ "quakeforge", 8, 11, "unread" },
 	{ "quakeforge", 12, 12, "glow trail" },
 	{ "quakeforge", 13, 31, "unread" },
+	{ "glquake winquake", 0, 7, AS_QUAKE },
+	{ "glquake winquake", 8, 31, "unread" },
+	{ "hexen2", 0, 13, AS_HEXEN2 },
+	{ "hexen2", 14, 14, "see-through 0 and 255" },
+	{ "hexen2", 15, 23, AS_HEXEN2 },
+	{ "hexen2", 24, 31, "unread" },
 };
 
 TEST_F(Check, ExplainTellsEachEnginesReading)
@@ -527,7 +679,7 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 				    << engine << " bit " << bit << " twice";
 			}
 	}
-	ASSERT_EQ(expected.size(), 8u * 32u) << "every engine, every bit";
+	ASSERT_EQ(expected.size(), 11u * 32u) << "every engine, every bit";
 
 	Outcome o = run({ "--explain", "--json" });
 	EXPECT_EQ(o.status, 0);
@@ -535,10 +687,12 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 	int bit = 0;
 	for (std::string line; std::getline(lines, line); bit++) {
 		SCOPED_TRACE(line);
-		// The field after "key":, a string (or null) as it stands.
-		auto field = [&](const std::string &key) {
+		// The field after "key":, a string (or null) as it stands: of the
+		// bit itself, or of its "engines" (whose names may be a game's).
+		auto field = [&](const std::string &key, bool of_engine = false) {
 			const std::string start = "\"" + key + "\":";
-			const size_t at = line.find(start);
+			const size_t engines = line.find("\"engines\":");
+			const size_t at = of_engine ? line.find(start, engines) : line.find(start);
 			if (at == std::string::npos)
 				return std::string("?");
 			const size_t value = at + start.size();
@@ -552,9 +706,10 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 			bit == 14 ? "holey" :
 				    "null");
 		EXPECT_EQ(field("hexen2"), bit <= 24 ? HEXEN2_NAMES[bit] : "null");
-		for (const char *engine : { "quakespasm", "ironwail", "vkquake", "qss",
-			 "darkplaces", "fte", "uhexen2", "quakeforge" })
-			EXPECT_EQ(field(engine), (expected[{ engine, bit }])) << engine;
+		for (const char *engine :
+		    { "quakespasm", "ironwail", "vkquake", "qss", "darkplaces", "fte", "uhexen2",
+			"quakeforge", "glquake", "winquake", "hexen2" })
+			EXPECT_EQ(field(engine, true), (expected[{ engine, bit }])) << engine;
 	}
 	EXPECT_EQ(bit, 32);
 

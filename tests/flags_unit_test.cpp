@@ -11,6 +11,7 @@
 #include "flags/facts/notes.h"
 #include "flags/output/columns.h"
 #include "flags/output/rows.h"
+#include "format/census.h"
 #include "format/json.h"
 #include "test_bytes.h"
 #include "tevrin-flags/options.h"
@@ -72,15 +73,26 @@ std::string changed(const std::string &expression, uint32_t current, game g = ga
 	return std::to_string(apply_change(change, current));
 }
 
-// The notes of a model, by their codes, each with its engines' names.
+// The notes of a model of the format `format` whose flags are `flags`, of
+// sound counts and sizes, whose skins' census is `skins` (or stopped at
+// `problem`): by their codes, each with its engines' names.
 std::vector<std::string> notes_of(const char *format, uint32_t flags, game names,
     skins_problem problem, const skin_census &skins)
 {
+	const std::string bytes = model(format, std::string(format) == "RAPO" ? 50 : 6, flags, 88);
 	mdl_header header{};
-	memcpy(header.format, format, 5);
-	header.flags = flags;
+	read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+	    &header);
+	header.vertex_count = header.skin_vertex_count = 3;
+	header.triangle_count = header.frame_count = header.skin_count = 1;
+	header.skin_width = header.skin_height = 8;
+	header.sync_type = 0;
+	model_census census;
+	census.skins_fault = problem;
+	census.skins = skins;
+	census.shape.poses = 1;
 	std::vector<std::string> told;
-	for (const check_note &note : notes_for(header, names, problem, skins)) {
+	for (const check_note &note : notes_for(header, names, census)) {
 		std::string line = note.code;
 		for (int i = 0; i < ENGINE_COUNT; i++)
 			if (has(note.engines, static_cast<engine>(i)))
@@ -108,35 +120,152 @@ TEST(NotesFor, EachNoteForTheEnginesItConcerns)
 		std::vector<std::string> notes;
 	} cases[] = {
 		{ "IDPO", 0, game::QUAKE, skins_problem::NONE, with_255, {} },
-		// Holey: shown by none in two engines, and by the rest only where a
-		// skin has index 255.
+		// Holey: shown by none in four engines, and by the rest only where
+		// a skin has index 255.
 		{ "IDPO", 0x4000, game::QUAKE, skins_problem::NONE, with_255,
-		    { "holey-ignored darkplaces quakeforge" } },
+		    { "holey-ignored darkplaces quakeforge glquake winquake" } },
 		{ "IDPO", 0x4000, game::QUAKE, skins_problem::NONE, without_255,
-		    { "holey-ignored darkplaces quakeforge",
+		    { "holey-ignored darkplaces quakeforge glquake winquake",
 			"holey-no-255 " + QUAKESPASM_AND_FTE } },
-		// In Hexen II's mission pack FTE cuts index 0 alone, uHexen2 0 and 255.
+		// In Hexen II's mission pack FTE cuts index 0 alone, uHexen2 and
+		// Hexen II 0 and 255; the engines that do not load it say so.
 		{ "RAPO", 0x4000, game::HEXEN2, skins_problem::NONE, without_0,
-		    { "holey-no-0 fte" } },
+		    { "holey-no-0 fte",
+			"format-unsupported quakespasm ironwail vkquake qss darkplaces glquake "
+			"winquake" } },
 		// rocket and gib: one trail drawn, not the same everywhere.
 		{ "IDPO", 5, game::QUAKE, skins_problem::NONE, with_255,
 		    { "several-trails quakespasm ironwail vkquake qss darkplaces fte uhexen2 "
-		      "quakeforge" } },
+		      "quakeforge glquake winquake hexen2" } },
 		// Bit 25: dropped as the model loads by the QuakeSpasm family, which
 		// keeps bits 0-7 and 14 alone, and read by none.
 		{ "IDPO", 1u << 25, game::QUAKE, skins_problem::NONE, with_255,
 		    { "dropped-bits quakespasm ironwail vkquake qss",
 			"unread-bits quakespasm ironwail vkquake qss darkplaces fte uhexen2 "
-			"quakeforge" } },
-		// Skins that cannot be read, in the engines that load MD16.
+			"quakeforge glquake winquake hexen2" } },
+		// Skins that cannot be read, in the engines that load MD16; those
+		// that do not say so.
 		{ "MD16", 0, game::QUAKE, skins_problem::PAST_END, {},
-		    { "skins-unreadable qss fte quakeforge" } },
-		// A format no engine loads has no note.
+		    { "skins-unreadable qss fte quakeforge",
+			"format-unsupported quakespasm ironwail vkquake darkplaces uhexen2 glquake "
+			"winquake hexen2" } },
+		// A format with no flags field has no note.
 		{ "IDST", 0x4000, game::QUAKE, skins_problem::NONE, without_255, {} },
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(notes_of(c.format, c.flags, c.names, c.problem, c.skins), c.notes)
 		    << c.format << " " << c.flags;
+}
+
+// The notes of a whole model, each by its code and its engines' names.
+std::vector<std::string> model_notes(const model_spec &spec)
+{
+	const std::string bytes = shaped_model(spec);
+	mdl_header header{};
+	EXPECT_EQ(read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()),
+		      bytes.size(), &header),
+	    header_problem::NONE);
+	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
+		const std::size_t n = std::min(length,
+		    bytes.size() - static_cast<std::size_t>(offset));
+		memcpy(buffer, bytes.data() + offset, n);
+		return static_cast<long long>(n);
+	};
+	const model_census census = census_of_model(header, static_cast<long long>(bytes.size()),
+	    read);
+	EXPECT_EQ(census.skins_fault, skins_problem::NONE);
+	EXPECT_EQ(census.shape_fault, shape_problem::NONE);
+	std::vector<std::string> told;
+	for (const check_note &note : notes_for(header, game::QUAKE, census)) {
+		std::string line = note.code;
+		for (int i = 0; i < ENGINE_COUNT; i++)
+			if (has(note.engines, static_cast<engine>(i)))
+				line += std::string(" ") + engine_name(static_cast<engine>(i));
+		told.push_back(line);
+	}
+	return told;
+}
+
+TEST(LoadNotes, EachLimitJustUnderAndJustOver)
+{
+	const struct {
+		const char *what;
+		model_spec spec;
+		std::vector<std::string> notes;
+	} cases[] = {
+		{ "a sound model", {}, {} },
+		// Vertices: GLQuake's 1,024, then 2,000 in four engines.
+		{ "1,024 vertices", { .vertices = 1024 }, {} },
+		{ "1,025 vertices", { .vertices = 1025 }, { "too-many-vertices glquake" } },
+		{ "2,001 vertices", { .vertices = 2001 },
+		    { "too-many-vertices quakespasm uhexen2 glquake winquake hexen2" } },
+		// Triangles: strips from about 1,170 and a fixed buffer of 2,048 in
+		// the GL renderers of id's and Raven's code, QuakeSpasm's 4,096.
+		{ "1,170 triangles", { .triangles = 1170 }, {} },
+		{ "1,171 triangles", { .triangles = 1171 }, { "long-strips glquake hexen2" } },
+		{ "2,049 triangles", { .triangles = 2049 },
+		    { "too-many-triangles uhexen2 glquake hexen2" } },
+		{ "4,097 triangles", { .triangles = 4097 },
+		    { "too-many-triangles quakespasm uhexen2 glquake hexen2" } },
+		// Poses, a group's frames counted: 256 in the same GL renderers,
+		// 1,024 in QuakeSpasm, ironwail and QuakeSpasm-Spiked.
+		{ "256 poses", { .frames = 200, .group = 56 }, {} },
+		{ "257 poses", { .frames = 200, .group = 57 },
+		    { "too-many-poses uhexen2 glquake hexen2" } },
+		{ "1,024 poses", { .frames = 1024 },
+		    { "too-many-poses quakespasm ironwail qss uhexen2 glquake hexen2" } },
+		// Skins: 32 in every GL engine of id's or Raven's code.
+		{ "32 skins", { .skins = 32 }, {} },
+		{ "33 skins", { .skins = 33 },
+		    { "too-many-skins quakespasm ironwail vkquake qss uhexen2 glquake hexen2" } },
+		// Skin sizes.
+		{ "480 rows", { .height = 480 }, {} },
+		{ "481 rows", { .height = 481 },
+		    { "skin-too-tall uhexen2 glquake winquake hexen2" } },
+		{ "a width of 6, 8 rows", { .width = 6 },
+		    { "skin-width uhexen2 winquake hexen2" } },
+		{ "6 by 3", { .width = 6, .height = 3 },
+		    { "skin-width uhexen2 winquake hexen2",
+			"skin-area uhexen2 quakeforge glquake hexen2" } },
+		{ "640 by 480", { .width = 640, .height = 480 }, {} },
+		{ "644 by 480", { .width = 644, .height = 480 },
+		    { "skin-too-large glquake hexen2" } },
+		// Counts that only FTE refuses, and oddities of the shape.
+		{ "2 vertices", { .vertices = 2 }, { "few-vertices fte" } },
+		{ "sync type 2", { .sync_type = 2 }, { "bad-synctype darkplaces" } },
+		{ "onseam 1", { .onseam = 1 },
+		    { "bad-onseam uhexen2 quakeforge winquake hexen2" } },
+		{ "a corner of vertex 3 of 3", { .corner = 3 },
+		    { "bad-vertex-index quakespasm ironwail vkquake qss uhexen2 quakeforge glquake "
+		      "winquake hexen2" } },
+		{ "normal 161", { .normal = 161 }, {} },
+		{ "normal 162", { .normal = 162 },
+		    { "bad-normal quakespasm ironwail vkquake qss darkplaces fte uhexen2 quakeforge "
+		      "glquake winquake hexen2" } },
+		{ "a name of 16 bytes", { .unterminated = true },
+		    { "unterminated-name qss glquake winquake hexen2" } },
+		{ "a vertex out of its frame's bounds", { .loose = true },
+		    { "bad-bounds uhexen2 quakeforge winquake hexen2" } },
+		// A group's interval of 0: the software renderers quit, the GL ones
+		// divide by it where the group has more than one frame.
+		{ "an interval of 0 in a group of 1", { .group = 1, .interval = 0 },
+		    { "bad-interval uhexen2 winquake hexen2" } },
+		{ "an interval of 0 in a group of 2", { .group = 2, .interval = 0 },
+		    { "bad-interval quakespasm ironwail vkquake qss uhexen2 glquake winquake hexen2" } },
+		// What glows: fullbright colours, and index 255.
+		{ "a pixel of 230", { .pixel = 230 },
+		    { "fullbright quakespasm ironwail vkquake qss darkplaces fte uhexen2 quakeforge "
+		      "glquake winquake hexen2" } },
+		{ "a pixel of 255", { .pixel = 255 },
+		    { "index-255 quakespasm ironwail vkquake qss darkplaces fte uhexen2 quakeforge "
+		      "glquake winquake hexen2" } },
+		// Hexen II's mission pack, which most engines do not load.
+		{ "RAPO", { .identifier = "RAPO", .version = 50 },
+		    { "format-unsupported quakespasm ironwail vkquake qss darkplaces glquake "
+		      "winquake" } },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(model_notes(c.spec), c.notes) << c.what;
 }
 
 TEST(ParseChange, EveryFormOfTerm)

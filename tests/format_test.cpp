@@ -186,7 +186,7 @@ TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
 TEST(MdlHeader, IdentifierVersionAndSize)
 {
 	auto header_of = [](std::string bytes, size_t size, mdl_header *header) {
-		bytes.resize(std::max<size_t>(bytes.size(), 84), '\0');
+		bytes.resize(std::max<size_t>(bytes.size(), std::max<size_t>(size, 84)), '\0');
 		return read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), size,
 		    header);
 	};

@@ -85,6 +85,91 @@ inline std::string skinned_model(const std::string &identifier, uint32_t version
 	return bytes;
 }
 
+// `skinned` (as skinned_model makes it) with a sound shape after its skins:
+// 3 vertices, one triangle, one frame that holds them.
+inline std::string with_shape(std::string skinned)
+{
+	const bool rapo = skinned.compare(0, 4, "RAPO") == 0;
+	skinned.replace(60, 12, little_endian(3) + little_endian(1) + little_endian(1));
+	if (rapo)
+		skinned.replace(84, 4, little_endian(3));
+	for (int v = 0; v < 3; v++)
+		skinned += little_endian(0) + little_endian(0) + little_endian(0);
+	skinned += rapo ? little_endian(1) + std::string("\0\0\1\0\2\0\0\0\1\0\2\0", 12) :
+			  little_endian(1) + little_endian(0) + little_endian(1) + little_endian(2);
+	skinned += little_endian(0) + std::string("\x10\x10\x10\0\xF0\xF0\xF0\0", 8) +
+	    std::string("frame", 5) + std::string(11, '\0') + std::string(12, '\x80');
+	return skinned;
+}
+
+// A whole model, shape and all, of the counts and oddities given: each
+// skin one image of `pixel`, each simple frame named "frame" with bounds
+// that hold its vertices (all at the middle of the box, normal 0), the
+// frames of one group after them; whatever field is set otherwise.
+struct model_spec {
+	std::string identifier = "IDPO";
+	uint32_t version = 6, flags = 0;
+	int32_t vertices = 3, triangles = 1, frames = 1, skins = 1;
+	int32_t width = 8, height = 8, sync_type = 0;
+	unsigned char pixel = 1;
+	int32_t group = 0;  // frames in a group after the simple ones
+	uint32_t interval = 0x3DCCCCCD;  // of each frame of the group: 0.1 s, a float32
+	uint32_t onseam = 0;  // of the first skin vertex
+	int32_t corner = 0;  // the first triangle's first vertex
+	unsigned char normal = 0;  // of the first vertex of each frame
+	bool unterminated = false;  // the first frame's name fills its 16 bytes
+	bool loose = false;  // the first frame's first vertex outside its bounds
+};
+
+inline std::string shaped_model(const model_spec &m)
+{
+	const auto le = [](int32_t value) { return little_endian(static_cast<uint32_t>(value)); };
+	const std::string scale = little_endian(0x3F800000);  // 1.0
+	std::string bytes = m.identifier + little_endian(m.version) + scale + scale + scale +
+	    std::string(12, '\0') + little_endian(0x41200000) + std::string(12, '\0') +
+	    le(m.skins) + le(m.width) + le(m.height) + le(m.vertices) + le(m.triangles) +
+	    le(m.frames + (m.group > 0 ? 1 : 0)) + le(m.sync_type) + little_endian(m.flags) +
+	    little_endian(0x41200000);
+	if (m.identifier == "RAPO")
+		bytes += le(m.vertices);
+	for (int32_t skin = 0; skin < m.skins; skin++)
+		bytes += le(0) +
+		    std::string(static_cast<std::size_t>(m.width) *
+			    static_cast<std::size_t>(m.height),
+			static_cast<char>(m.pixel));
+	for (int32_t v = 0; v < m.vertices; v++)
+		bytes += little_endian(v == 0 ? m.onseam : 0) + le(0) + le(0);
+	for (int32_t t = 0; t < m.triangles; t++) {
+		const int32_t a = t == 0 ? m.corner : t % m.vertices;
+		if (m.identifier == "RAPO")
+			bytes += le(1) + std::string(1, static_cast<char>(a)) +
+			    static_cast<char>(a >> 8) + std::string(10, '\0');
+		else
+			bytes += le(1) + le(a) + le((t + 1) % m.vertices) +
+			    le((t + 2) % m.vertices);
+	}
+	const auto frame = [&](bool first) {
+		std::string name = first && m.unterminated ?
+		    std::string(16, 'f') :
+		    std::string("frame") + std::string(11, '\0');
+		std::string f = std::string("\x10\x10\x10\0\xF0\xF0\xF0\0", 8) + name;
+		for (int32_t v = 0; v < m.vertices; v++)
+			f += std::string(3, v == 0 && first && m.loose ? '\x01' : '\x80') +
+			    static_cast<char>(v == 0 ? m.normal : 0);
+		return f;
+	};
+	for (int32_t f = 0; f < m.frames; f++)
+		bytes += le(0) + frame(f == 0);
+	if (m.group > 0) {
+		bytes += le(1) + le(m.group) + std::string("\x10\x10\x10\0\xF0\xF0\xF0\0", 8);
+		for (int32_t i = 0; i < m.group; i++)
+			bytes += little_endian(m.interval);
+		for (int32_t i = 0; i < m.group; i++)
+			bytes += frame(false);
+	}
+	return bytes;
+}
+
 // The 12 bytes that start a PAK archive: "PACK", then its directory's
 // offset and length.
 inline std::string pak_header(uint32_t offset, uint32_t length)

@@ -219,3 +219,152 @@ bool read_model_shape(const mdl_header &header, long long model_size, const byte
 	}
 	return true;
 }
+
+namespace {
+
+// What a read that did not give what was asked means for the shape.
+shape_problem shape_read_problem(long long n)
+{
+	return n == READ_FAILED ? shape_problem::READ_FAILED :
+	    n == READ_CORRUPT   ? shape_problem::CORRUPT :
+				  shape_problem::PAST_END;
+}
+
+// The model read forward in blocks, within its size.
+struct block_reader {
+	const byte_reader &read;
+	long long at, end;
+	std::vector<unsigned char> block;
+
+	// Reads `size` bytes at `at` into `out` (or the block, when `out` is
+	// null); NONE, or why not.
+	shape_problem take(long long size, unsigned char *out = nullptr)
+	{
+		if (size < 0 || end - at < size)
+			return shape_problem::PAST_END;
+		if (out == nullptr) {
+			block.resize(static_cast<std::size_t>(size));
+			out = block.data();
+		}
+		const long long n = read(out, static_cast<std::size_t>(size), at);
+		if (n != size)
+			return shape_read_problem(n);
+		at += size;
+		return shape_problem::NONE;
+	}
+};
+
+// The records of `count` of `size` bytes each, read a block at a time and
+// given to `each`.
+template <typename visitor>
+shape_problem each_record(block_reader *r, int64_t count, long long size, visitor each)
+{
+	static constexpr long long BLOCK = 64 * 1024;
+	if (count < 0 || (r->end - r->at) / size < count)
+		return shape_problem::PAST_END;
+	const long long per_block = std::max<long long>(1, BLOCK / size);
+	for (int64_t done = 0; done < count;) {
+		const long long n = std::min<long long>(per_block, count - done);
+		if (const shape_problem p = r->take(n * size); p != shape_problem::NONE)
+			return p;
+		for (long long i = 0; i < n; i++)
+			each(r->block.data() + i * size);
+		done += n;
+	}
+	return shape_problem::NONE;
+}
+
+// A simple frame (its bounds, name and packed vertices), counted.
+shape_problem count_frame(block_reader *r, int32_t vertices, shape_census *census)
+{
+	unsigned char head[FRAME_HEAD];
+	if (const shape_problem p = r->take(FRAME_HEAD, head); p != shape_problem::NONE)
+		return p;
+	census->poses++;
+	if (std::memchr(head + 2 * PACKED, 0, 16) == nullptr)
+		census->unterminated_names++;
+	bool loose = false;
+	const shape_problem p = each_record(r, vertices, PACKED, [&](const unsigned char *v) {
+		for (int axis = 0; axis < 3; axis++)
+			loose = loose || v[axis] < head[axis] || v[axis] > head[PACKED + axis];
+		census->bad_normals += v[3] >= NORMAL_COUNT;
+	});
+	census->loose_bounds += loose;
+	return p;
+}
+
+}  // namespace
+
+shape_problem census_of_shape(const mdl_header &header, long long model_size,
+    const byte_reader &read, long long skins_end, shape_census *census)
+{
+	*census = shape_census{};
+	if (header.known == nullptr)
+		return shape_problem::PAST_END;
+	const bool rapo = header.known->header_size == MDL_HEADER_MOST;
+	block_reader r = { read, skins_end, model_size, {} };
+	shape_problem p = each_record(&r, header.skin_vertex_count, 12,
+	    [&](const unsigned char *v) {
+		    const uint32_t seam = little_endian_32(v);
+		    census->odd_seams += seam != 0 && seam != 0x20;
+	    });
+	if (p == shape_problem::NONE)
+		p = each_record(&r, header.triangle_count, 16, [&](const unsigned char *t) {
+			for (int k = 0; k < 3; k++) {
+				const int64_t vertex = rapo ?
+				    little_endian_16(t + 4 + 2 * k) :
+				    static_cast<int32_t>(little_endian_32(t + 4 + 4 * k));
+				const int64_t skin_vertex = rapo ?
+				    little_endian_16(t + 10 + 2 * k) :
+				    vertex;
+				census->bad_corners += vertex < 0 ||
+				    vertex >= header.vertex_count || skin_vertex < 0 ||
+				    skin_vertex >= header.skin_vertex_count;
+			}
+		});
+	for (int32_t f = 0; p == shape_problem::NONE && f < header.frame_count; f++) {
+		unsigned char type[4];
+		if ((p = r.take(4, type)) != shape_problem::NONE)
+			break;
+		if (little_endian_32(type) == 0) {
+			p = count_frame(&r, header.vertex_count, census);
+			continue;
+		}
+		// A group: its count, its bounds, its intervals, then its frames.
+		unsigned char count_bytes[4];
+		if ((p = r.take(4, count_bytes)) != shape_problem::NONE ||
+		    (p = r.take(2 * PACKED)) != shape_problem::NONE)
+			break;
+		const int32_t count = static_cast<int32_t>(little_endian_32(count_bytes));
+		census->frame_groups++;
+		census->empty_frame_groups += count <= 0;
+		if (count < 0) {
+			p = shape_problem::PAST_END;
+			break;
+		}
+		p = each_record(&r, count, 4, [&](const unsigned char *interval) {
+			if (little_endian_float(interval) <= 0) {
+				census->intervals_not_positive++;
+				census->multi_frame_intervals_not_positive += count > 1;
+			}
+		});
+		for (int32_t i = 0; p == shape_problem::NONE && i < count; i++)
+			p = count_frame(&r, header.vertex_count, census);
+	}
+	return p;
+}
+
+const char *shape_problem_text(shape_problem problem)
+{
+	switch (problem) {
+	case shape_problem::PAST_END:
+		return "the model ends before they do";
+	case shape_problem::READ_FAILED:
+		return "reading them failed";
+	case shape_problem::CORRUPT:
+		return "their deflated data is corrupt or ends early";
+	case shape_problem::NONE:
+		break;
+	}
+	return "";
+}

@@ -55,3 +55,36 @@ inline constexpr uint64_t SHAPE_MOST_CORNERS = 8ull << 20;
 // `error`, as a note of the page says it.
 bool read_model_shape(const mdl_header &header, long long model_size, const byte_reader &read,
     model_shape *shape, std::string *error);
+
+// What the engines' checks at load look at in a model's shape, read in one
+// pass after its skins (from `skins_end`), in memory of a block whatever
+// its counts: the skin vertices whose onseam is other than 0 and 0x20, the
+// triangles' corners that name a vertex or a skin vertex the model does
+// not have, the poses (the simple frames and every frame of each group),
+// the frame groups with no frame and the intervals of groups that are no
+// time after the start (in a group of more than one frame, apart), the
+// frame names that fill their 16 bytes without a NUL, the frames whose
+// bounds do not hold their vertices, and the vertices whose normal is none
+// of the 162.
+struct shape_census {
+	uint64_t odd_seams = 0, bad_corners = 0;
+	uint64_t poses = 0, frame_groups = 0, empty_frame_groups = 0;
+	uint64_t intervals_not_positive = 0, multi_frame_intervals_not_positive = 0;
+	uint64_t unterminated_names = 0, loose_bounds = 0, bad_normals = 0;
+};
+
+// The normals the engines know: an index into a table of 162.
+inline constexpr int NORMAL_COUNT = 162;
+
+// Why a shape could not be counted: none; counts or sizes that run past
+// the end of the model (or that cannot be); a read that failed (errno
+// says why); data that cannot be inflated.
+enum class shape_problem { NONE, PAST_END, READ_FAILED, CORRUPT };
+
+// Counts what shape_census says of the model whose `header` was read, of
+// `model_size` bytes, which `read` reads at offsets from its start.
+shape_problem census_of_shape(const mdl_header &header, long long model_size,
+    const byte_reader &read, long long skins_end, shape_census *census);
+
+// What a problem is, as a note says it.
+const char *shape_problem_text(shape_problem problem);

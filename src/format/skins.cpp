@@ -62,7 +62,7 @@ skins_problem image_size_of(const mdl_header &header, long long *size)
 skins_problem count_image(const byte_reader &read, const placed_image &image, long long size,
     skin_census *census, std::vector<unsigned char> *block)
 {
-	uint64_t zeros = 0, whites = 0;
+	uint64_t zeros = 0, whites = 0, glowing = 0;
 	for (long long at = image.offset, left = size; left > 0;) {
 		const std::size_t piece = left < static_cast<long long>(block->size()) ?
 		    static_cast<std::size_t>(left) :
@@ -71,13 +71,22 @@ skins_problem count_image(const byte_reader &read, const placed_image &image, lo
 		if (n != static_cast<long long>(piece))
 			return short_read(n);
 		for (std::size_t i = 0; i < piece; i++) {
-			zeros += (*block)[i] == 0;
-			whites += (*block)[i] == 255;
+			const unsigned char index = (*block)[i];
+			zeros += index == 0;
+			whites += index == 255;
+			glowing += index >= GLOW_FIRST && index < 255;
 		}
 		at += n;
 		left -= n;
 	}
 	census->images++;
+	census->glowing += glowing;
+	census->white += whites;
+	if (image.id.image == 0)
+		census->groups++;
+	// As the software renderers test it: a NaN passes.
+	if (image.id.image >= 0 && image.interval <= 0)
+		census->intervals_not_positive++;
 	const auto note = [&image](uint64_t *count, std::vector<skin_image> *first) {
 		if ((*count)++ < CENSUS_NAMED)
 			first->push_back(image.id);
@@ -88,6 +97,10 @@ skins_problem count_image(const byte_reader &read, const placed_image &image, lo
 		note(&census->without_0, &census->first_without_0);
 	if (whites == 0 && zeros == 0)
 		note(&census->without_either, &census->first_without_either);
+	if (glowing > 0)
+		note(&census->glowing_images, &census->first_glowing);
+	if (whites > 0)
+		note(&census->white_images, &census->first_white);
 	return skins_problem::NONE;
 }
 
@@ -135,7 +148,7 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
     const byte_reader &read, skin_census *census)
 {
 	*census = skin_census{};
-	long long image_size = 0, end;
+	long long image_size = 0;
 	if (skins_problem problem = image_size_of(header, &image_size);
 	    problem != skins_problem::NONE)
 		return problem;
@@ -148,7 +161,7 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 		    counted = count_image(read, image, image_size, census, &block);
 		    return counted == skins_problem::NONE;
 	    },
-	    &end);
+	    &census->end);
 	return walked != skins_problem::NONE ? walked : counted;
 }
 

@@ -37,12 +37,24 @@ struct placed_image {
 };
 
 // How many images lack pixels of index 255, of index 0, and of both, and
-// the first few of each, in their order.
+// the first few of each, in their order; the pixels that glow where an
+// engine draws fullbrights (GLOW_FIRST to 254, and 255, which glows where
+// holey does not cut it), with the first few images that have them; the
+// skin groups, and the images of those whose interval is no time after
+// the start; and where the skins end, which the shape follows.
 struct skin_census {
 	uint64_t images = 0;
 	uint64_t without_255 = 0, without_0 = 0, without_either = 0;
 	std::vector<skin_image> first_without_255, first_without_0, first_without_either;
+	uint64_t glowing = 0, white = 0;  // pixels
+	std::vector<skin_image> first_glowing, first_white;
+	uint64_t glowing_images = 0, white_images = 0;
+	uint64_t groups = 0, intervals_not_positive = 0;
+	long long end = 0;
 };
+
+// The first palette index of the fullbright rows of Quake's palette.
+inline constexpr int GLOW_FIRST = 224;
 
 // How many images of each kind a census names.
 inline constexpr std::size_t CENSUS_NAMED = 8;

@@ -144,7 +144,7 @@ EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 		start_member(stream.get(), file_reader(row.fd), row.place.offset,
 		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
 	const byte_reader read = model_reader(row, size, stream.get());
-	row.problem = census_of_skins(row.header, size, read, &row.census);
+	row.census = census_of_model(row.header, size, read);
 	const skins_problem shown = first_skin_image(row.header, size, read, MOST_PREVIEW,
 	    &row.skin);
 	out = "{}";
@@ -193,14 +193,13 @@ EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, doubl
 
 // The notes of --check for row `id` (examined first) with the flags
 // `flags`, for the engine numbered `only` (as engine_name numbers them),
-// or for every engine when it is -1: [{"code":...,"engines":[...],
-// "text":...}, ...].
+// or for every engine when it is -1, as append_json_notes gives them.
 EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double flags, int only)
 {
 	const web_row &row = row_of(session, id);
 	mdl_header header = row.header;
 	header.flags = static_cast<uint32_t>(flags);
-	std::vector<check_note> notes = notes_for(header, row.names, row.problem, row.census);
+	std::vector<check_note> notes = notes_for(header, row.names, row.census);
 	if (only >= 0)
 		keep_notes_of(&notes, static_cast<engine>(only));
 	session->reply.clear();

@@ -9,6 +9,7 @@
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
+#include "format/census.h"
 #include "format/frames.h"
 #include "format/inflate.h"
 #include "format/mdl_header.h"
@@ -17,8 +18,8 @@
 #include "format/zip_rewrite.h"
 
 // A row of the table: where its model is, and what examining it found (its
-// skins' census, for its notes, and its first skin's palette indices, for
-// the preview).
+// skins' and shape's census, for its notes, and its first skin's palette
+// indices, for the preview).
 struct web_row {
 	int fd;
 	std::string file, member;
@@ -26,8 +27,7 @@ struct web_row {
 	mdl_header header;
 	game names;
 	model_place place;
-	skins_problem problem = skins_problem::NONE;
-	skin_census census;
+	model_census census;
 	std::vector<unsigned char> skin;  // the preview's indices; empty for none
 };
 

@@ -9,6 +9,9 @@ constexpr engine_set FTE = set_of(engine::FTE);
 constexpr engine_set UHEXEN2 = set_of(engine::UHEXEN2);
 constexpr engine_set QUAKEFORGE = set_of(engine::QUAKEFORGE);
 constexpr engine_set QSS = set_of(engine::QSS);
+constexpr engine_set GLQUAKE = set_of(engine::GLQUAKE);
+constexpr engine_set WINQUAKE = set_of(engine::WINQUAKE);
+constexpr engine_set HEXEN2 = set_of(engine::HEXEN2);
 
 const struct {
 	const char *name, *title;
@@ -21,6 +24,9 @@ const struct {
 	{ "fte", "FTE" },
 	{ "uhexen2", "uHexen2" },
 	{ "quakeforge", "QuakeForge" },
+	{ "glquake", "GLQuake" },
+	{ "winquake", "WinQuake" },
+	{ "hexen2", "Hexen II" },
 };
 
 // Which engines load the models of a format.
@@ -41,9 +47,11 @@ const load_fact LOADS[] = {
 	    .source = "QuakeForge include/QF/model.h; QuakeSpasm-Spiked Quake/gl_model.c; FTE "
 		      "engine/common/com_mesh.c" },
 	{ .identifier = "RAPO",
-	    .engines = UHEXEN2 | FTE,
+	    .engines = UHEXEN2 | FTE | HEXEN2,
 	    .note = "only these load Hexen II's mission-pack models",
-	    .source = "uHexen2 engine/h2shared/gl_model.c; FTE engine/common/com_mesh.c" },
+	    .source =
+		"uHexen2 engine/h2shared/gl_model.c:342-352; FTE "
+		"engine/common/com_mesh.c:10319-10323; Hexen II H2MP/code/gl_model.c:273-277" },
 };
 
 // What engines do with the bits `first` to `last`. Where an engine has no
@@ -252,6 +260,26 @@ const bit_fact BITS[] = {
 	    .last = 7,
 	    .note = "Quake's trails and rotation",
 	    .source = "QuakeForge libs/client/cl_effects.c" },
+
+	{ .engines = GLQUAKE | WINQUAKE,
+	    .first = 0,
+	    .last = 7,
+	    .note = "Quake's trails and rotation; the bits above the low byte are ignored, holey "
+		    "too",
+	    .source = "Quake WinQuake/gl_model.c, model.c (the flags' low byte alone is used)" },
+
+	{ .engines = HEXEN2,
+	    .first = 0,
+	    .last = 23,
+	    .named_in = game::HEXEN2,
+	    .note = "Hexen II's effects",
+	    .source = "Hexen II H2MP/code/gl_model.h:335" },
+	{ .engines = HEXEN2,
+	    .first = 14,
+	    .last = 14,
+	    .holey = true,
+	    .note = "its GL renderer makes 0 and 255 see-through, its software one 0 alone",
+	    .source = "Hexen II H2MP/code/gl_model.c:1553-1554, R_ALIAS.C:329-330" },
 	{ .engines = QUAKEFORGE,
 	    .first = 12,
 	    .last = 12,
@@ -269,11 +297,12 @@ struct trail_fact {
 };
 
 const trail_fact TRAILS[] = {
-	{ .engines = QUAKESPASM_FAMILY | DARKPLACES | UHEXEN2,
+	{ .engines = QUAKESPASM_FAMILY | DARKPLACES | UHEXEN2 | GLQUAKE | WINQUAKE | HEXEN2,
 	    .order = "gib,zomgib,tracer,tracer2,rocket,grenade,tracer3",
 	    .note = "one trail a model, the first set in this order",
 	    .source = "QuakeSpasm Quake/cl_main.c; DarkPlaces cl_main.c; uHexen2 "
-		      "engine/hexen2/cl_main.c" },
+		      "engine/hexen2/cl_main.c; id's and Raven's cl_main.c, CL_RelinkEntities, "
+		      "whose order these keep" },
 	{ .engines = FTE,
 	    .order = "rocket,grenade,gib,tracer,zomgib,tracer2,tracer3",
 	    .note = "one trail a model, the first set in this order",
@@ -311,12 +340,18 @@ const holey_fact HOLEY[] = {
 	    .hexen2 = CUT_0 | CUT_255,
 	    .note = "index 0 and 255 in its GL renderer",
 	    .source = "uHexen2 engine/h2shared/gl_model.c" },
-	{ .engines = DARKPLACES | QUAKEFORGE,
+	{ .engines = HEXEN2,
+	    .quake = CUT_0 | CUT_255,
+	    .hexen2 = CUT_0 | CUT_255,
+	    .note = "index 0 and 255 in its GL renderer (0 alone in its software one)",
+	    .source = "Hexen II H2MP/code/gl_model.c:1553-1554, gl_draw.c:1421-1486" },
+	{ .engines = DARKPLACES | QUAKEFORGE | GLQUAKE | WINQUAKE,
 	    .quake = 0,
 	    .hexen2 = 0,
-	    .note = "no see-through skin: DarkPlaces reads bit 14 as its own, QuakeForge has no "
-		    "holey",
-	    .source = "DarkPlaces protocol.h; QuakeForge include/QF/model.h" },
+	    .note = "no see-through skin: DarkPlaces reads bit 14 as its own, QuakeForge, GLQuake "
+		    "and WinQuake have no holey",
+	    .source = "DarkPlaces protocol.h; QuakeForge include/QF/model.h; Quake "
+		      "WinQuake/gl_model.c, model.c" },
 };
 
 // The row of BITS that says most of what engine `e` does with `bit`, or

@@ -13,10 +13,24 @@
 
 #include "flags/facts/effects.h"
 
-// The engines, by the names --engine takes. ironwail, vkQuake and
+// The engines, by the names --engine takes: the source ports, and the
+// originals modders still test against, id's GLQuake and WinQuake (its
+// software renderer) and Raven's Hexen II. ironwail, vkQuake and
 // QuakeSpasm-Spiked share QuakeSpasm's rules unless a fact says otherwise.
-enum class engine { QUAKESPASM, IRONWAIL, VKQUAKE, QSS, DARKPLACES, FTE, UHEXEN2, QUAKEFORGE };
-inline constexpr int ENGINE_COUNT = 8;
+enum class engine {
+	QUAKESPASM,
+	IRONWAIL,
+	VKQUAKE,
+	QSS,
+	DARKPLACES,
+	FTE,
+	UHEXEN2,
+	QUAKEFORGE,
+	GLQUAKE,
+	WINQUAKE,
+	HEXEN2
+};
+inline constexpr int ENGINE_COUNT = 11;
 
 // A set of engines: bit N for engine N.
 using engine_set = uint32_t;

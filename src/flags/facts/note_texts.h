@@ -36,13 +36,9 @@ inline constexpr char MEANS_IN[] = "%s in %s";
 inline constexpr char UNREAD_BITS[] = "%s %s read by no engine";
 // skins-unreadable: why.
 inline constexpr char SKINS_UNREADABLE[] = "its skins could not be read: %s";
-
-// The words that agree with one thing or with more.
-struct agreeing {
-	const char *many, *one;
-};
-inline constexpr agreeing SHOW = { "show", "shows" }, DRAW = { "draw", "draws" },
-			  HAVE = { "have", "has" }, ARE = { "are", "is" };
+// shape-unreadable: why.
+inline constexpr char SHAPE_UNREADABLE[] =
+    "its vertices, triangles and frames could not be read: %s";
 
 // `format` with its arguments, as a text.
 PRINTF_LIKE(1, 2) std::string sentence(const char *format, ...);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "flags/facts/limits.h"
 #include "flags/facts/note_texts.h"
+#include "flags/facts/words.h"
 
 std::string sentence(const char *format, ...)
 {
@@ -25,69 +27,6 @@ namespace {
 
 // The bit of holey.
 const int HOLEY = effect_bit(game::QUAKE, "holey");
-
-// `words` joined by ", ", and the last two by `last` (" and ").
-std::string word_list(const std::vector<std::string> &words, const char *last = ", ")
-{
-	std::string text;
-	for (std::size_t i = 0; i < words.size(); i++) {
-		if (i > 0)
-			text += i + 1 == words.size() ? last : ", ";
-		text += words[i];
-	}
-	return text;
-}
-
-// `words` as a list: "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string> &words)
-{
-	return word_list(words, " and ");
-}
-
-// The engines of `set`, by their own names: "QuakeSpasm, ironwail and FTE".
-std::string titles(engine_set set)
-{
-	std::vector<std::string> names;
-	for (int i = 0; i < ENGINE_COUNT; i++)
-		if (set & 1u << i)
-			names.push_back(engine_title(static_cast<engine>(i)));
-	return listed(names);
-}
-
-// The word that agrees with `count` things.
-const char *agreeing_with_count(uint64_t count, agreeing word)
-{
-	return count > 1 ? word.many : word.one;
-}
-
-// The word that agrees with the bits of `bits`: the engines of a set, the
-// bits of a field.
-const char *agreeing_with_bits(uint32_t bits, agreeing word)
-{
-	return (bits & (bits - 1)) != 0 ? word.many : word.one;
-}
-
-// The images of a census, by name: "skin 0, skin 1 image 2 and 3 more".
-std::string image_names(const std::vector<skin_image> &first, uint64_t count)
-{
-	std::vector<std::string> names;
-	for (const skin_image &image : first)
-		names.push_back("skin " + std::to_string(image.skin) +
-		    (image.image >= 0 ? " image " + std::to_string(image.image) : ""));
-	if (count > first.size())
-		return word_list(names) + " and " + std::to_string(count - first.size()) + " more";
-	return listed(names);
-}
-
-// The bits of `bits` as a list: "bits 8, 9 and 31", "bit 31".
-std::string bit_list(uint32_t bits)
-{
-	std::vector<std::string> set;
-	for (int bit = 0; bit < 32; bit++)
-		if (bits >> bit & 1)
-			set.push_back(std::to_string(bit));
-	return std::string((bits & (bits - 1)) != 0 ? "bits " : "bit ") + listed(set);
-}
 
 // The engines of `loaders` whose holey makes exactly the indices `zero`
 // and `white` (0, 255) see-through in the game `g`.
@@ -250,12 +189,13 @@ void meaning_notes(uint32_t flags, engine_set loaders, std::vector<check_note> *
 
 }  // namespace
 
-std::vector<check_note> notes_for(const mdl_header &header, game names, skins_problem problem,
-    const skin_census &skins)
+std::vector<check_note> notes_for(const mdl_header &header, game names, const model_census &census)
 {
+	const skins_problem problem = census.skins_fault;
+	const skin_census &skins = census.skins;
 	std::vector<check_note> notes;
 	const engine_set loaders = engines_loading(header.format);
-	if (loaders == 0)
+	if (header.known == nullptr)
 		return notes;
 	holey_notes(header, names, loaders, problem, skins, &notes);
 	dropped_notes(header.flags, loaders, &notes);
@@ -269,7 +209,27 @@ std::vector<check_note> notes_for(const mdl_header &header, game names, skins_pr
 	if (problem != skins_problem::NONE)
 		notes.push_back({ "skins-unreadable", loaders,
 		    sentence(SKINS_UNREADABLE, skins_problem_text(problem)) });
+	else if (census.shape_fault != shape_problem::NONE)
+		notes.push_back({ "shape-unreadable", loaders,
+		    sentence(SHAPE_UNREADABLE, shape_problem_text(census.shape_fault)) });
+	for (check_note &note : load_notes(header, names, census))
+		notes.push_back(std::move(note));
+	std::erase_if(notes, [](const check_note &note) { return note.engines == 0; });
 	return notes;
+}
+
+engine_set refusing_engines(const std::vector<check_note> &notes)
+{
+	engine_set refusing = 0;
+	for (const check_note &note : notes)
+		refusing |= note.refusing;
+	return refusing;
+}
+
+bool strict_failure(const std::vector<check_note> &notes)
+{
+	return std::any_of(notes.begin(), notes.end(),
+	    [](const check_note &note) { return !note.information; });
 }
 
 void keep_notes_of(std::vector<check_note> *notes, engine e)

@@ -272,7 +272,10 @@ void append_json_notes(std::string *out, const std::vector<check_note> &notes)
 		append_engines(out, note.engines, ",", true);
 		*out += "],\"text\":";
 		append_json_string(out, note.text);
-		*out += '}';
+		*out += note.information ? ",\"information\":true" : ",\"information\":false";
+		*out += ",\"refusing\":[";
+		append_engines(out, note.refusing, ",", true);
+		*out += "]}";
 	}
 	*out += ']';
 }

@@ -64,7 +64,9 @@ struct row_printer {
 void print_row(row_printer *printer, const model_row &row);
 
 // The notes as the "notes" of a model's JSON object: [{"code":...,
-// "engines":[...],"text":...}, ...].
+// "engines":[...],"text":...,"information":...,"refusing":[...]}, ...]:
+// "information" true for a note that tells of no fault (what glows),
+// "refusing" the engines that quit, end the map or drop the model.
 void append_json_notes(std::string *out, const std::vector<check_note> &notes);
 
 // Writes the lines pending, with `write` where it is given (print_block

@@ -4,8 +4,8 @@
 
 #include "base/system_message.h"
 #include "flags/facts/notes.h"
+#include "format/census.h"
 #include "format/inflate.h"
-#include "format/skins.h"
 
 namespace {
 
@@ -55,24 +55,23 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 	row.names = header.known->hexen2 ? game::HEXEN2 : settings.names;
 	std::vector<check_note> notes;
 	if (settings.check) {
-		skin_census skins;
-		const skins_problem problem = census_of_skins(header, place.size, read, &skins);
-		if (problem == skins_problem::READ_FAILED) {
+		const model_census census = census_of_model(header, place.size, read);
+		if (census_read_failed(census)) {
 			if (unreadable != nullptr)
 				*unreadable = true;
 			else
 				tell_system_problem(run, file, nullptr, "", system_message());
 			return false;
 		}
-		if (problem == skins_problem::CORRUPT) {
+		if (census_corrupt(census)) {
 			tell_problem(run, file, member, CORRUPT_DEFLATED);
 			return false;
 		}
-		notes = notes_for(header, row.names, problem, skins);
+		notes = notes_for(header, row.names, census);
 		if (settings.one_engine)
 			keep_notes_of(&notes, settings.only);
 		row.notes = &notes;
 	}
 	run->sink.model(row, place);
-	return !settings.strict || notes.empty();
+	return !settings.strict || !strict_failure(notes);
 }
