@@ -8,6 +8,7 @@
 
 #include "flags/change/expression.h"
 #include "flags/facts/effects.h"
+#include "flags/facts/limits.h"
 #include "flags/facts/notes.h"
 #include "flags/output/columns.h"
 #include "flags/output/rows.h"
@@ -266,6 +267,34 @@ TEST(LoadNotes, EachLimitJustUnderAndJustOver)
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(model_notes(c.spec), c.notes) << c.what;
+}
+
+TEST(LoadNotes, WhatGlowsIsWhatTheNotesSay)
+{
+	// The fullbright colours, 224 to 254, and index 255 after them.
+	std::vector<int> colours, with_255;
+	for (int index = GLOW_FIRST; index < 255; index++)
+		colours.push_back(index);
+	with_255 = colours;
+	with_255.push_back(255);
+	const struct {
+		engine e;
+		game g;
+		bool has_glow;
+		std::vector<int> glowing;
+	} cases[] = {
+		{ engine::QUAKESPASM, game::QUAKE, false, with_255 },
+		{ engine::WINQUAKE, game::QUAKE, true, with_255 },
+		{ engine::FTE, game::QUAKE, true, colours },  // 255 is lit there
+		{ engine::DARKPLACES, game::QUAKE, true, with_255 },
+		{ engine::DARKPLACES, game::QUAKE, false, colours },  // 255 alone makes no glow
+		{ engine::GLQUAKE, game::QUAKE, true, {} },
+		{ engine::UHEXEN2, game::QUAKE, true, {} },
+		{ engine::QUAKESPASM, game::HEXEN2, true, {} },  // Hexen II's palette: not surveyed
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(glowing_indices(c.e, c.g, c.has_glow), c.glowing)
+		    << engine_name(c.e) << (c.has_glow ? " with" : " without") << " glow";
 }
 
 TEST(ParseChange, EveryFormOfTerm)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -107,7 +108,7 @@ inline std::string with_shape(std::string skinned)
 // that hold its vertices (all at the middle of the box, normal 0), the
 // frames of one group after them; whatever field is set otherwise.
 struct model_spec {
-	std::string identifier = "IDPO";
+	const char *identifier = "IDPO";
 	uint32_t version = 6, flags = 0;
 	int32_t vertices = 3, triangles = 1, frames = 1, skins = 1;
 	int32_t width = 8, height = 8, sync_type = 0;
@@ -125,12 +126,13 @@ inline std::string shaped_model(const model_spec &m)
 {
 	const auto le = [](int32_t value) { return little_endian(static_cast<uint32_t>(value)); };
 	const std::string scale = little_endian(0x3F800000);  // 1.0
+	const bool rapo = std::string_view(m.identifier) == "RAPO";
 	std::string bytes = m.identifier + little_endian(m.version) + scale + scale + scale +
 	    std::string(12, '\0') + little_endian(0x41200000) + std::string(12, '\0') +
 	    le(m.skins) + le(m.width) + le(m.height) + le(m.vertices) + le(m.triangles) +
 	    le(m.frames + (m.group > 0 ? 1 : 0)) + le(m.sync_type) + little_endian(m.flags) +
 	    little_endian(0x41200000);
-	if (m.identifier == "RAPO")
+	if (rapo)
 		bytes += le(m.vertices);
 	for (int32_t skin = 0; skin < m.skins; skin++)
 		bytes += le(0) +
@@ -141,7 +143,7 @@ inline std::string shaped_model(const model_spec &m)
 		bytes += little_endian(v == 0 ? m.onseam : 0) + le(0) + le(0);
 	for (int32_t t = 0; t < m.triangles; t++) {
 		const int32_t a = t == 0 ? m.corner : t % m.vertices;
-		if (m.identifier == "RAPO")
+		if (rapo)
 			bytes += le(1) + std::string(1, static_cast<char>(a)) +
 			    static_cast<char>(a >> 8) + std::string(10, '\0');
 		else

@@ -374,7 +374,8 @@ window.tevrinBridge = (() => {
     },
 
     // What engine `only` (-1: the game's own) does with the flags `value` of
-    // row `id`, for the view: {engine, rotate, see_through, trail, caption}.
+    // row `id`, for the view: {engine, rotate, see_through, glows, trail,
+    // caption, refused}.
     async viewFacts(id, of, value, only) {
       return serial(() => of !== generation ? null :
         JSON.parse(callNow('web_view_facts', 'string', ['number', 'number', 'number', 'number'],

@@ -13,7 +13,7 @@ window.tevrinPage = (() => {
     status: $('status'), files: $('files'), folder: $('folder'), drop: $('drop'),
     openFiles: $('open-files'), openFolder: $('open-folder'),
     canvas: $('view-canvas'), caption: $('view-caption'), play: $('view-play'),
-    step: $('view-step'), move: $('view-move'),
+    step: $('view-step'), move: $('view-move'), dark: $('view-dark'),
     game: $('game'), engine: $('engine'), filter: $('filter'),
     setForm: $('set-form'), set: $('set'), setError: $('set-error'),
     counts: $('counts'), saves: $('saves'), saveNone: $('save-none'),
@@ -98,8 +98,8 @@ window.tevrinPage = (() => {
       id: reply.id, generation: page.generation, fd, entry, path: entry.path, file: j.file,
       member: j.member, name: reply.name, format: j.format, version: j.version, flags: j.flags,
       value: j.flags, effects: j.effects, game: reply.game, place: reply.place,
-      inZip: reply.place.kind === 'zip', skin: reply.skin, examined: false, refusal: null,
-      tr: null, shown: false,
+      inZip: reply.place.kind === 'zip', skin: reply.skin, examined: false, examining: null,
+      refusal: null, shape: null, tr: null, shown: false,
     };
   };
 

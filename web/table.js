@@ -116,7 +116,7 @@
     r.effectsCell.appendChild(undo);
     r.undo = undo;
     page.drawRow(r);
-    examine(r);
+    r.examining = examine(r);
   }
 
   async function examine(r) {

@@ -2,10 +2,11 @@
 // animated in order (a frame group by its intervals), its first skin (a
 // skin group by its intervals), nearest neighbour, lit by a fixed light;
 // turning about its vertical axis where rotate says so; and, moving around
-// a circle, the trail the engine draws, as particles. The skin in colour,
-// with what the engine makes see-through cut out, what the model's flags
-// do and how its trail looks all come from the module (bridge.js): this
-// script only draws.
+// a circle, the trail the engine draws, as particles; what glows in the
+// dark there drawn unlit, and the light turned off on asking. The skin in
+// colour, with what the engine makes see-through cut out and what glows
+// marked, what the model's flags do and how its trail looks all come from
+// the module (bridge.js): this script only draws.
 'use strict';
 
 window.tevrinView = (() => {
@@ -85,20 +86,27 @@ void main() {
   v_texture = a_texture;
   gl_Position = u_camera * world;
 }`;
-  // Each triangle lit by its own normal, from the triangle itself; a texel
-  // the engine makes see-through is left out, the background showing through.
+  // Each triangle lit by its own normal, from the triangle itself, as
+  // brightly as u_lit says (0 in the dark); a texel the engine makes
+  // see-through (alpha 0) is left out, the background showing through; one
+  // that glows in the dark (alpha one half) is drawn as it is, unlit.
   const MODEL_FRAGMENT = `#version 300 es
 precision mediump float;
 in vec2 v_texture;
 in vec3 v_world;
 uniform sampler2D u_skin;
 uniform vec3 u_light;
+uniform float u_lit;
 out vec4 colour;
 void main() {
   vec4 texel = texture(u_skin, v_texture);
-  if (texel.a < 0.5) discard;
+  if (texel.a < 0.25) discard;
+  if (texel.a < 0.75) {
+    colour = vec4(texel.rgb, 1.0);
+    return;
+  }
   vec3 normal = normalize(cross(dFdx(v_world), dFdy(v_world)));
-  colour = vec4(texel.rgb * (0.45 + 0.55 * abs(dot(normal, u_light))), 1.0);
+  colour = vec4(texel.rgb * u_lit * (0.45 + 0.55 * abs(dot(normal, u_light))), 1.0);
 }`;
   const PARTICLE_VERTEX = `#version 300 es
 in vec3 a_position;
@@ -126,7 +134,7 @@ void main() { colour = vec4(v_colour, 1.0); }`;
     const positions = gl.createBuffer(), texture = gl.createBuffer(), particles = gl.createBuffer();
     const array = gl.createVertexArray(), particleArray = gl.createVertexArray();
     let model = null, skins = [], images = [], facts = { rotate: false, see_through: [], trail: null };
-    let clock = 0, turned = 0, playing = true, moving = false, moved = 0;
+    let clock = 0, turned = 0, playing = true, moving = false, moved = 0, dark = false;
     let yaw = 0.6, pitch = 0.3, distance = 1;
     let last = null, frameCount = 0, firstDrawn = null;
     let sparks = [], spawned = 0, seed = 1;
@@ -224,6 +232,7 @@ void main() { colour = vec4(v_colour, 1.0); }`;
       gl.uniformMatrix4fv(gl.getUniformLocation(drawing, 'u_model'), false, place);
       gl.uniformMatrix4fv(gl.getUniformLocation(drawing, 'u_camera'), false, view);
       gl.uniform3fv(gl.getUniformLocation(drawing, 'u_light'), LIGHT);
+      gl.uniform1f(gl.getUniformLocation(drawing, 'u_lit'), dark ? 0 : 1);
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, skins[frameAt(clock, skins)].texture);
       gl.uniform1i(gl.getUniformLocation(drawing, 'u_skin'), 0);
@@ -345,6 +354,9 @@ void main() { colour = vec4(v_colour, 1.0); }`;
         clock = f.ends + 1e-4;
         draw();
       },
+      // The light off, so that what glows in the dark shows, or on.
+      get dark() { return dark; },
+      darken(on) { dark = on; draw(); },
       get moving() { return moving; },
       move(on) { moving = on; sparks = []; draw(); },
       turn(by, up) {
@@ -366,9 +378,9 @@ void main() { colour = vec4(v_colour, 1.0); }`;
         draw();
         const pixels = new Uint8Array(4 * canvas.width * canvas.height);
         gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-        const place = placement(), view = camera();
         let box = null;
         if (model) {
+          const place = placement(), view = camera();
           const xs = [], ys = [];
           for (let i = 0; i < 8; i++) {
             const corner = [0, 1, 2].map((a) => (i >> a & 1 ? model.high[a] : model.low[a]));

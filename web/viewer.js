@@ -1,7 +1,8 @@
 // The view's controls: the row chosen is shown in 3D as the engine chosen
 // draws it (every engine: the game's own, which the caption names), with
-// what that engine does with its flags in the caption; playing, stepping,
-// moving, turning and zooming.
+// what that engine does with its flags in the caption, or, where that
+// engine would not load the model, why instead; playing, stepping,
+// moving, the light turned off, turning and zooming.
 'use strict';
 
 (() => {
@@ -25,9 +26,56 @@
     const cut = facts.see_through;
     head.textContent = `${r.name}, as ${facts.engine} draws it: ` +
       [facts.rotate ? 'turning' : 'still', cut.length ? `index ${cut.join(' and ')} see-through` : '',
+        facts.glows ? 'some pixels glowing in the dark' : '',
         facts.trail ? `a ${facts.trail.name} trail when it moves` : ''].filter(Boolean).join(', ') + '.';
     ui.caption.replaceChildren(head, ...(facts.caption.length ? [list] : []));
     ui.canvas.setAttribute('aria-label', `The model ${r.name} in 3D: ${head.textContent}`);
+  }
+
+  const controls = [ui.play, ui.step, ui.move, ui.dark];
+  let refused = false;  // the chosen row is told of, not drawn
+
+  // Instead of the model, why the engine chosen would not load it.
+  function tellRefusal(r, facts) {
+    view.clear();
+    const head = document.createElement('p');
+    head.textContent = `${r.name}: ${facts.engine} would not load it, so it is not drawn.`;
+    const list = document.createElement('ul');
+    for (const text of facts.refused) {
+      const li = document.createElement('li');
+      li.textContent = text;
+      list.appendChild(li);
+    }
+    ui.caption.replaceChildren(head, list);
+    ui.canvas.setAttribute('aria-label', head.textContent);
+    for (const b of controls) b.disabled = true;
+  }
+
+  // Why the model cannot be drawn, where its shape cannot be read.
+  function tellProblem(r) {
+    view.clear();
+    ui.caption.textContent = `${r.name}: ${r.shape.problem}.`;
+    ui.canvas.setAttribute('aria-label', `${r.name} cannot be drawn.`);
+    for (const b of controls) b.disabled = true;
+  }
+
+  // Draws the chosen row's model (anew, where `anew`) with `facts` and
+  // `skin`; or tells why the engine would not load it, or why it cannot be
+  // drawn.
+  function draw(r, anew, facts, skin, drawn) {
+    refused = facts.refused.length > 0;
+    if (refused) {
+      tellRefusal(r, facts);
+      return;
+    }
+    if (r.shape.problem) {
+      tellProblem(r);
+      return;
+    }
+    for (const b of controls) b.disabled = false;
+    tellFacts(r, facts);
+    if (anew) view.show(r.shape, skin, facts, drawn);
+    else view.tell(facts, skin);
   }
 
   async function showModel(r, started = performance.now()) {
@@ -37,24 +85,20 @@
     }
     if (page.chosen && page.chosen.tr) page.chosen.tr.setAttribute('aria-selected', 'false');
     page.chosen = r;
+    r.shape = null;  // until the module has read it anew
     r.tr.setAttribute('aria-selected', 'true');
+    // The notes of a model not yet examined would not say what it is.
+    await r.examining;
+    if (page.chosen !== r) return;
     const value = r.value, engine = page.chosenEngine();
-    const [shape, facts] = await Promise.all([
-      bridge.model(r.id, r.generation, r.fd, r.place),
-      bridge.viewFacts(r.id, r.generation, value, engine)]);
-    if (!shape || !facts || page.chosen !== r) return;
-    if (shape.problem) {
-      view.clear();
-      ui.caption.textContent = `${r.name}: ${shape.problem}.`;
-      ui.canvas.setAttribute('aria-label', `${r.name} cannot be drawn.`);
-      for (const b of [ui.play, ui.step, ui.move]) b.disabled = true;
-      return;
-    }
-    const skin = await bridge.viewSkins(r.id, r.generation, value, engine, shape.width, shape.height);
+    // The facts after the shape: what glows is of the skin it reads.
+    const shape = await bridge.model(r.id, r.generation, r.fd, r.place);
+    const facts = shape && await bridge.viewFacts(r.id, r.generation, value, engine);
+    const skin = facts && (shape.problem ? [] :
+      await bridge.viewSkins(r.id, r.generation, value, engine, shape.width, shape.height));
     if (!skin || page.chosen !== r) return;
-    for (const b of [ui.play, ui.step, ui.move]) b.disabled = false;
-    tellFacts(r, facts);
-    view.show(shape, skin, facts, () => {
+    r.shape = shape;
+    draw(r, true, facts, skin, () => {
       document.body.dataset.viewMs = (performance.now() - started).toFixed(1);
       document.body.dataset.view = r.name;
     });
@@ -62,14 +106,14 @@
 
   // What the view shows of the chosen row, anew: another value, engine.
   page.retell = async () => {
-    if (!page.chosen || !view) return;
+    if (!page.chosen || !page.chosen.shape || !view) return;
     const r = page.chosen, value = r.value, engine = page.chosenEngine();
     const facts = await bridge.viewFacts(r.id, r.generation, value, engine);
-    const skin = facts && await bridge.viewSkins(r.id, r.generation, value, engine, r.skin[0], r.skin[1]);
-    if (facts && skin && page.chosen === r) {
-      view.tell(facts, skin);
-      tellFacts(r, facts);
-    }
+    const skin = facts && (r.shape.problem ? [] :
+      await bridge.viewSkins(r.id, r.generation, value, engine, r.skin[0], r.skin[1]));
+    if (!facts || !skin || page.chosen !== r) return;
+    // A model refused before is drawn anew where this engine loads it.
+    draw(r, refused, facts, skin);
   };
 
   ui.table.addEventListener('click', (e) => {
@@ -96,6 +140,10 @@
   ui.move.addEventListener('click', () => {
     view.move(!view.moving);
     ui.move.setAttribute('aria-pressed', String(view.moving));
+  });
+  ui.dark.addEventListener('click', () => {
+    view.darken(!view.dark);
+    ui.dark.setAttribute('aria-pressed', String(view.dark));
   });
   // Turning and zooming: with the mouse, and with the keyboard on the
   // canvas.

@@ -1,8 +1,10 @@
 #include "web/reply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "flags/output/rows.h"
 #include "format/json.h"
@@ -49,11 +51,15 @@ void append_problem(std::string *out, const problem &found)
 }
 
 void colour_pixels(const unsigned char *indices, std::size_t count,
-    const std::vector<int> &see_through, std::vector<unsigned char> *rgba)
+    const std::vector<int> &see_through, const std::vector<int> &glowing,
+    std::vector<unsigned char> *rgba)
 {
-	bool cut[256] = {};
+	unsigned char alpha[256];
+	std::fill(std::begin(alpha), std::end(alpha), ALPHA_LIT);
+	for (int index : glowing)
+		alpha[index] = ALPHA_GLOWING;
 	for (int index : see_through)
-		cut[index] = true;
+		alpha[index] = ALPHA_CUT;
 	rgba->resize(4 * count);
 	unsigned char *out = rgba->data();
 	for (std::size_t i = 0; i < count; i++, out += 4) {
@@ -61,6 +67,6 @@ void colour_pixels(const unsigned char *indices, std::size_t count,
 		out[0] = PALETTE[3 * index];
 		out[1] = PALETTE[3 * index + 1];
 		out[2] = PALETTE[3 * index + 2];
-		out[3] = cut[index] ? 0 : 255;
+		out[3] = alpha[index];
 	}
 }

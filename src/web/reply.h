@@ -14,8 +14,14 @@ long long address_of(const void *at);
 // "name":"FILE:MEMBER","what":...,"system":...|null}.
 void append_problem(std::string *out, const problem &found);
 
+// The alpha of a pixel: see-through, glowing in the dark (drawn unlit),
+// lit.
+inline constexpr unsigned char ALPHA_CUT = 0, ALPHA_GLOWING = 128, ALPHA_LIT = 255;
+
 // The `count` palette indices at `indices` in the game's colours, four
-// bytes a pixel (red, green, blue, and 0 for those of `see_through`, 255
-// for the others), into `rgba`.
+// bytes a pixel (red, green, blue, and an alpha: ALPHA_CUT for those of
+// `see_through`, ALPHA_GLOWING for the others of `glowing`, ALPHA_LIT for
+// the rest), into `rgba`.
 void colour_pixels(const unsigned char *indices, std::size_t count,
-    const std::vector<int> &see_through, std::vector<unsigned char> *rgba);
+    const std::vector<int> &see_through, const std::vector<int> &glowing,
+    std::vector<unsigned char> *rgba);

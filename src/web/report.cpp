@@ -173,7 +173,7 @@ EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, doubl
 		return (out = "{}").c_str();
 	const engine e = shown_engine(row, only);
 	const std::vector<int> cut = see_through(e, row.names, static_cast<uint32_t>(flags));
-	colour_pixels(row.skin.data(), row.skin.size(), cut, &session->pixels);
+	colour_pixels(row.skin.data(), row.skin.size(), cut, {}, &session->pixels);
 	out = "{\"pixels\":";
 	append_number(&out, address_of(session->pixels.data()));
 	out += ",\"width\":";

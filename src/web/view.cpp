@@ -8,6 +8,8 @@
 #include <emscripten.h>
 
 #include "flags/facts/engines.h"
+#include "flags/facts/limits.h"
+#include "flags/facts/notes.h"
 #include "flags/facts/particles.h"
 #include "format/json.h"
 #include "generated/palette.h"
@@ -63,6 +65,31 @@ void append_trail(std::string *out, const trail_look &look)
 		append_colour(out, indices[i]);
 	}
 	*out += "]}";
+}
+
+// Whether the images of a skin have pixels of the fullbright colours.
+bool has_glow(const std::vector<skin_frame> &images)
+{
+	return std::any_of(images.begin(), images.end(), [](const skin_frame &image) {
+		return std::any_of(image.pixels.begin(), image.pixels.end(),
+		    [](unsigned char index) { return index >= GLOW_FIRST && index < 255; });
+	});
+}
+
+// Whether a pixel of `images` is of the indices `wanted` and not of `cut`.
+bool any_of_indices(const std::vector<skin_frame> &images, const std::vector<int> &wanted,
+    const std::vector<int> &cut)
+{
+	bool is_wanted[256] = {};
+	for (int index : wanted)
+		is_wanted[index] = true;
+	for (int index : cut)
+		is_wanted[index] = false;
+	for (const skin_frame &image : images)
+		for (unsigned char index : image.pixels)
+			if (is_wanted[index])
+				return true;
+	return false;
 }
 
 }  // namespace
@@ -146,21 +173,22 @@ EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
 
 // The skin of the model shown, for row `id` with the flags `value`, as
 // engine `only` (-1: the game's own) draws it: [[ENDS,ADDRESS], ...], each
-// image four bytes a pixel (alpha 0 where it is see-through) there until
-// the next call.
+// image four bytes a pixel (its alpha ALPHA_CUT where it is see-through,
+// ALPHA_GLOWING where it glows in the dark) there until the next call.
 EMSCRIPTEN_KEEPALIVE const char *web_view_skins(web_session *session, int id, double value,
     int only)
 {
 	const web_row &row = row_of(session, id);
 	web_view &view = session->view;
-	const std::vector<int> cut = see_through(shown_engine(row, only), row.names,
-	    static_cast<uint32_t>(value));
+	const engine e = shown_engine(row, only);
+	const std::vector<int> cut = see_through(e, row.names, static_cast<uint32_t>(value));
+	const std::vector<int> glowing = glowing_indices(e, row.names, has_glow(view.skins));
 	view.colours.resize(view.skins.size());
 	std::string &out = session->reply;
 	out = "[";
 	for (std::size_t i = 0; i < view.skins.size(); i++) {
 		colour_pixels(view.skins[i].pixels.data(), view.skins[i].pixels.size(), cut,
-		    &view.colours[i]);
+		    glowing, &view.colours[i]);
 		out += i == 0 ? "[" : ",[";
 		append_float(&out, view.skins[i].ends);
 		out += ',';
@@ -172,10 +200,14 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_skins(web_session *session, int id, do
 }
 
 // What engine `only` (-1: the game's own, QuakeSpasm's for Quake, uHexen2's
-// for Hexen II) does with the flags `value` of row `id`, as the view and
-// the preview draw it: {"engine":"QuakeSpasm","rotate":true,
-// "see_through":[255],"trail":{how it looks}|null,"caption":["bit 3,
-// rotate: rotate", ...]}, each set bit in the words of --explain.
+// for Hexen II) does with the flags `value` of row `id` (examined first),
+// as the view and the preview draw it: {"engine":"QuakeSpasm",
+// "rotate":true,"see_through":[255],"glows":true,"trail":{how it looks}|
+// null,"caption":["bit 3, rotate: rotate", ...],"refused":["2,114
+// vertices: ...", ...]}, each set bit in the words of --explain; "glows"
+// where some colour of the skin glows in the dark there, "refused" the
+// notes by which the engine does not load the model (quits, ends the map
+// or drops it).
 EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, double value,
     int only)
 {
@@ -195,7 +227,12 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, do
 		out += i == 0 ? "" : ",";
 		append_number(&out, cut[i]);
 	}
-	out += "],\"trail\":";
+	out += "],\"glows\":";
+	const std::vector<int> glowing = glowing_indices(e, row.names,
+	    has_glow(session->view.skins));
+	const bool glows = any_of_indices(session->view.skins, glowing, cut);
+	out += glows ? "true" : "false";
+	out += ",\"trail\":";
 	const char *trail = trail_drawn(e, flags);
 	const trail_look *look = trail != nullptr ? trail_look_of(trail) : nullptr;
 	if (look != nullptr)
@@ -212,6 +249,17 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, do
 		append_json_string(&out,
 		    "bit " + std::to_string(bit) + ", " + bit_name(row.names, bit) + ": " +
 			engine_reading(e, bit));
+	}
+	out += "],\"refused\":[";
+	mdl_header header = row.header;
+	header.flags = flags;
+	first = true;
+	for (const check_note &note : notes_for(header, row.names, row.census)) {
+		if (!has(note.refusing, e))
+			continue;
+		out += first ? "" : ",";
+		first = false;
+		append_json_string(&out, note.text);
 	}
 	out += "]}";
 	return out.c_str();

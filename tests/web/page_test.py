@@ -70,6 +70,21 @@ def make_pak(path, members, at=None, size=None):
         f.write(b"PACK" + struct.pack("<ii", where, len(directory)))
 
 
+def made_model(vertices=3, pixel=144, width=8, height=8):
+    """A whole model of `vertices` vertices (the first three a triangle
+    that shows, the others at its first corner), one triangle, one frame,
+    one skin of `width` by `height` pixels of `pixel`."""
+    header = b"IDPO" + struct.pack("<i3f3ff3f7iIf", 6, 1, 1, 1, 0, 0, 0, 10, 0, 0, 0,
+                                   1, width, height, vertices, 1, 1, 0, 0, 10)
+    skin = struct.pack("<i", 0) + bytes([pixel]) * (width * height)
+    corners = [(0, 0, 0), (64, 0, 0), (0, 0, 64)] + [(0, 0, 0)] * (vertices - 3)
+    skin_vertices = b"".join(struct.pack("<3i", 0, 4 * (i % 2), 4 * (i // 2 % 2)) for i in range(vertices))
+    triangle = struct.pack("<4i", 1, 0, 1, 2)
+    frame = (struct.pack("<i", 0) + bytes([0, 0, 0, 0, 64, 0, 64, 0]) + b"frame".ljust(16, b"\0")
+             + b"".join(bytes([x, y, z, 0]) for x, y, z in corners))
+    return header + skin + skin_vertices + triangle + frame
+
+
 class Server:
     """A static server of the site on 127.0.0.1, which notes every request."""
 
@@ -292,6 +307,22 @@ class Page(unittest.TestCase):
             expected, _ = self.expected_rows(*args)
             want = [n["code"] for n in expected[0]["notes"]]
             self.wait_for(lambda: self.drawn_rows()[0]["notes"] == want, f"the notes for {name}: {want}")
+
+    def test_notes_of_the_model_itself_are_those_of_check(self):
+        # 1,025 vertices: GLQuake quits; a fullbright skin: information.
+        self.file("big.mdl", made_model(vertices=1025, pixel=250))
+        self.choose("files", [os.path.join(self.work, "big.mdl")])
+        for name in (None, "glquake", "ironwail"):
+            if name:
+                self.choose_engine(dict(glquake="GLQuake", ironwail="ironwail")[name])
+            expected, _ = self.expected_rows("--check", *(["--engine", name] if name else []), "big.mdl")
+            want = [[n["code"], n["text"]] for n in expected[0]["notes"]]
+            self.assertEqual("too-many-vertices" in [c for c, _ in want], name != "ironwail", name)
+            self.wait_for(lambda: self.drawn_rows() and self.driver.execute_script("""
+                return [...document.querySelectorAll('#models tbody .notes li')].map(
+                  (li) => [li.querySelector('code').textContent, li.textContent.slice(
+                    li.querySelector('code').textContent.length + 1)]);""") == want,
+                f"the notes for {name}: {want}")
 
     def test_a_change_downloads_as_tevrin_flags_set_writes_it(self):
         self.file("missile.mdl", model("missile.mdl"))
@@ -605,6 +636,44 @@ class Page(unittest.TestCase):
         zoomed = self.picture()
         self.assertGreater(zoomed["inside"], turned["inside"])
         self.assertIn("v_spike.mdl", canvas.get_attribute("aria-label"))
+
+    def test_the_caption_says_when_the_engine_would_not_load_the_model(self):
+        self.choose("files", [self.file("big.mdl", made_model(vertices=1025))])
+        self.show("big.mdl")  # QuakeSpasm, the game's own, loads it
+        self.choose_engine("GLQuake")
+        caption = lambda: self.driver.find_element(By.ID, "view-caption").text
+        self.wait_for(lambda: "GLQuake would not load it" in caption(), "the refusal")
+        self.assertIn("1,025 vertices: GLQuake quits (its limit is 1,024)", caption())
+        nothing = self.picture()
+        self.assertEqual((nothing["inside"], nothing["outside"]), (0, 0))
+        self.assertTrue(self.driver.find_element(By.ID, "view-dark").get_attribute("disabled"))
+        self.choose_engine("ironwail")
+        self.wait_for(lambda: "big.mdl, as ironwail draws it" in caption(), "the model drawn again")
+        got = self.picture()
+        self.assertGreater(got["inside"] - got["background"], 100)
+
+    def test_what_glows_in_the_dark_is_drawn_unlit_where_the_engine_draws_it_so(self):
+        glowing, lit = self.palette(250), self.palette(144)
+        self.choose("files", [self.skinned("glow.mdl", 0, [250, 144])])
+        self.show("glow.mdl")
+        seen = {}
+        for engine in ("QuakeSpasm", "GLQuake"):
+            self.choose_engine(engine)
+            self.wait_for(lambda: f"as {engine} draws it" in
+                          self.driver.find_element(By.ID, "view-caption").text, engine)
+            seen[engine, "light"] = self.picture([glowing, lit])["counts"]
+            self.driver.find_element(By.ID, "view-dark").click()
+            seen[engine, "dark"] = self.picture([glowing, lit])["counts"]
+            self.keep_image(f"view-dark-{engine.lower()}.png")
+            self.assertEqual("glowing in the dark" in self.driver.find_element(By.ID, "view-caption").text,
+                             engine == "QuakeSpasm", engine)
+            self.driver.find_element(By.ID, "view-dark").click()
+        for engine in ("QuakeSpasm", "GLQuake"):
+            self.assertGreater(min(seen[engine, "light"]), 50, engine)
+            self.assertEqual(seen[engine, "dark"][1], 0, engine)
+        self.assertGreater(seen["QuakeSpasm", "dark"][0], 50)
+        self.assertEqual(seen["GLQuake", "dark"][0], 0)
+        self.assertEqual(self.driver.find_element(By.ID, "view-dark").get_attribute("aria-pressed"), "false")
 
     def test_a_damaged_model_says_so_in_the_caption(self):
         whole = model("bolt.mdl")

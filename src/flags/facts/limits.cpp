@@ -713,3 +713,21 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 	}
 	return notes;
 }
+
+std::vector<int> glowing_indices(engine e, game g, bool has_glow)
+{
+	std::vector<int> indices;
+	if (g == game::HEXEN2)
+		return indices;
+	for (const limit_fact &f : LIMITS) {
+		if (!has(f.engines, e) || f.words.many != GLOWS.many)
+			continue;
+		if (f.what == check::GLOW)
+			for (int index = GLOW_FIRST; index < 255; index++)
+				indices.push_back(index);
+		else if (f.what == check::WHITE &&
+		    (f.with_glow == 0 || (f.with_glow > 0) == has_glow))
+			indices.push_back(255);
+	}
+	return indices;
+}

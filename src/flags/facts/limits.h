@@ -28,3 +28,10 @@ enum class outcome { QUITS, ENDS_MAP, DROPS, OUT_OF_BOUNDS, DRAWS_WRONG, DRAWS_O
 // model's format; the format itself for those that do not.
 std::vector<check_note> load_notes(const mdl_header &header, game names,
     const model_census &census);
+
+// The palette indices that engine `e` draws glowing in the dark, unlit, in
+// a skin of a model of the game `g` whose skin has pixels of the
+// fullbright colours (GLOW_FIRST to 254) where `has_glow`: from the rows
+// the notes of what glows are made of. None for Hexen II's names, whose
+// palette's glowing colours the survey did not read.
+std::vector<int> glowing_indices(engine e, game g, bool has_glow);
