@@ -38,7 +38,9 @@ Results and the chart go into build/bench/. Options:
   --update-docs  also write the tables and the chart into docs/
   --against DIR  instead, the rows of tevrin and tevrin-flags against the programs of
                  another build (DIR holds its tevrin and tevrin-flags), side by side in one
-                 run: for a change that must not change their speed
+                 run: for a change that must not change their speed; --check on the real
+                 models of tests/data and on the PAKs, and the peak memory of both
+  --folder DIR   with --against, also --check -r on the folder DIR (a user's mod)
 """
 import json
 import os
@@ -463,8 +465,9 @@ def page_rows(quick):
     return got
 
 
-def against_rows(tools, old, quick):
-    """Each row's command with this build's programs and with those in `old`, side by side."""
+def against_rows(tools, old, quick, folder=None):
+    """Each row's command with this build's programs and with those in `old`, side by side,
+    and the peak memory of the reports and checks of the largest PAK."""
     flags, old_flags = tools["tevrin-flags"], os.path.join(old, "tevrin-flags")
     tevrin, old_tevrin = tools["tevrin"], os.path.join(old, "tevrin")
     rounds = 5 if quick else 25
@@ -475,15 +478,20 @@ def against_rows(tools, old, quick):
         make_tree(f"tree{count}", count)
         pak_archive(f"pak{count}.pak", [(f"m{i:06d}.mdl", data[i % len(data)]) for i in range(count)])
         make_zip(f"pak{count}.pk3", count, zipfile.ZIP_DEFLATED)
-    for model in ("player.mdl", "bolt.mdl"):
+    real = sorted(m for m in os.listdir(os.path.join(TOP, "tests", "data")) if m.endswith(".mdl"))
+    for model in real:
         shutil.copy(os.path.join(TOP, "tests", "data", model), model)
     cases = [("tevrin player.mdl", tevrin, old_tevrin, "player.mdl", 500),
-             ("tevrin bolt.mdl", tevrin, old_tevrin, "bolt.mdl", 500)]
+             ("tevrin bolt.mdl", tevrin, old_tevrin, "bolt.mdl", 500),
+             ("--check on the models of tests/data", flags, old_flags, "--check " + " ".join(real), 500)]
+    if folder:
+        cases.append((f"--check -r {folder}", flags, old_flags, f"--check -r {folder}", rounds))
     for count in counts:
         cases += [(f"-r tree{count}", flags, old_flags, f"-r tree{count}", rounds),
                   (f"--json -r tree{count}", flags, old_flags, f"--json -r tree{count}", rounds),
                   (f"--check -r tree{count}", flags, old_flags, f"--check -r tree{count}", rounds),
                   (f"pak{count}.pak", flags, old_flags, f"pak{count}.pak", rounds),
+                  (f"--check pak{count}.pak", flags, old_flags, f"--check pak{count}.pak", rounds),
                   (f"pak{count}.pk3", flags, old_flags, f"pak{count}.pk3", rounds)]
     rows = []
     for name, new, previous, args, n in cases:
@@ -497,6 +505,12 @@ def against_rows(tools, old, quick):
     for row in rows:
         lines.append(f"| `{row['case']}` | {row['new']:.0f} | {row['old']:.0f} | "
                      f"{ratio(row['new'], row['old']):.3f} |")
+    largest = f"pak{counts[-1]}.pak"
+    lines += ["", "| peak memory | this build KiB | the other KiB | ratio |", "|---|---:|---:|---:|"]
+    for args in ([largest], ["--check", largest]):
+        new_kib = peak_kib([flags] + args)
+        old_kib = peak_kib([old_flags] + args)
+        lines.append(f"| `{' '.join(args)}` | {new_kib} | {old_kib} | {ratio(new_kib, old_kib):.3f} |")
     return "\n".join(lines) + "\n"
 
 
@@ -738,18 +752,21 @@ def update_docs(tables, machine):
 
 def main():
     args = sys.argv[1:]
-    old = None
-    if "--against" in args:
-        at = args.index("--against")
-        if at + 1 == len(args):
-            sys.exit("usage: bench/run.sh [--quick] [--update-docs | --against DIR]")
-        old = os.path.abspath(args[at + 1])
-        del args[at:at + 2]
+    usage = "usage: bench/run.sh [--quick] [--update-docs | --against DIR [--folder DIR]]"
+    given = {}
+    for option in ("--against", "--folder"):
+        if option in args:
+            at = args.index(option)
+            if at + 1 == len(args):
+                sys.exit(usage)
+            given[option] = os.path.abspath(args[at + 1])
+            del args[at:at + 2]
+    old, folder = given.get("--against"), given.get("--folder")
     quick = "--quick" in args
     docs = "--update-docs" in args
     unknown = [a for a in args if a not in ("--quick", "--update-docs")]
-    if unknown or (old and docs):
-        sys.exit("usage: bench/run.sh [--quick] [--update-docs | --against DIR]")
+    if unknown or (old and docs) or (folder and not old):
+        sys.exit(usage)
     for tool in ("cmake", "cc", "/usr/bin/time"):
         if shutil.which(tool) is None:
             sys.exit(f"bench: {tool} is needed")
@@ -759,7 +776,7 @@ def main():
         tools = build(work)
         os.chdir(work)
         if old:
-            print(against_rows(tools, old, quick))
+            print(against_rows(tools, old, quick, folder))
             return
         r = measure(tools, quick)
         tables, targets = report(r)

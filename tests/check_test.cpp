@@ -500,6 +500,22 @@ TEST_F(Check, WhatEachEngineDoesWithTheModelItself)
 		"\",\"information\":false,\"refusing\":[\"quakespasm\",\"uhexen2\",\"glquake\","
 		"\"winquake\",\"hexen2\"]}]}\n",
 	    0 });
+	// A renderer's own outcome, and what to do.
+	model_spec odd;
+	odd.width = 6;
+	odd.height = 3;
+	write("odd.mdl", shaped_model(odd));
+	check({ { "--check", "odd.mdl" },
+	    "odd.mdl\t0x00000000\t-\n" +
+		note("odd.mdl", "skin-width", "uhexen2,winquake,hexen2",
+		    "a skin whose width is no multiple of 4: WinQuake quits; uHexen2 and Hexen II "
+		    "quit in their software renderers; the others load it; make the width a "
+		    "multiple of 4") +
+		note("odd.mdl", "skin-area", "uhexen2,quakeforge,glquake,hexen2",
+		    "a skin whose pixels are no multiple of 4: QuakeForge and GLQuake quit; uHexen2 "
+		    "and Hexen II quit in their GL renderers, for opaque skins; the others load it; "
+		    "make the width a multiple of 4"),
+	    0 });
 	// --strict fails where a selected engine refuses the model, and not
 	// where it loads it; what glows is information, never a failure.
 	model_spec glowing;

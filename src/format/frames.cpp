@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "format/byte_order.h"
 #include "format/skins.h"
@@ -230,25 +231,45 @@ shape_problem shape_read_problem(long long n)
 				  shape_problem::PAST_END;
 }
 
-// The model read forward in blocks, within its size.
+// The model read forward, within its size, a large block at a time, so
+// that a model of many small records costs few reads.
 struct block_reader {
+	static constexpr std::size_t BLOCK = 64 * 1024;
 	const byte_reader &read;
-	long long at, end;
-	std::vector<unsigned char> block;
+	long long at, end;  // the offset of the next byte taken; the model's end
+	// Two blocks, or the rest of the model where it is less: left unset,
+	// as every byte taken is read into it first.
+	std::size_t capacity = static_cast<std::size_t>(
+	    std::clamp<long long>(end - at, 0, static_cast<long long>(2 * BLOCK)));
+	std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(
+	    capacity);
+	std::size_t first = 0, last = 0;  // the bytes of `buffer` read, not yet taken
+	const unsigned char *taken = nullptr;  // the bytes the last take gave
 
-	// Reads `size` bytes at `at` into `out` (or the block, when `out` is
-	// null); NONE, or why not.
+	// Takes the next `size` bytes (at most BLOCK) into `taken`, and into
+	// `out` where it is given; NONE, or why not.
 	shape_problem take(long long size, unsigned char *out = nullptr)
 	{
 		if (size < 0 || end - at < size)
 			return shape_problem::PAST_END;
-		if (out == nullptr) {
-			block.resize(static_cast<std::size_t>(size));
-			out = block.data();
+		const std::size_t wanted = static_cast<std::size_t>(size);
+		if (last - first < wanted) {
+			std::memmove(buffer.get(), buffer.get() + first, last - first);
+			last -= first;
+			first = 0;
+			const long long ahead = at + static_cast<long long>(last);
+			const std::size_t room = std::min<std::size_t>(capacity - last,
+			    static_cast<std::size_t>(end - ahead));
+			const long long n = read(buffer.get() + last, room, ahead);
+			if (n >= 0)
+				last += static_cast<std::size_t>(n);
+			if (last < wanted)
+				return shape_read_problem(n < 0 ? n : 0);
 		}
-		const long long n = read(out, static_cast<std::size_t>(size), at);
-		if (n != size)
-			return shape_read_problem(n);
+		taken = buffer.get() + first;
+		if (out != nullptr)
+			std::copy_n(taken, wanted, out);
+		first += wanted;
 		at += size;
 		return shape_problem::NONE;
 	}
@@ -259,16 +280,16 @@ struct block_reader {
 template <typename visitor>
 shape_problem each_record(block_reader *r, int64_t count, long long size, visitor each)
 {
-	static constexpr long long BLOCK = 64 * 1024;
 	if (count < 0 || (r->end - r->at) / size < count)
 		return shape_problem::PAST_END;
-	const long long per_block = std::max<long long>(1, BLOCK / size);
+	const long long per_block = std::max<long long>(1,
+	    static_cast<long long>(block_reader::BLOCK) / size);
 	for (int64_t done = 0; done < count;) {
 		const long long n = std::min<long long>(per_block, count - done);
 		if (const shape_problem p = r->take(n * size); p != shape_problem::NONE)
 			return p;
 		for (long long i = 0; i < n; i++)
-			each(r->block.data() + i * size);
+			each(r->taken + i * size);
 		done += n;
 	}
 	return shape_problem::NONE;
@@ -302,7 +323,7 @@ shape_problem census_of_shape(const mdl_header &header, long long model_size,
 	if (header.known == nullptr)
 		return shape_problem::PAST_END;
 	const bool rapo = header.known->header_size == MDL_HEADER_MOST;
-	block_reader r = { read, skins_end, model_size, {} };
+	block_reader r = { read, skins_end, model_size };
 	shape_problem p = each_record(&r, header.skin_vertex_count, 12,
 	    [&](const unsigned char *v) {
 		    const uint32_t seam = little_endian_32(v);

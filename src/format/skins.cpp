@@ -1,5 +1,7 @@
 #include "format/skins.h"
 
+#include <memory>
+
 #include "format/byte_order.h"
 
 namespace {
@@ -60,22 +62,29 @@ skins_problem image_size_of(const mdl_header &header, long long *size)
 // Counts the two indices in one image of `size` bytes at `image.offset`,
 // and notes it in the census.
 skins_problem count_image(const byte_reader &read, const placed_image &image, long long size,
-    skin_census *census, std::vector<unsigned char> *block)
+    skin_census *census, unsigned char *block, std::size_t block_size)
 {
 	uint64_t zeros = 0, whites = 0, glowing = 0;
 	for (long long at = image.offset, left = size; left > 0;) {
-		const std::size_t piece = left < static_cast<long long>(block->size()) ?
+		const std::size_t piece = left < static_cast<long long>(block_size) ?
 		    static_cast<std::size_t>(left) :
-		    block->size();
-		const long long n = read(block->data(), piece, at);
+		    block_size;
+		const long long n = read(block, piece, at);
 		if (n != static_cast<long long>(piece))
 			return short_read(n);
+		// Counted a piece at a time in 32 bits, which the compiler
+		// does many pixels at once.
+		uint32_t piece_zeros = 0, piece_whites = 0, piece_glowing = 0;
 		for (std::size_t i = 0; i < piece; i++) {
-			const unsigned char index = (*block)[i];
-			zeros += index == 0;
-			whites += index == 255;
-			glowing += index >= GLOW_FIRST && index < 255;
+			const unsigned char index = block[i];
+			piece_zeros += index == 0;
+			piece_whites += index == 255;
+			piece_glowing += static_cast<unsigned char>(index - GLOW_FIRST) <
+			    255 - GLOW_FIRST;
 		}
+		zeros += piece_zeros;
+		whites += piece_whites;
+		glowing += piece_glowing;
 		at += n;
 		left -= n;
 	}
@@ -152,13 +161,16 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 	if (skins_problem problem = image_size_of(header, &image_size);
 	    problem != skins_problem::NONE)
 		return problem;
-	std::vector<unsigned char> block(static_cast<std::size_t>(
-	    image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK));
+	// Left unset: every byte counted is read into it first.
+	const std::size_t block_size = static_cast<std::size_t>(
+	    image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK);
+	const std::unique_ptr<unsigned char[]> block =
+	    std::make_unique_for_overwrite<unsigned char[]>(block_size);
 	skins_problem counted = skins_problem::NONE;
 	const skins_problem walked = walk_skins(
 	    header, model_size, read,
 	    [&](const placed_image &image) {
-		    counted = count_image(read, image, image_size, census, &block);
+		    counted = count_image(read, image, image_size, census, block.get(), block_size);
 		    return counted == skins_problem::NONE;
 	    },
 	    &census->end);

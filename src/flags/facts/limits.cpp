@@ -623,10 +623,15 @@ std::string clause(engine_set set, const limit_fact &f, bool first_limit, bool c
 	const bool many = (set & (set - 1)) != 0;
 	const agreeing words = words_of(f);
 	std::string text = titles(set) + " " + (many ? words.many : words.one);
-	if (f.where != nullptr)
-		text += std::string(many ? " in their " : " in its ") + f.where +
-		    (many && std::string_view(f.where).find(',') == std::string_view::npos ? "s" :
-											     "");
+	if (f.where != nullptr) {
+		// "GL renderer, for opaque skins": the renderers of many.
+		const std::string_view where = f.where;
+		const std::size_t end = std::min(where.find(','), where.size());
+		text += many ? " in their " : " in its ";
+		text += where.substr(0, end);
+		text += many ? "s" : "";
+		text += where.substr(end);
+	}
 	if (counted_check && f.most > 0)
 		text += first_limit ? std::string(" (") + (many ? "their" : "its") + " limit is " +
 			counted(static_cast<uint64_t>(f.most)) + ")" :
@@ -647,7 +652,18 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 	    (special >= 0 ? 1u << special : 0);
 	const findings m = { header, census, (header.flags & see_through_bits) != 0,
 		(header.flags & clear_bits) == 0 };
+	// The checks the model fails for some engine: most models fail none,
+	// and are done with here.
+	bool failed[static_cast<int>(check::WHITE) + 1] = {};
+	bool any = false;
+	for (const limit_fact &f : LIMITS)
+		if (!failed[static_cast<int>(f.what)] && fails(m, f))
+			any = failed[static_cast<int>(f.what)] = true;
+	if (!any)
+		return notes;
 	for (const check_text &t : TEXTS) {
+		if (!failed[static_cast<int>(t.what)])
+			continue;
 		const bool format_check = t.what == check::MISSION_PACK ||
 		    t.what == check::SIXTEEN_BIT;
 		const bool information = t.what == check::GLOW || t.what == check::WHITE;
@@ -664,13 +680,15 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 		engine_set told = 0, refusing = 0;
 		long long least = -1;  // the lowest limit told of
 		for (const limit_fact &f : LIMITS) {
+			if (f.what != t.what)
+				continue;
 			engine_set already = told_in[0].second;
 			for (const auto &[where, set] : told_in)
 				if (f.where == nullptr ||
 				    (where != nullptr && std::string_view(where) == f.where))
 					already |= set;
 			const engine_set set = f.engines & concerned & ~already;
-			if (f.what != t.what || set == 0 || !fails(m, f))
+			if (set == 0 || !fails(m, f))
 				continue;
 			const auto same = std::find_if(said.begin(), said.end(),
 			    [&](const auto &r) { return same_words(*r.first, f); });
