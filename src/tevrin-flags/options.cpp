@@ -28,10 +28,11 @@ const option_entry OPTIONS[] = {
 	{ "check", 0, option_value::NONE, [](flags_options *o) { return &o->settings.check; },
 	    "the notes of what engines will do with each model", "--check",
 	    "after each model, the notes of what engines will do\n"
-	    "with its flags and its skins" },
+	    "with its flags, its skins and its shape" },
 	{ "strict", 0, option_value::NONE, [](flags_options *o) { return &o->settings.strict; },
-	    "with --check, any note is a failure", "--strict",
-	    "with --check, any note is a failure (status 1)" },
+	    "with --check, any note but what glows is a failure", "--strict",
+	    "with --check, any note but what glows is a failure\n"
+	    "(status 1)" },
 	{ "engine", 0, option_value::ENGINE, nullptr, "with --check, only the notes for one engine",
 	    "--engine ENGINE", nullptr },
 	{ "explain", 0, option_value::NONE, [](flags_options *o) { return &o->explain; },
