@@ -241,8 +241,7 @@ struct block_reader {
 	// as every byte taken is read into it first.
 	std::size_t capacity = static_cast<std::size_t>(
 	    std::clamp<long long>(end - at, 0, static_cast<long long>(2 * BLOCK)));
-	std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(
-	    capacity);
+	std::unique_ptr<unsigned char[]> buffer{ new unsigned char[capacity] };
 	std::size_t first = 0, last = 0;  // the bytes of `buffer` read, not yet taken
 	const unsigned char *taken = nullptr;  // the bytes the last take gave
 
@@ -323,7 +322,7 @@ shape_problem census_of_shape(const mdl_header &header, long long model_size,
 	if (header.known == nullptr)
 		return shape_problem::PAST_END;
 	const bool rapo = header.known->header_size == MDL_HEADER_MOST;
-	block_reader r = { read, skins_end, model_size };
+	block_reader r = { .read = read, .at = skins_end, .end = model_size };
 	shape_problem p = each_record(&r, header.skin_vertex_count, 12,
 	    [&](const unsigned char *v) {
 		    const uint32_t seam = little_endian_32(v);

@@ -164,8 +164,7 @@ skins_problem census_of_skins(const mdl_header &header, long long model_size,
 	// Left unset: every byte counted is read into it first.
 	const std::size_t block_size = static_cast<std::size_t>(
 	    image_size < static_cast<long long>(BLOCK) ? image_size : BLOCK);
-	const std::unique_ptr<unsigned char[]> block =
-	    std::make_unique_for_overwrite<unsigned char[]>(block_size);
+	const std::unique_ptr<unsigned char[]> block{ new unsigned char[block_size] };
 	skins_problem counted = skins_problem::NONE;
 	const skins_problem walked = walk_skins(
 	    header, model_size, read,
