@@ -135,9 +135,11 @@ bool change_file(report_run *run, row_printer *printer, const std::string &path,
 
 bool report_path(report_run *run, const std::string &path)
 {
+	// A folder named comes back open (on Windows, known by its path alone,
+	// with no descriptor), for the walk.
 	opened_file folder;
 	const bool reported = report_named(run, nullptr, path, path, entry_kind::UNKNOWN, &folder);
-	return folder.fd >= 0 ? report_folder(run, path, &folder) : reported;
+	return folder.kind == entry_kind::FOLDER ? report_folder(run, path, &folder) : reported;
 }
 
 bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
