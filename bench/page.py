@@ -8,7 +8,9 @@ headless Chromium.
 Serves SITE (build/web) from 127.0.0.1, chooses each ARCHIVE through the
 page's file input ROUNDS times, a new page each time, and prints one JSON
 object: each archive's median, in milliseconds, of the time the page itself
-measures from the files chosen to the table drawn. With --view: each MODEL's
+measures from the files chosen to the table drawn, and to its first screen;
+the longest frame while the table is scrolled through, and the memory the
+page holds (its script's heap and the module's), in MiB. With --view: each MODEL's
 median time from its row chosen to its first image in the view, and the
 frames a second the view draws of a model of 2000 triangles in its canvas of
 512 by 512, counted over 5 seconds. Run with /usr/bin/python3, which has
@@ -85,6 +87,23 @@ def view(driver, server, rounds, models):
     return {"first image ms": statistics.median(firsts), "frames a second": (after - before) / 5}
 
 
+def scroll_through(driver):
+    """The longest frame, in milliseconds, while the table is scrolled from
+    its top down 200 screens, a screen a frame (its rows drawn as they come
+    into view)."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        let last = null, longest = 0, steps = 0;
+        const step = (now) => {
+          if (last !== null) longest = Math.max(longest, now - last);
+          last = now;
+          window.scrollBy(0, innerHeight);
+          if (++steps < 200) requestAnimationFrame(step); else done(longest);
+        };
+        window.scrollTo(0, 0);
+        requestAnimationFrame(step);""")
+
+
 def main():
     site, rounds, archives = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     server = Server(os.path.abspath(site))
@@ -96,7 +115,7 @@ def main():
             times = view(driver, server, rounds, archives[1:])
             archives = []
         for archive in archives:
-            got = []
+            got, scrolled, memory = [], [], []
             for _ in range(rounds):
                 driver.get(server.origin + "/index.html")
                 while driver.execute_script("return document.body.dataset.module") != "ready":
@@ -104,8 +123,16 @@ def main():
                 driver.find_element(By.ID, "files").send_keys(os.path.abspath(archive))
                 while driver.execute_script("return document.body.dataset.ready") != "true":
                     time.sleep(0.01)
-                got.append(float(driver.execute_script("return document.body.dataset.shownMs")))
-            times[os.path.basename(archive)] = statistics.median(got)
+                got.append([float(driver.execute_script(f"return document.body.dataset.{key}"))
+                            for key in ("shownMs", "firstScreenMs")])
+                scrolled.append(scroll_through(driver))
+                memory.append(driver.execute_script(
+                    "return (performance.memory.usedJSHeapSize + window.tevrinPage.bridge.moduleBytes) / 1048576"))
+            name = os.path.basename(archive)
+            times[name] = statistics.median(g[0] for g in got)
+            times[name + " first screen"] = statistics.median(g[1] for g in got)
+            times[name + " longest frame scrolling"] = statistics.median(scrolled)
+            times[name + " memory MiB"] = statistics.median(memory)
     finally:
         driver.quit()
         server.stop()

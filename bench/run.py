@@ -29,8 +29,10 @@ on all of them alike, and is shown as a ratio of medians:
              the rest where it keeps its place in a block), and the peak memory
   page       where the page is built (build/web) and /usr/bin/python3 has
              Selenium: the time the page takes, in headless Chromium, from
-             the PAKs of 1k and 10k members chosen to its table shown
-             (bench/page.py), beside tevrin-flags' time for the same PAK
+             the PAKs of 1k and 10k members chosen to its table's first screen
+             and to the whole table (bench/page.py), beside tevrin-flags' time
+             for the same PAK; the longest frame while the table is scrolled
+             through, and the memory the page then holds
 
 Results and the chart go into build/bench/. Options:
   --quick        small files and few rounds (what CI runs); no timing is asserted,
@@ -673,16 +675,22 @@ def report(r):
 
     if "page" in r:
         flags_ms = {row["case"]: row["flags"] / 1e3 for row in r["walk"]["rows"]}
-        lines += ["", "| the page, from a PAK chosen to its table shown | page ms | tevrin-flags ms | ratio |",
-                  "|---|---:|---:|---:|"]
+        lines += ["", "| the page, from a PAK chosen | to the table's first screen ms | to the whole table ms | "
+                  "tevrin-flags ms | longest frame scrolling ms | memory MiB |",
+                  "|---|---:|---:|---:|---:|---:|"]
         for archive, ms in r["page"].items():
-            if archive == "view":
+            if not archive.endswith(".pak"):
                 continue
             count = int(archive[len("pak"):-len(".pak")])
-            lines.append(f"| PAK {count} | {ms:.0f} | {flags_ms[f'PAK {count}']:.2f} | "
-                         f"{ratio(ms, flags_ms[f'PAK {count}']):.1f} |")
+            first, frame, memory = (r["page"][f"{archive} {k}"]
+                                    for k in ("first screen", "longest frame scrolling", "memory MiB"))
+            lines.append(f"| PAK {count} | {first:.0f} | {ms:.0f} | {flags_ms[f'PAK {count}']:.2f} | "
+                         f"{frame:.0f} | {memory:.0f} |")
             if count == 10000:
                 target("the page shows a PAK of 10000 models within 1 s (ms)", ms, ms <= 1000)
+                target("the first screen of a PAK of 10000 models within 300 ms (ms)", first, first <= 300)
+                target("no frame longer than 50 ms scrolling through it (ms)", frame, frame <= 50)
+                target("the page under 200 MB with it (MiB)", memory, memory * 1048576 < 200e6)
         v = r["page"]["view"]
         lines += ["", "| the page's 3D view, on Chromium's software renderer | |", "|---|---:|",
                   f"| from a shipped model's row chosen to its first image, median | {v['first image ms']:.1f} ms |",

@@ -15,7 +15,7 @@ window.tevrinBridge = (() => {
   // to the most; a file keeps this many blocks, and a stream at the most
   // has its next block read ahead, this much of it over the last.
   const LEAST_READ = 16 * 1024;
-  const MOST_READ = 16 * 1024 * 1024;
+  const MOST_READ = 4 * 1024 * 1024;
   const BLOCKS = 4;
   const OVERLAP = 64 * 1024;
 
@@ -24,7 +24,7 @@ window.tevrinBridge = (() => {
   // browser gave one.
   const files = new Map();
   let nextFd = 3;
-  let collecting = null;  // the rows and problems of the report under way
+  let taking = null;  // where the rows and problems of the report under way go
   let module = null;
   let session = 0;
   // Which session it is: a row of an older one is gone, and is asked of no
@@ -102,11 +102,11 @@ window.tevrinBridge = (() => {
     write() {},
 
     takeRow(json) {
-      if (collecting) collecting.push({ row: JSON.parse(json) });
+      if (taking) taking({ row: JSON.parse(json) });
     },
 
     takeProblem(json) {
-      if (collecting) collecting.push({ problem: JSON.parse(json) });
+      if (taking) taking({ problem: JSON.parse(json) });
     },
 
     // Zip members, inflated by the browser: each stream keeps what it
@@ -187,8 +187,20 @@ window.tevrinBridge = (() => {
   // the middle of its work, and no other call may start meanwhile --------
 
   let queue = Promise.resolve();
+  // Calls that come many at once (the rows scrolled into view) would run
+  // one after another in one task, and hold the screen still: after SLICE
+  // milliseconds of them, the next waits for the browser to draw a frame.
+  const SLICE = 8;
+  let sliceStart = 0;
+  const breathe = () => new Promise((done) => setTimeout(done, 0));
   function serial(work) {
-    const next = queue.then(work);
+    const next = queue.then(async () => {
+      if (performance.now() - sliceStart > SLICE) {
+        await breathe();
+        sliceStart = performance.now();
+      }
+      return work();
+    });
     queue = next.catch(() => {});
     return next;
   }
@@ -229,20 +241,21 @@ window.tevrinBridge = (() => {
     },
 
     // Reports `file` (a File, with its handle where there is one), shown as
-    // `path`: its rows, each {row, fd}, and the messages of what went wrong.
-    async report(file, handle, path, hexen2) {
+    // `path`: each of its rows ({row}) and each message of what went wrong
+    // ({problem}) is handed to `take`, with the file's number, as it comes.
+    async report(file, handle, path, hexen2, take) {
       const fd = nextFd++;
       files.set(fd, { file, handle, path, blocks: [], coming: null });
-      const collected = await serial(async () => {
-        collecting = [];
-        await callAsync('web_report', 'number', ['number', 'string', 'number', 'number'],
-          [session, path, fd, hexen2 ? 1 : 0]);
-        const got = collecting;
-        collecting = null;
-        return got;
+      await serial(async () => {
+        taking = (item) => take(item, fd);
+        try {
+          await callAsync('web_report', 'number', ['number', 'string', 'number', 'number'],
+            [session, path, fd, hexen2 ? 1 : 0]);
+        } finally {
+          taking = null;
+        }
       });
-      return { fd, rows: collected.filter((i) => i.row).map((i) => i.row),
-        problems: collected.filter((i) => i.problem).map((i) => i.problem) };
+      return fd;
     },
 
     // Examines row `id` of the session `of`: its skins, for its notes and
@@ -253,19 +266,19 @@ window.tevrinBridge = (() => {
     },
 
     // The preview of row `id` of the session `of` with the flags `value`, as
-    // engine `only` (-1: the game's own) draws it: {width, height, rgba,
-    // engine, see_through}; {} for a row without one; null when the session
-    // is gone.
-    async preview(id, of, value, only) {
+    // engine `only` (-1: the game's own) draws it, at most `mostHeight` rows
+    // high: {width, height, skinWidth, skinHeight, rgba, engine,
+    // see_through}; {} for a row without one; null when the session is gone.
+    async preview(id, of, value, only, mostHeight) {
       return serial(() => {
         if (of !== generation) return null;
-        const reply = JSON.parse(callNow('web_preview', 'string', ['number', 'number', 'number', 'number'],
-          [session, id, value, only]));
+        const reply = JSON.parse(callNow('web_preview', 'string',
+          ['number', 'number', 'number', 'number', 'number'], [session, id, value, only, mostHeight]));
         if (reply.pixels === undefined) return reply;
         // The pixels are the module's until its next call: copied now.
         const n = 4 * reply.width * reply.height;
-        return { width: reply.width, height: reply.height, engine: reply.engine,
-          see_through: reply.see_through,
+        return { width: reply.width, height: reply.height, skinWidth: reply.skin_width,
+          skinHeight: reply.skin_height, engine: reply.engine, see_through: reply.see_through,
           rgba: new Uint8ClampedArray(module.HEAPU8.slice(reply.pixels, reply.pixels + n).buffer) };
       });
     },
@@ -380,6 +393,11 @@ window.tevrinBridge = (() => {
       return serial(() => of !== generation ? null :
         JSON.parse(callNow('web_view_facts', 'string', ['number', 'number', 'number', 'number'],
           [session, id, value, only])));
+    },
+
+    // The bytes of the module's memory, for the benchmark.
+    get moduleBytes() {
+      return module ? module.HEAPU8.length : 0;
     },
 
     // The file of `fd`, {file, handle, path}.

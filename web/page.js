@@ -16,7 +16,7 @@ window.tevrinPage = (() => {
     step: $('view-step'), move: $('view-move'), dark: $('view-dark'),
     game: $('game'), engine: $('engine'), filter: $('filter'),
     setForm: $('set-form'), set: $('set'), setError: $('set-error'),
-    counts: $('counts'), saves: $('saves'), saveNone: $('save-none'),
+    counts: $('counts'), saves: $('saves'), saveNone: $('save-none'), show: $('show'),
     selectAll: $('select-all'), table: $('models'), endings: $('endings'),
   };
 
@@ -53,30 +53,52 @@ window.tevrinPage = (() => {
     page.drawRow(r);
     page.updateCounts();
     page.updateSaves();
+    page.refilter();
   };
 
   // Reports every file given, with the effects named as the game switch
-  // says, and fills the table; the time from `started` (when the files were
-  // chosen) to the table on the screen is kept in the page's data.
+  // says, and fills the table as the rows come; the times from `started`
+  // (when the files were chosen) to the table's first screen and to the
+  // whole table are kept in the page's data.
+  // The rows that make the table's first screen, and more.
+  const FIRST_SCREEN = 64;
   page.report = async (started = performance.now()) => {
     const before = bridge.bytesRead;
     page.generation = await bridge.newSession();
     const given = page.given;
     page.say(`Reading ${given.length} ${given.length === 1 ? 'file' : 'files'}…`);
     const made = [];
-    const hexen2 = ui.game.value === 'hexen2';
-    for (const entry of given) {
-      const got = await bridge.report(entry.file, entry.handle, entry.path, hexen2);
-      for (const row of got.rows) made.push(page.modelRow(row, got.fd, entry));
-      for (const p of got.problems) made.push({ problem: p, text: page.problemText(p), path: entry.path });
-    }
     page.rows = made;
-    for (const r of page.rows) {
-      if (r.problem) continue;
-      const value = page.changedValues.get(page.keyOf(r));
-      if (value !== undefined) r.value = value;
+    const hexen2 = ui.game.value === 'hexen2';
+    // The first rows on the screen as soon as there is a screen of them,
+    // the first model in the view once the report is done.
+    let begun = false;
+    const begin = () => {
+      begun = true;
+      page.beginTable();
+      document.body.classList.add('opened');
+      requestAnimationFrame(() => {
+        document.body.dataset.firstScreenMs = (performance.now() - started).toFixed(1);
+      });
+    };
+    for (const entry of given) {
+      await bridge.report(entry.file, entry.handle, entry.path, hexen2, (item, fd) => {
+        if (item.row) {
+          const r = page.modelRow(item.row, fd, entry);
+          const value = page.changedValues.get(page.keyOf(r));
+          if (value !== undefined) r.value = value;
+          made.push(r);
+        } else {
+          made.push({ problem: item.problem, text: page.problemText(item.problem), path: entry.path });
+        }
+        if (!begun && made.length === FIRST_SCREEN) begin();
+      });
     }
-    page.fillTable();
+    if (!begun) begin();
+    const laid = page.fillTable();
+    const first = page.rows.find((r) => !r.problem);
+    if (first) page.choose(first);
+    await laid.rest;
     const models = page.rows.filter((r) => !r.problem).length;
     const problems = page.rows.length - models;
     const seconds = ((performance.now() - started) / 1000).toFixed(2);
@@ -110,6 +132,7 @@ window.tevrinPage = (() => {
       page.engines = facts.engines;
       page.endings = facts.endings;
       for (const g of page.games) ui.game.add(new Option(g.name, g.key));
+      page.fillShow();
       page.engines.forEach((e, i) => ui.engine.add(new Option(e.title, String(i))));
       // The names a folder's files are taken by, and the pickers offer, as
       // the module says.
@@ -123,8 +146,12 @@ window.tevrinPage = (() => {
   ui.engine.addEventListener('change', () => {
     for (const r of page.rows) if (!r.problem) page.drawRow(r);
     page.retell();
+    page.refilter();
   });
-  ui.game.addEventListener('change', () => { if (page.given.length) page.report(); });
+  ui.game.addEventListener('change', () => {
+    page.fillShow();
+    if (page.given.length) page.report();
+  });
 
   return page;
 })();

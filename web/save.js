@@ -131,6 +131,8 @@
   page.updateSaves = async () => {
     const byFile = changedFiles();
     const mine = ++listing;
+    // For tests: whether the list shows every change made.
+    document.body.dataset.savesListed = 'false';
     const items = [];
     for (const [fd, changed] of byFile) {
       const f = bridge.fileOf(fd);
@@ -165,5 +167,6 @@
     for (const r of page.rows) if (!r.problem && r.value === r.flags && r.refusal) page.refuse(r, null);
     ui.saveNone.hidden = byFile.size > 0;
     ui.saves.replaceChildren(...items);
+    document.body.dataset.savesListed = 'true';
   };
 })();

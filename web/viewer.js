@@ -11,24 +11,45 @@
   page.chosen = null;  // the row shown
 
   page.forgetChosen = () => {
+    if (page.chosen) page.collapseRow(page.chosen);
     page.chosen = null;
     if (view) view.clear();
   };
 
-  function tellFacts(r, facts) {
+  // A list of `lines`, each a text or [code, text].
+  function listOf(lines) {
     const list = document.createElement('ul');
-    for (const line of facts.caption) {
+    for (const line of lines) {
       const li = document.createElement('li');
-      li.textContent = line;
+      if (Array.isArray(line)) {
+        const code = document.createElement('code');
+        code.textContent = line[0];
+        li.append(code, ' ' + line[1]);
+      } else {
+        li.textContent = line;
+      }
       list.appendChild(li);
     }
+    return list;
+  }
+
+  // The caption: how the engine draws the model and what it does with each
+  // bit, then the row's notes whole.
+  function tellFacts(r, facts, notes) {
+    const list = listOf(facts.caption);
     const head = document.createElement('p');
     const cut = facts.see_through;
     head.textContent = `${r.name}, as ${facts.engine} draws it: ` +
       [facts.rotate ? 'turning' : 'still', cut.length ? `index ${cut.join(' and ')} see-through` : '',
         facts.glows ? 'some pixels glowing in the dark' : '',
         facts.trail ? `a ${facts.trail.name} trail when it moves` : ''].filter(Boolean).join(', ') + '.';
-    ui.caption.replaceChildren(head, ...(facts.caption.length ? [list] : []));
+    const told = [head, ...(facts.caption.length ? [list] : [])];
+    if (notes && notes.length) {
+      const title = document.createElement('p');
+      title.textContent = 'Notes:';
+      told.push(title, listOf(notes.map((n) => [n.code, n.text])));
+    }
+    ui.caption.replaceChildren(...told);
     ui.canvas.setAttribute('aria-label', `The model ${r.name} in 3D: ${head.textContent}`);
   }
 
@@ -40,13 +61,7 @@
     view.clear();
     const head = document.createElement('p');
     head.textContent = `${r.name}: ${facts.engine} would not load it, so it is not drawn.`;
-    const list = document.createElement('ul');
-    for (const text of facts.refused) {
-      const li = document.createElement('li');
-      li.textContent = text;
-      list.appendChild(li);
-    }
-    ui.caption.replaceChildren(head, list);
+    ui.caption.replaceChildren(head, listOf(facts.refused));
     ui.canvas.setAttribute('aria-label', head.textContent);
     for (const b of controls) b.disabled = true;
   }
@@ -62,7 +77,7 @@
   // Draws the chosen row's model (anew, where `anew`) with `facts` and
   // `skin`; or tells why the engine would not load it, or why it cannot be
   // drawn.
-  function draw(r, anew, facts, skin, drawn) {
+  function draw(r, anew, facts, skin, notes, drawn) {
     refused = facts.refused.length > 0;
     if (refused) {
       tellRefusal(r, facts);
@@ -73,7 +88,7 @@
       return;
     }
     for (const b of controls) b.disabled = false;
-    tellFacts(r, facts);
+    tellFacts(r, facts, notes);
     if (anew) view.show(r.shape, skin, facts, drawn);
     else view.tell(facts, skin);
   }
@@ -83,12 +98,18 @@
       ui.caption.textContent = 'This browser draws no WebGL2: the model cannot be shown.';
       return;
     }
-    if (page.chosen && page.chosen.tr) page.chosen.tr.setAttribute('aria-selected', 'false');
+    if (page.chosen && page.chosen.tr && page.chosen !== r) {
+      page.chosen.tr.setAttribute('aria-selected', 'false');
+      page.chosen.tr.tabIndex = -1;
+      page.collapseRow(page.chosen);
+    }
     page.chosen = r;
+    page.expandRow(r);
+    r.tr.tabIndex = 0;  // the row Tab comes to in the table
     r.shape = null;  // until the module has read it anew
     r.tr.setAttribute('aria-selected', 'true');
     // The notes of a model not yet examined would not say what it is.
-    await r.examining;
+    await page.examine(r);
     if (page.chosen !== r) return;
     const value = r.value, engine = page.chosenEngine();
     // The facts after the shape: what glows is of the skin it reads.
@@ -96,13 +117,17 @@
     const facts = shape && await bridge.viewFacts(r.id, r.generation, value, engine);
     const skin = facts && (shape.problem ? [] :
       await bridge.viewSkins(r.id, r.generation, value, engine, shape.width, shape.height));
-    if (!skin || page.chosen !== r) return;
+    const notes = skin && await page.notesOf(r);
+    if (!notes || page.chosen !== r) return;
     r.shape = shape;
-    draw(r, true, facts, skin, () => {
+    draw(r, true, facts, skin, notes, () => {
       document.body.dataset.viewMs = (performance.now() - started).toFixed(1);
       document.body.dataset.view = r.name;
     });
   }
+
+  // Shows the row `r` in the view, as a click on it does.
+  page.choose = (r) => showModel(r);
 
   // What the view shows of the chosen row, anew: another value, engine.
   page.retell = async () => {
@@ -111,9 +136,10 @@
     const facts = await bridge.viewFacts(r.id, r.generation, value, engine);
     const skin = facts && (r.shape.problem ? [] :
       await bridge.viewSkins(r.id, r.generation, value, engine, r.skin[0], r.skin[1]));
-    if (!facts || !skin || page.chosen !== r) return;
+    const notes = skin && await page.notesOf(r);
+    if (!notes || page.chosen !== r) return;
     // A model refused before is drawn anew where this engine loads it.
-    draw(r, refused, facts, skin);
+    draw(r, refused, facts, skin, notes);
   };
 
   ui.table.addEventListener('click', (e) => {

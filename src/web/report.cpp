@@ -5,6 +5,7 @@
 // --set expressions of the page's field.
 #include "web/bridge.h"
 
+#include <algorithm>
 #include <emscripten.h>
 
 #include "base/platform.h"
@@ -162,10 +163,13 @@ EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 }
 
 // The preview of row `id` (examined first) with the flags `flags`, as the
-// engine `only` (-1: its game's own) draws it: {"pixels":ADDRESS,
-// "width":W,"height":H,"engine":"QuakeSpasm","see_through":[255]}, four
-// bytes a pixel at ADDRESS until the next call; {} for a row with none.
-EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, double flags, int only)
+// engine `only` (-1: its game's own) draws it, at most `most_height` rows
+// high (the nearest pixel of the skin taken for each of its own):
+// {"pixels":ADDRESS,"width":W,"height":H,"skin_width":SW,"skin_height":SH,
+// "engine":"QuakeSpasm","see_through":[255]}, four bytes a pixel at
+// ADDRESS until the next call; {} for a row with none.
+EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, double flags, int only,
+    int most_height)
 {
 	const web_row &row = row_of(session, id);
 	std::string &out = session->reply;
@@ -173,13 +177,32 @@ EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, doubl
 		return (out = "{}").c_str();
 	const engine e = shown_engine(row, only);
 	const std::vector<int> cut = see_through(e, row.names, static_cast<uint32_t>(flags));
-	colour_pixels(row.skin.data(), row.skin.size(), cut, {}, &session->pixels);
+	const int skin_width = row.header.skin_width, skin_height = row.header.skin_height;
+	const int height = most_height > 0 ? std::min(skin_height, most_height) : skin_height;
+	const int width = std::max(1,
+	    static_cast<int>(static_cast<long long>(skin_width) * height / skin_height));
+	std::vector<unsigned char> shown(
+	    static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++)
+			shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+			    static_cast<std::size_t>(x)] =
+			    row.skin[static_cast<std::size_t>(
+					 static_cast<long long>(y) * skin_height / height) *
+				    static_cast<std::size_t>(skin_width) +
+				static_cast<std::size_t>(
+				    static_cast<long long>(x) * skin_width / width)];
+	colour_pixels(shown.data(), shown.size(), cut, {}, &session->pixels);
 	out = "{\"pixels\":";
 	append_number(&out, address_of(session->pixels.data()));
 	out += ",\"width\":";
-	append_number(&out, row.header.skin_width);
+	append_number(&out, width);
 	out += ",\"height\":";
-	append_number(&out, row.header.skin_height);
+	append_number(&out, height);
+	out += ",\"skin_width\":";
+	append_number(&out, skin_width);
+	out += ",\"skin_height\":";
+	append_number(&out, skin_height);
 	out += ",\"engine\":";
 	append_json_string(&out, engine_title(e));
 	out += ",\"see_through\":[";

@@ -31,6 +31,7 @@ from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(TOP, "tests", "data")
@@ -43,6 +44,10 @@ options = None  # the command line's
 def model(name):
     with open(os.path.join(DATA, name), "rb") as f:
         return f.read()
+
+
+def model_flags(name):
+    return struct.unpack_from("<I", model(name), 76)[0]
 
 
 def make_pak(path, members, at=None, size=None):
@@ -70,12 +75,12 @@ def make_pak(path, members, at=None, size=None):
         f.write(b"PACK" + struct.pack("<ii", where, len(directory)))
 
 
-def made_model(vertices=3, pixel=144, width=8, height=8):
+def made_model(vertices=3, pixel=144, width=8, height=8, flags=0, ident=b"IDPO"):
     """A whole model of `vertices` vertices (the first three a triangle
     that shows, the others at its first corner), one triangle, one frame,
-    one skin of `width` by `height` pixels of `pixel`."""
-    header = b"IDPO" + struct.pack("<i3f3ff3f7iIf", 6, 1, 1, 1, 0, 0, 0, 10, 0, 0, 0,
-                                   1, width, height, vertices, 1, 1, 0, 0, 10)
+    one skin of `width` by `height` pixels of `pixel`, the flags `flags`."""
+    header = ident + struct.pack("<i3f3ff3f7iIf", 6, 1, 1, 1, 0, 0, 0, 10, 0, 0, 0,
+                                 1, width, height, vertices, 1, 1, 0, flags, 10)
     skin = struct.pack("<i", 0) + bytes([pixel]) * (width * height)
     corners = [(0, 0, 0), (64, 0, 0), (0, 0, 64)] + [(0, 0, 0)] * (vertices - 3)
     skin_vertices = b"".join(struct.pack("<3i", 0, 4 * (i % 2), 4 * (i // 2 % 2)) for i in range(vertices))
@@ -201,8 +206,9 @@ class Page(unittest.TestCase):
                 name: tr.querySelector('.name').textContent,
                 flags: tr.querySelector('.flags').firstChild.textContent,
                 effects: [...tr.querySelectorAll('.effects input:checked')].map(
-                  (b) => b.parentElement.textContent.trim()),
-                drawn: tr.querySelectorAll('.effects input').length > 0,
+                  (b) => b.parentElement.textContent.trim()).concat(
+                  [...tr.querySelectorAll('.effects .chips li')].map((c) => c.textContent)),
+                drawn: tr.querySelector('.effects ul') !== null,
                 notes: [...tr.querySelectorAll('.notes code')].map((c) => c.textContent),
                 skin: tr.querySelector('.skin canvas') !== null,
               };
@@ -234,10 +240,14 @@ class Page(unittest.TestCase):
         return rows, problems
 
     def box(self, name, effect):
+        """The box of `effect` in the row of `name`, the row chosen first (as
+        a user clicks it), so that all its boxes are on its line."""
         return self.driver.execute_script("""
             const tr = [...document.querySelectorAll('#models tbody tr')].find(
               (t) => t.querySelector('.name') && t.querySelector('.name').textContent === arguments[0]);
-            tr.scrollIntoView();
+            tr.scrollIntoView({ block: 'center' });
+            if (tr.getAttribute('aria-selected') !== 'true') tr.querySelector('.name').click();
+            if (tr.getAttribute('aria-selected') !== 'true') return null;
             return [...tr.querySelectorAll('.effects label')].find(
               (l) => l.textContent.trim() === arguments[1]).querySelector('input');""", name, effect)
 
@@ -259,6 +269,10 @@ class Page(unittest.TestCase):
             return f.read()
 
     def save_button(self, label):
+        """The button `label` of the list of changed files, once the list
+        shows every change made."""
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.savesListed") == "true",
+                      "the list of changed files")
         return self.driver.find_element(By.CSS_SELECTOR, f"#saves button[aria-label='{label}']")
 
     # The tests ---------------------------------------------------------
@@ -665,8 +679,8 @@ class Page(unittest.TestCase):
             self.driver.find_element(By.ID, "view-dark").click()
             seen[engine, "dark"] = self.picture([glowing, lit])["counts"]
             self.keep_image(f"view-dark-{engine.lower()}.png")
-            self.assertEqual("glowing in the dark" in self.driver.find_element(By.ID, "view-caption").text,
-                             engine == "QuakeSpasm", engine)
+            head = self.driver.find_element(By.CSS_SELECTOR, "#view-caption p").text
+            self.assertEqual("glowing in the dark" in head, engine == "QuakeSpasm", engine)
             self.driver.find_element(By.ID, "view-dark").click()
         for engine in ("QuakeSpasm", "GLQuake"):
             self.assertGreater(min(seen[engine, "light"]), 50, engine)
@@ -674,6 +688,156 @@ class Page(unittest.TestCase):
         self.assertGreater(seen["QuakeSpasm", "dark"][0], 50)
         self.assertEqual(seen["GLQuake", "dark"][0], 0)
         self.assertEqual(self.driver.find_element(By.ID, "view-dark").get_attribute("aria-pressed"), "false")
+
+    # A whole mod -----------------------------------------------------------
+
+    def mod_pak(self, name, count=82):
+        """A PAK of `count` models as a mod holds them: the shipped models and
+        made ones, some holey, some glowing, one that GLQuake refuses, under
+        names of every length."""
+        members = []
+        for i in range(count):
+            if i % 3 == 0:
+                data = bytearray(model(MODELS[i % len(MODELS)]))
+            else:
+                data = bytearray(made_model(pixel=250 if i % 5 == 0 else 144))
+            if i % 7 == 3:
+                struct.pack_into("<I", data, 76, HOLEY)
+            members.append((f"progs/{'a_long_name_of_a_model_' if i % 4 == 0 else ''}m{i:02d}.mdl", bytes(data)))
+        members.append(("progs/big.mdl", made_model(vertices=1025)))
+        make_pak(os.path.join(self.work, name), members)
+        return os.path.join(self.work, name)
+
+    def test_a_whole_mod_on_the_first_screen(self):
+        # A window of 1280 by 800: the table in view without scrolling, a
+        # row a line, every column inside the window, the first model in the
+        # view without a click.
+        self.driver.set_window_size(1280, 800)
+        try:
+            self.choose("files", [self.mod_pak("lq.pak")])
+            self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view"),
+                          "the first model in the view")
+            got = self.driver.execute_script("""
+                const rows = [...document.querySelectorAll('#models tbody tr:not(.problem)')];
+                const inside = rows.filter((r) => {
+                  const b = r.getBoundingClientRect();
+                  return b.top >= 0 && b.bottom <= innerHeight;
+                });
+                const box = document.querySelector('.table-scroll');
+                const heights = inside.filter((r) => r.getAttribute('aria-selected') !== 'true')
+                  .map((r) => Math.round(r.getBoundingClientRect().height));
+                const name = rows[0].querySelector('.name');
+                return { inside: inside.length, scroll: box.scrollWidth - box.clientWidth,
+                         page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+                         right: Math.max(...[...document.querySelectorAll('#models th')].map(
+                           (h) => h.getBoundingClientRect().right)) - innerWidth,
+                         heights: [Math.min(...heights), Math.max(...heights)],
+                         title: name.title, label: name.getAttribute('aria-label'),
+                         chosen: rows[0].getAttribute('aria-selected') };""")
+            self.assertGreaterEqual(got["inside"], 15)
+            self.assertLessEqual(got["scroll"], 0)
+            self.assertLessEqual(got["page"], 0)
+            self.assertLessEqual(got["right"], 0)
+            self.assertLess(got["heights"][1], 40)  # one line a row
+            self.assertLessEqual(got["heights"][1] - got["heights"][0], 2)
+            self.assertEqual(got["title"], "lq.pak:progs/a_long_name_of_a_model_m00.mdl")
+            self.assertEqual(got["label"], got["title"])
+            self.assertEqual(got["chosen"], "true")
+            self.assertEqual(self.driver.execute_script("return document.body.dataset.view"),
+                             "lq.pak:progs/a_long_name_of_a_model_m00.mdl")
+            self.keep_image("view-whole-mod.png")
+        finally:
+            self.driver.set_window_size(1280, 900)
+
+    def test_the_arrow_keys_move_the_chosen_row_and_the_view_follows(self):
+        self.choose("files", [self.file(m, model(m)) for m in MODELS[:3]])
+        caption = lambda: self.driver.find_element(By.ID, "view-caption").text
+        self.wait_for(lambda: f"{MODELS[0]}, as QuakeSpasm draws it" in caption(), "the first model")
+        row = self.driver.find_element(By.CSS_SELECTOR, "#models tbody tr[aria-selected='true']")
+        row.send_keys(Keys.ARROW_DOWN)
+        for name in (MODELS[1], MODELS[2], MODELS[2]):
+            self.wait_for(lambda: f"{name}, as QuakeSpasm draws it" in caption(), f"the view of {name}")
+            active = self.driver.switch_to.active_element
+            self.assertEqual(active.get_attribute("aria-selected"), "true")
+            self.assertEqual(active.find_element(By.CSS_SELECTOR, ".name").get_attribute("title"), name)
+            active.send_keys(Keys.ARROW_DOWN)  # past the last row: it stays
+        self.driver.switch_to.active_element.send_keys(Keys.ARROW_UP)
+        self.wait_for(lambda: f"{MODELS[1]}, as QuakeSpasm draws it" in caption(), "the view back up")
+        # Its boxes are on the chosen row's line; Space on one ticks it.
+        box = self.box(MODELS[1], "holey")
+        box.send_keys(Keys.SPACE)
+        self.wait_for(lambda: self.rows()[1]["flags"] == f"0x{model_flags(MODELS[1]) | HOLEY:08x}", "the change")
+
+    def names_shown(self):
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('#models tbody tr:not([hidden])')].map(
+              (tr) => tr.classList.contains('problem') ? 'problem' : tr.querySelector('.name').title);""")
+
+    def sort_by(self, column, want=("ascending",)):
+        self.driver.find_element(By.CSS_SELECTOR, f"button.sort[data-sort='{column}']").click()
+        return self.wait_for(lambda: self.driver.execute_script("""
+            const th = document.querySelector(`button.sort[data-sort='${arguments[0]}']`).parentElement;
+            return arguments[1].includes(th.getAttribute('aria-sort')) && th.getAttribute('aria-sort');""",
+            column, list(want)), f"the sort by {column}")
+
+    def sort_by_again(self, column):
+        return self.sort_by(column, ("descending",))
+
+    def test_sorting_by_each_column(self):
+        files = {"b.mdl": made_model(flags=ROTATE), "a.mdl": made_model(flags=HOLEY, pixel=250),
+                 "c.mdl": made_model(vertices=1025, ident=b"MD16"), "d.mdl": made_model(flags=1)}
+        self.choose("files", [self.file(n, data) for n, data in files.items()] + [self.file("e.mdl", b"short")])
+        expected, _ = self.expected_rows("--check", *sorted(files))
+        by_name = {e["file"]: e for e in expected}
+        self.assertEqual(self.names_shown(), ["a.mdl", "b.mdl", "c.mdl", "d.mdl", "problem"])
+        # Rows that sort alike keep the report's order.
+        orders = {
+            "name": sorted(files),
+            "format": sorted(files, key=lambda n: (by_name[n]["format"], n)),
+            "flags": sorted(files, key=lambda n: (by_name[n]["flags"], n)),
+            "notes": sorted(files, key=lambda n: (len(by_name[n]["notes"]), n)),
+        }
+        for column, names in orders.items():
+            self.assertEqual(self.sort_by(column), "ascending", column)
+            self.assertEqual(self.names_shown(), names + ["problem"], column)
+            self.assertEqual(self.sort_by_again(column), "descending", column)
+            key = {"name": lambda n: n, "format": lambda n: by_name[n]["format"],
+                   "flags": lambda n: by_name[n]["flags"], "notes": lambda n: len(by_name[n]["notes"])}[column]
+            descending = sorted(sorted(files), key=key, reverse=True)
+            # (sorted's reverse keeps ties in their order, as the page does)
+            self.assertEqual(self.names_shown(), descending + ["problem"], column)
+            # The other headers say no order.
+            self.assertEqual(self.driver.execute_script(
+                "return [...document.querySelectorAll('th[aria-sort]')].filter((t) => t.getAttribute('aria-sort') !== 'none').length"), 1)
+
+    def show_only(self, label):
+        Select(self.driver.find_element(By.ID, "show")).select_by_visible_text(label)
+        return self.wait_for(lambda: self.driver.execute_script("""
+            const counts = document.getElementById('counts').textContent;
+            return /of \\d+ rows shown/.test(counts) && !document.getElementById('status').textContent.startsWith('Counting') && counts;"""),
+            f"the rows {label}")
+
+    def test_each_filter(self):
+        self.choose("files", [self.mod_pak("mod.pak", count=20)])
+        rows, _ = self.expected_rows("--check", "mod.pak")
+        name = lambda e: f"{e['file']}:{e['member']}"
+        cases = {
+            "rows with holey": [name(e) for e in rows if e["flags"] & HOLEY],
+            "rows an engine refuses": [name(e) for e in rows if any(n["refusing"] for n in e["notes"])],
+            "rows that glow": [name(e) for e in rows if any(n["information"] for n in e["notes"])],
+            "rows with notes": [name(e) for e in rows if e["notes"]],
+            "every row": [name(e) for e in rows],
+        }
+        self.assertEqual(cases["rows an engine refuses"], ["mod.pak:progs/big.mdl"])
+        for label, names in cases.items():
+            counts = self.show_only(label)
+            self.assertEqual(self.names_shown(), names, label)
+            self.assertIn(f"{len(names)} of {len(rows)} rows shown", counts, label)
+        # With a name filter as well.
+        self.show_only("rows with holey")
+        self.driver.find_element(By.ID, "filter").send_keys("a_long")
+        want = [n for n in cases["rows with holey"] if "a_long" in n]
+        self.wait_for(lambda: self.names_shown() == want, f"the rows {want}")
 
     def test_a_damaged_model_says_so_in_the_caption(self):
         whole = model("bolt.mdl")
@@ -899,26 +1063,23 @@ class Page(unittest.TestCase):
     def test_screenshot(self):
         if not options.screenshot:
             self.skipTest("no --screenshot")
-        for m in MODELS:
-            self.file(m, model(m))
-        make_pak(os.path.join(self.work, "pak0.pak"), [(f"progs/{m}", model(m)) for m in MODELS[:2]])
-        self.choose("files", [os.path.join(self.work, m) for m in MODELS + ["pak0.pak"]])
-        self.drawn_rows()
-        self.driver.find_element(By.ID, "engine").send_keys("QuakeSpasm")
-        self.wait_for_box("backpack.mdl", "holey").click()
-        self.wait_for(lambda: self.rows()[0]["notes"], "the notes of the change")
-        # The player in 3D, turned a little, a frame of its run.
-        self.show("player.mdl")
-        self.driver.execute_script("""
-            const v = window.tevrinPage.view;
-            v.turn(-0.9, 0);
-            v.zoom(0.55);
-            for (let i = 0; i < 8; i++) v.step();""")
-        self.driver.execute_script("window.scrollTo(0, 0)")
-        self.driver.set_window_size(1280, 1400)
-        time.sleep(0.5)
-        self.driver.save_screenshot(options.screenshot)
-        self.driver.set_window_size(1280, 900)
+        # A whole mod in a window of 1280 by 800, the player in the view.
+        self.driver.set_window_size(1280, 800)
+        try:
+            self.choose("files", [self.file("player.mdl", model("player.mdl")), self.mod_pak("lq.pak")])
+            self.driver.find_element(By.ID, "engine").send_keys("QuakeSpasm")
+            self.wait_for_box("lq.pak:progs/m01.mdl", "holey").click()
+            self.show("player.mdl")
+            self.driver.execute_script("""
+                const v = window.tevrinPage.view;
+                v.turn(-0.9, 0);
+                v.zoom(0.55);
+                for (let i = 0; i < 8; i++) v.step();""")
+            self.driver.execute_script("window.scrollTo(0, 0)")
+            time.sleep(0.5)
+            self.driver.save_screenshot(options.screenshot)
+        finally:
+            self.driver.set_window_size(1280, 900)
 
 
 def requests_paths(server):
