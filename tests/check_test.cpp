@@ -480,7 +480,7 @@ TEST_F(Check, StrictMakesANoteAFailure)
 
 TEST_F(Check, WhatEachEngineDoesWithTheModelItself)
 {
-	model_spec big;
+	model_counts big;
 	big.vertices = 2114;
 	write("big.mdl", shaped_model(big));
 	const std::string said =
@@ -501,7 +501,7 @@ TEST_F(Check, WhatEachEngineDoesWithTheModelItself)
 		"\"winquake\",\"hexen2\"]}]}\n",
 	    0 });
 	// A renderer's own outcome, and what to do.
-	model_spec odd;
+	model_counts odd;
 	odd.width = 6;
 	odd.height = 3;
 	write("odd.mdl", shaped_model(odd));
@@ -518,7 +518,7 @@ TEST_F(Check, WhatEachEngineDoesWithTheModelItself)
 	    0 });
 	// --strict fails where a selected engine refuses the model, and not
 	// where it loads it; what glows is information, never a failure.
-	model_spec glowing;
+	model_counts glowing;
 	glowing.pixel = 230;
 	write("glowing.mdl", shaped_model(glowing));
 	for (const auto &[args, status] : std::vector<std::pair<std::vector<std::string>, int>>{

@@ -74,6 +74,20 @@ std::string changed(const std::string &expression, uint32_t current, game g = ga
 	return std::to_string(apply_change(change, current));
 }
 
+// Each note by its code and its engines' names: "too-many-vertices glquake".
+std::vector<std::string> told_notes(const std::vector<check_note> &notes)
+{
+	std::vector<std::string> told;
+	for (const check_note &note : notes) {
+		std::string line = note.code;
+		for (int i = 0; i < ENGINE_COUNT; i++)
+			if (has(note.engines, static_cast<engine>(i)))
+				line += std::string(" ") + engine_name(static_cast<engine>(i));
+		told.push_back(line);
+	}
+	return told;
+}
+
 // The notes of a model of the format `format` whose flags are `flags`, of
 // sound counts and sizes, whose skins' census is `skins` (or stopped at
 // `problem`): by their codes, each with its engines' names.
@@ -92,15 +106,7 @@ std::vector<std::string> notes_of(const char *format, uint32_t flags, game names
 	census.skins_fault = problem;
 	census.skins = skins;
 	census.shape.poses = 1;
-	std::vector<std::string> told;
-	for (const check_note &note : notes_for(header, names, census)) {
-		std::string line = note.code;
-		for (int i = 0; i < ENGINE_COUNT; i++)
-			if (has(note.engines, static_cast<engine>(i)))
-				line += std::string(" ") + engine_name(static_cast<engine>(i));
-		told.push_back(line);
-	}
-	return told;
+	return told_notes(notes_for(header, names, census));
 }
 
 TEST(NotesFor, EachNoteForTheEnginesItConcerns)
@@ -159,9 +165,9 @@ TEST(NotesFor, EachNoteForTheEnginesItConcerns)
 }
 
 // The notes of a whole model, each by its code and its engines' names.
-std::vector<std::string> model_notes(const model_spec &spec)
+std::vector<std::string> model_notes(const model_counts &counts)
 {
-	const std::string bytes = shaped_model(spec);
+	const std::string bytes = shaped_model(counts);
 	mdl_header header{};
 	EXPECT_EQ(read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()),
 		      bytes.size(), &header),
@@ -176,22 +182,14 @@ std::vector<std::string> model_notes(const model_spec &spec)
 	    read);
 	EXPECT_EQ(census.skins_fault, skins_problem::NONE);
 	EXPECT_EQ(census.shape_fault, shape_problem::NONE);
-	std::vector<std::string> told;
-	for (const check_note &note : notes_for(header, game::QUAKE, census)) {
-		std::string line = note.code;
-		for (int i = 0; i < ENGINE_COUNT; i++)
-			if (has(note.engines, static_cast<engine>(i)))
-				line += std::string(" ") + engine_name(static_cast<engine>(i));
-		told.push_back(line);
-	}
-	return told;
+	return told_notes(notes_for(header, game::QUAKE, census));
 }
 
 TEST(LoadNotes, EachLimitJustUnderAndJustOver)
 {
 	const struct {
 		const char *what;
-		model_spec spec;
+		model_counts counts;
 		std::vector<std::string> notes;
 	} cases[] = {
 		{ "a sound model", {}, {} },
@@ -266,7 +264,7 @@ TEST(LoadNotes, EachLimitJustUnderAndJustOver)
 		      "winquake" } },
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(model_notes(c.spec), c.notes) << c.what;
+		EXPECT_EQ(model_notes(c.counts), c.notes) << c.what;
 }
 
 TEST(LoadNotes, WhatGlowsIsWhatTheNotesSay)

@@ -107,7 +107,7 @@ inline std::string with_shape(std::string skinned)
 // skin one image of `pixel`, each simple frame named "frame" with bounds
 // that hold its vertices (all at the middle of the box, normal 0), the
 // frames of one group after them; whatever field is set otherwise.
-struct model_spec {
+struct model_counts {
 	const char *identifier = "IDPO";
 	uint32_t version = 6, flags = 0;
 	int32_t vertices = 3, triangles = 1, frames = 1, skins = 1;
@@ -122,7 +122,7 @@ struct model_spec {
 	bool loose = false;  // the first frame's first vertex outside its bounds
 };
 
-inline std::string shaped_model(const model_spec &m)
+inline std::string shaped_model(const model_counts &m)
 {
 	const auto le = [](int32_t value) { return little_endian(static_cast<uint32_t>(value)); };
 	const std::string scale = little_endian(0x3F800000);  // 1.0

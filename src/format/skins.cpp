@@ -79,8 +79,7 @@ skins_problem count_image(const byte_reader &read, const placed_image &image, lo
 			const unsigned char index = block[i];
 			piece_zeros += index == 0;
 			piece_whites += index == 255;
-			piece_glowing += static_cast<unsigned char>(index - GLOW_FIRST) <
-			    255 - GLOW_FIRST;
+			piece_glowing += is_fullbright_colour(index);
 		}
 		zeros += piece_zeros;
 		whites += piece_whites;

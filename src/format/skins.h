@@ -56,6 +56,13 @@ struct skin_census {
 // The first palette index of the fullbright rows of Quake's palette.
 inline constexpr int GLOW_FIRST = 224;
 
+// Whether `index` is of the fullbright colours, GLOW_FIRST to 254 (255,
+// the last, is told apart: engines differ on it).
+constexpr bool is_fullbright_colour(unsigned char index)
+{
+	return static_cast<unsigned char>(index - GLOW_FIRST) < 255 - GLOW_FIRST;
+}
+
 // How many images of each kind a census names.
 inline constexpr std::size_t CENSUS_NAMED = 8;
 

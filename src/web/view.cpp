@@ -72,7 +72,7 @@ bool has_glow(const std::vector<skin_frame> &images)
 {
 	return std::any_of(images.begin(), images.end(), [](const skin_frame &image) {
 		return std::any_of(image.pixels.begin(), image.pixels.end(),
-		    [](unsigned char index) { return index >= GLOW_FIRST && index < 255; });
+		    [](unsigned char index) { return is_fullbright_colour(index); });
 	});
 }
 

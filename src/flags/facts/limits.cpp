@@ -740,10 +740,11 @@ std::vector<int> glowing_indices(engine e, game g, bool has_glow)
 	for (const limit_fact &f : LIMITS) {
 		if (!has(f.engines, e) || f.words.many != GLOWS.many)
 			continue;
-		if (f.what == check::GLOW)
-			for (int index = GLOW_FIRST; index < 255; index++)
-				indices.push_back(index);
-		else if (f.what == check::WHITE &&
+		if (f.what == check::GLOW) {
+			for (int index = 0; index < 256; index++)
+				if (is_fullbright_colour(static_cast<unsigned char>(index)))
+					indices.push_back(index);
+		} else if (f.what == check::WHITE &&
 		    (f.with_glow == 0 || (f.with_glow > 0) == has_glow))
 			indices.push_back(255);
 	}

@@ -218,14 +218,6 @@ std::vector<check_note> notes_for(const mdl_header &header, game names, const mo
 	return notes;
 }
 
-engine_set refusing_engines(const std::vector<check_note> &notes)
-{
-	engine_set refusing = 0;
-	for (const check_note &note : notes)
-		refusing |= note.refusing;
-	return refusing;
-}
-
 bool strict_failure(const std::vector<check_note> &notes)
 {
 	return std::any_of(notes.begin(), notes.end(),

@@ -31,9 +31,6 @@ struct check_note {
 // engines that load the model's format.
 std::vector<check_note> notes_for(const mdl_header &header, game names, const model_census &census);
 
-// The engines that do not load the model that has `notes`.
-engine_set refusing_engines(const std::vector<check_note> &notes);
-
 // True when a note is a failure for --strict: any note but information.
 bool strict_failure(const std::vector<check_note> &notes);
 
