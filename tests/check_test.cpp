@@ -151,15 +151,17 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 	    "{\"file\":\"md16.mdl\",\"member\":null,\"format\":\"MD16\",\"version\":6,\"flags\":8,"
 	    "\"effects\":[\"rotate\"]}\n",
 	    0 });
-	// QTest's models and Half-Life's have no flags field at 76: never
-	// reported, never written, in a file or a member.
-	const std::string qtest = model("IDPO", 3, 8, 300), half_life = model("IDST", 10, 8, 300);
+	// QTest's models and Half-Life's sequence files have no flags field:
+	// never reported, never written, in a file or a member. A sequence file
+	// named is told; one found in an archive is passed over, as its model
+	// is reported.
+	const std::string qtest = model("IDPO", 3, 8, 300), sequence = model("IDSQ", 10, 8, 300);
 	write("qtest.mdl", qtest);
-	write("hl.mdl", half_life);
-	write("pak0.pak", pak({ { "progs/q.mdl", qtest }, { "progs/h.mdl", half_life } }));
+	write("hl01.mdl", sequence);
+	write("pak0.pak", pak({ { "progs/q.mdl", qtest }, { "progs/h01.mdl", sequence } }));
 	for (const std::vector<std::string> &args :
-	    std::vector<std::vector<std::string>>{ { "qtest.mdl", "hl.mdl", "pak0.pak" },
-		{ "--set", "+holey", "qtest.mdl", "hl.mdl" } }) {
+	    std::vector<std::vector<std::string>>{ { "qtest.mdl", "hl01.mdl", "pak0.pak" },
+		{ "--set", "+holey", "qtest.mdl", "hl01.mdl" } }) {
 		SCOPED_TRACE(shown(args));
 		Outcome o = run(args);
 		EXPECT_EQ(o.out, "");
@@ -167,17 +169,14 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 		EXPECT_NE(o.err.find("tevrin-flags: qtest.mdl: QTest model: no flags field\n"),
 		    std::string::npos)
 		    << o.err;
-		EXPECT_NE(
-		    o.err.find(
-			"tevrin-flags: hl.mdl: Half-Life model: its flags are at offset 136\n"),
+		EXPECT_NE(o.err.find("tevrin-flags: hl01.mdl: Half-Life sequence file: no flags field\n"),
 		    std::string::npos);
 	}
 	EXPECT_EQ(read("qtest.mdl"), qtest);
-	EXPECT_EQ(read("hl.mdl"), half_life);
+	EXPECT_EQ(read("hl01.mdl"), sequence);
 	Outcome o = run({ "pak0.pak" });
 	EXPECT_EQ(o.err,
-	    "tevrin-flags: pak0.pak:progs/q.mdl: QTest model: no flags field\n"
-	    "tevrin-flags: pak0.pak:progs/h.mdl: Half-Life model: its flags are at offset 136\n");
+	    "tevrin-flags: pak0.pak:progs/q.mdl: QTest model: no flags field\n");
 }
 
 TEST_F(Check, SeveralTrailsEachEngineDrawsOne)

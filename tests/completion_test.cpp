@@ -163,10 +163,17 @@ TEST_P(Completion, OffersEveryOptionAndEachByAnyBeginningItTakes)
 	const auto offered = complete(lines);
 	EXPECT_EQ(set_of(offered[0]), options);
 	std::size_t line = 1;
+	// Each beginning offers its option, and only the options it begins
+	// (an option's whole name may begin a longer one: --texture, --textures).
 	for (const completed_option &option : words.options)
-		for (const std::string &beginning : option.beginnings)
-			EXPECT_EQ(offered[line++], std::vector<std::string>{ "--" + option.name })
-			    << beginning;
+		for (const std::string &beginning : option.beginnings) {
+			std::set<std::string> begun;
+			for (const completed_option &other : words.options)
+				if (("--" + other.name).starts_with(beginning))
+					begun.insert("--" + other.name);
+			EXPECT_TRUE(begun.contains("--" + option.name)) << beginning;
+			EXPECT_EQ(set_of(offered[line++]), begun) << beginning;
+		}
 	// Both options that begin so.
 	EXPECT_EQ(set_of(offered[line]), (std::set<std::string>{ "--set", "--strict" }));
 }

@@ -163,15 +163,14 @@ TEST_F(ZipChange, AMemberAtFaultIsRefusedAndTheOthersChanged)
 	}
 	// A member that is no model whose flags can be written.
 	write("qtest.mdl", model("IDPO", 3, 0, 200));
-	write("hl.mdl", model("IDST", 10, 0, 200));
+	write("hl.mdl", model("IDST", 10, 0, 200));  // a studio header cut short
 	zip_tool({ "make", "stored", "q.pk3", "progs/a.mdl=player.mdl", "progs/q.mdl=qtest.mdl",
 	    "progs/h.mdl=hl.mdl" });
 	write("before.pk3", read("q.pk3"));
 	expect_outcome(run({ "--set", "+holey", "-m", "*", "q.pk3" }),
 	    "q.pk3:progs/a.mdl\t0x00004000\tholey\n",
 	    "tevrin-flags: q.pk3:progs/q.mdl: QTest model: no flags field\n"
-	    "tevrin-flags: q.pk3:progs/h.mdl: Half-Life model: its flags are at offset 136\n",
-	    1);
+	    "tevrin-flags: q.pk3:progs/h.mdl: too short to be a model\n", 1);
 	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "q.pk3", "progs/a.mdl" }), "same\n");
 }
 

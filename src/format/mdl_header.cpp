@@ -6,24 +6,50 @@
 
 // The models whose flags field is at offset 76.
 static const model_format FORMATS[] = {
-	{ "IDPO", 6, MDL_HEADER_SIZE, false },
-	{ "MD16", 6, MDL_HEADER_SIZE, false },
-	{ "RAPO", 50, MDL_HEADER_MOST, true },
+	{ "IDPO", 6, MDL_HEADER_SIZE, false, FLAG_OFFSET, false },
+	{ "MD16", 6, MDL_HEADER_SIZE, false, FLAG_OFFSET, false },
+	{ "RAPO", 50, MDL_HEADER_MOST, true, FLAG_OFFSET, false },
+	{ "IDST", STUDIO_VERSION, STUDIO_HEADER_SIZE, false, STUDIO_FLAGS_OFFSET, true },
 };
 
-// The .mdl files that have no flags field there.
+// The .mdl files that have no flags field.
 static const struct {
 	char identifier[5];
 	int32_t version;
 	header_problem problem;
 } WITHOUT_FLAGS[] = {
 	{ "IDPO", 3, header_problem::QTEST },
-	{ "IDST", 10, header_problem::HALF_LIFE },
+	{ "IDSQ", STUDIO_VERSION, header_problem::SEQUENCE_FILE },
 };
 
 static int32_t int32_at(const unsigned char *bytes)
 {
 	return static_cast<int32_t>(little_endian_32(bytes));
+}
+
+// The header of a studio model, `format`, whose identifier `bytes` start
+// with.
+static header_problem read_studio_model(const unsigned char *bytes, std::size_t size,
+    const model_format &format, mdl_header *header)
+{
+	memcpy(header->format, format.identifier, sizeof header->format);
+	header->version = size >= 8 ? int32_at(bytes + 4) : 0;
+	header->known = nullptr;
+	if (size >= 8 && header->version != format.version)
+		return header_problem::WRONG_VERSION;
+	if (size < STUDIO_HEADER_SIZE)
+		return header_problem::TOO_SHORT;
+	*header = mdl_header{};
+	memcpy(header->format, format.identifier, sizeof header->format);
+	header->version = format.version;
+	header->flags = little_endian_32(bytes + STUDIO_FLAGS_OFFSET);
+	header->studio = read_studio_header(bytes);
+	if (header->studio.length < static_cast<int32_t>(STUDIO_HEADER_SIZE))
+		return header_problem::STUDIO_LENGTH;
+	if (is_texture_file(header->studio))
+		return header_problem::TEXTURE_FILE;
+	header->known = &format;
+	return header_problem::NONE;
 }
 
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header)
@@ -40,6 +66,8 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 	for (const model_format &format : FORMATS) {
 		if (size < 4 || memcmp(bytes, format.identifier, 4) != 0)
 			continue;
+		if (format.studio)
+			return read_studio_model(bytes, size, format, header);
 		if (size < MDL_HEADER_SIZE)
 			return header_problem::TOO_SHORT;
 		memcpy(header->format, format.identifier, sizeof header->format);

@@ -11,19 +11,24 @@
 // The formats that carry the flags field there: "IDPO" version 6 (Quake,
 // and Hexen II's original models), "MD16" version 6 (QuakeForge's, an IDPO
 // model with 16-bit vertex data after it), "RAPO" version 50 (Hexen II's
-// mission pack). Two other .mdl files do not: QTest's models ("IDPO"
-// version 3), whose byte 76 is other data, and Half-Life's ("IDST"
-// version 10), whose flags are at offset 136.
+// mission pack). Half-Life's studio models ("IDST" version 10) carry
+// theirs at offset 136 (format/studio.h). QTest's models ("IDPO" version
+// 3) have none: their byte 76 is other data.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "format/studio_header.h"
 
 inline constexpr long long FLAG_OFFSET = 76;
 inline constexpr std::size_t FLAGS_FIELD_SIZE = 4;
 inline constexpr std::size_t MDL_HEADER_SIZE = 84;
 // The longest header, RAPO's.
 inline constexpr std::size_t MDL_HEADER_MOST = 88;
+// The most of a file's first bytes that say what model it is: a studio
+// model's header.
+inline constexpr std::size_t FIRST_BYTES_MOST = STUDIO_HEADER_SIZE;
 
 // How long a frame, or an image of a skin, lasts where no interval says:
 // Quake animates its models at 10 frames a second.
@@ -35,6 +40,8 @@ struct model_format {
 	int32_t version;
 	std::size_t header_size;  // where the skins start
 	bool hexen2;  // its effects are Hexen II's, whatever game is asked for
+	long long flags_offset;  // where its flags field lies
+	bool studio;  // a Half-Life studio model: its flags are named as Half-Life's
 };
 
 // What the header says, once it has been read.
@@ -49,16 +56,29 @@ struct mdl_header {
 	// short), the vertex count for the others.
 	int32_t skin_vertex_count;
 	const model_format *known = nullptr;  // the format it is; none for a wrong version
+	studio_header studio;  // of a studio model
 };
 
 // Why a file is no model whose flags can be read: none, not a model, the
-// version of no model with flags, too short; or one of the two .mdl files
-// that have no flags field at 76.
-enum class header_problem { NONE, NOT_A_MODEL, WRONG_VERSION, TOO_SHORT, QTEST, HALF_LIFE };
+// version of no model with flags, too short; a QTest model, which has no
+// flags field; a studio model whose length is less than its header; a
+// studio model's texture file, or its sequence file, whose flags are not
+// a model's.
+enum class header_problem {
+	NONE,
+	NOT_A_MODEL,
+	WRONG_VERSION,
+	TOO_SHORT,
+	QTEST,
+	STUDIO_LENGTH,
+	TEXTURE_FILE,
+	SEQUENCE_FILE
+};
 
 // Reads the header from the first `size` bytes of a file (the start of a
-// model holds at least MDL_HEADER_SIZE of them, and RAPO's header
-// MDL_HEADER_MOST). The identifier and the
-// version are given even when the version is the wrong one, and for QTest
-// and Half-Life models, which need only their first 8 bytes to be known.
+// model holds at least MDL_HEADER_SIZE of them, RAPO's header
+// MDL_HEADER_MOST, a studio model's STUDIO_HEADER_SIZE). The identifier
+// and the version are given even when the version is the wrong one, and
+// for QTest models and sequence files, which need only their first 8
+// bytes to be known.
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header);

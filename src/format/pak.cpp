@@ -116,11 +116,14 @@ static bool shared(const pak_ranges &ranges, uint64_t at, uint64_t end)
 }
 
 const char *pak_field_refusal(const pak_member &member, uint32_t directory_offset,
-    uint32_t directory_length, const pak_ranges &ranges)
+    uint32_t directory_length, const pak_ranges &ranges, long long field)
 {
-	const uint64_t at = uint64_t{ member.offset } + FLAG_OFFSET, end = at + FLAGS_FIELD_SIZE;
+	const uint64_t at = uint64_t{ member.offset } + static_cast<uint64_t>(field),
+		       end = at + FLAGS_FIELD_SIZE;
 	if (member.length < MDL_HEADER_SIZE)
 		return "too short to be a model";
+	if (end > uint64_t{ member.offset } + member.length)
+		return "its flags field lies outside the member";
 	if (at < PAK_HEADER_SIZE)
 		return "its flags field lies inside the archive's header";
 	if (at < uint64_t{ directory_offset } + directory_length && end > directory_offset)

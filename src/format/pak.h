@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/mdl_header.h"
+
 inline constexpr std::size_t PAK_HEADER_SIZE = 12;
 inline constexpr std::size_t PAK_ENTRY_SIZE = 64;
 
@@ -60,6 +62,8 @@ void sort_pak_ranges(pak_ranges *ranges);
 // nullptr where it may: the member is too short to be a model, or the four
 // bytes lie inside the archive's header, its directory (at
 // `directory_offset`, `directory_length` bytes) or another member, as the
-// sorted `ranges` of every member say.
+// sorted `ranges` of every member say. `field` is where the four bytes
+// lie in the member: a Quake model's flags field by default, a studio
+// model's words elsewhere.
 const char *pak_field_refusal(const pak_member &member, uint32_t directory_offset,
-    uint32_t directory_length, const pak_ranges &ranges);
+    uint32_t directory_length, const pak_ranges &ranges, long long field = FLAG_OFFSET);

@@ -50,13 +50,18 @@ bool read_zip_data(const byte_reader &read, const zip_change &c, inflation *stre
 	}
 }
 
-void put_flags_field(unsigned char *bytes, std::size_t size, uint64_t at, uint32_t flags)
+void put_word(unsigned char *bytes, std::size_t size, uint64_t at, uint64_t offset, uint32_t value)
 {
 	unsigned char field[FLAGS_FIELD_SIZE];
-	put_little_endian_32(field, flags);
+	put_little_endian_32(field, value);
 	for (std::size_t i = 0; i < FLAGS_FIELD_SIZE; i++) {
-		const uint64_t byte = FLAG_OFFSET + i;
+		const uint64_t byte = offset + i;
 		if (byte >= at && byte < at + size)
 			bytes[byte - at] = field[i];
 	}
+}
+
+void put_flags_field(unsigned char *bytes, std::size_t size, uint64_t at, uint32_t flags)
+{
+	put_word(bytes, size, at, FLAG_OFFSET, flags);
 }

@@ -22,6 +22,8 @@ bool read_zip_data(const byte_reader &read, const zip_change &c, inflation *stre
     const std::function<bool(unsigned char *bytes, std::size_t size, uint64_t at)> &each,
     std::vector<unsigned char> *piece, std::string *why);
 
-// Puts the flags field `flags` where it falls in `bytes`, the `size` bytes
-// of a model from its byte `at`.
+// Puts the 32-bit word `value` of a model's byte `offset` where it falls
+// in `bytes`, the `size` bytes of the model from its byte `at`; and its
+// flags field `flags` likewise.
+void put_word(unsigned char *bytes, std::size_t size, uint64_t at, uint64_t offset, uint32_t value);
 void put_flags_field(unsigned char *bytes, std::size_t size, uint64_t at, uint32_t flags);

@@ -164,7 +164,7 @@ static report_sink printing_to(row_printer *printer)
 }
 
 // Reports or changes every FILE; the exit status.
-static exit_status report_or_change(const flags_options &options, const flags_change &change)
+static exit_status report_or_change(const flags_options &options, const set_change &change)
 {
 	row_printer printer;
 	printer.json = options.json;
@@ -175,6 +175,7 @@ static exit_status report_or_change(const flags_options &options, const flags_ch
 	for (const auto &file : options.files)
 		printer.width = std::max(printer.width, shown_columns(file));
 	report_run run = make_run(options.settings, printing_to(&printer));
+	run.open_beside = open_file_beside;
 	bool all_good = true;
 	for (const auto &file : options.files) {
 		const bool done = options.set ?
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
 {
 	ensure_standard_streams();
 	flags_options options;
-	flags_change change;
+	set_change change;
 	std::string error;
 
 	argv = arguments_in_utf8(&argc, argv);
@@ -218,10 +219,13 @@ int main(int argc, char **argv)
 			return usage_error("--strict and --engine go with --check");
 		if (options.files.empty())
 			return usage_error("no FILE given");
+		if (!options.settings.texture_patterns.empty())
+			options.settings.textures = true;
 		if (options.set && options.settings.recursive)
 			return usage_error("-r cannot be used with --set");
 		if (options.set &&
-		    !parse_change(options.expression, options.settings.names, &change, &error))
+		    !read_set_change(options.expression, options.settings.names,
+			!options.settings.texture_patterns.empty(), &change, &error))
 			return usage_error("--set: " + error);
 		return report_or_change(options, change);
 	} catch (const std::bad_alloc &) {

@@ -21,7 +21,17 @@ const option_entry OPTIONS[] = {
 	    "the members of archives whose names match (may be given again)",
 	    "-m, --member PATTERN",
 	    "the members of archives whose names match PATTERN\n"
-	    "(* ? [...], any case; may be given again)" },
+	    "(* ? [...], any case; may be given again)",
+	    [](flags_options *o) { return &o->settings.members; } },
+	{ "textures", 0, option_value::NONE, [](flags_options *o) { return &o->settings.textures; },
+	    "each Half-Life model's textures, a row each", "--textures",
+	    "after each Half-Life model, a row for each of its\n"
+	    "textures, MODEL, the byte 0x1F, TEXTURE" },
+	{ "texture", 0, option_value::PATTERN, nullptr,
+	    "the textures whose names match (may be given again)", "--texture PATTERN",
+	    "only the textures whose names match PATTERN; with\n"
+	    "--set, their flags change, not their model's",
+	    [](flags_options *o) { return &o->settings.texture_patterns; } },
 	{ "set", 0, option_value::EXPRESSION, nullptr, "change the flags in place", "--set EXPR",
 	    "change the flags of each model FILE in place, and of\n"
 	    "the members --member selects in an archive" },
@@ -76,10 +86,10 @@ bool apply(const option_entry &found, const std::string &value, flags_options *o
 	case option_value::PATTERN: {
 		std::string why;
 		if (!valid_pattern(value, &why)) {
-			*error = "--member '" + value + "' " + why;
+			*error = "--" + std::string(found.name) + " '" + value + "' " + why;
 			return false;
 		}
-		settings.members.push_back(value);
+		found.patterns(options)->push_back(value);
 		return true;
 	}
 	case option_value::ENGINE:

@@ -39,6 +39,8 @@ struct option_entry {
 	const char *summary;  // what it does, in a few words, for the completions
 	const char *shown;  // "-r, --recursive"
 	const char *help;
+	// A pattern's option: the list it adds its pattern to.
+	std::vector<std::string> *(*patterns)(flags_options *options) = nullptr;
 };
 
 // Every option the command line takes.

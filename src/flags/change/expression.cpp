@@ -110,3 +110,26 @@ uint32_t apply_change(const flags_change &change, uint32_t current)
 		value = step.set ? value | step.bits : value & ~step.bits;
 	return value;
 }
+
+bool read_set_change(std::string_view expression, game names, bool textures, set_change *change,
+    std::string *error)
+{
+	*change = set_change{};
+	change->textures = textures;
+	if (textures) {
+		const bool read = parse_change(expression, game::HALF_LIFE_TEXTURE, &change->texture,
+		    &change->texture_error);
+		*error = change->texture_error;
+		return read;
+	}
+	const bool quake = parse_change(expression, names, &change->quake, &change->quake_error);
+	const bool studio = parse_change(expression, game::HALF_LIFE, &change->studio,
+	    &change->studio_error);
+	*error = change->quake_error;
+	flags_change texture;
+	std::string texture_error;
+	if (!quake && !studio &&
+	    parse_change(expression, game::HALF_LIFE_TEXTURE, &texture, &texture_error))
+		*error += " (the flags of a Half-Life model's textures: give --texture PATTERN)";
+	return quake || studio;
+}

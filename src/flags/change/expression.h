@@ -23,6 +23,22 @@ struct flags_change {
 	std::vector<step> steps;  // the signed terms, in order
 };
 
+// What --set changes, its expression read for each word it may meet: a
+// Quake or Hexen II model's flags field (with the names of the game asked
+// for), a studio model's flags, a studio model's textures' flags. Where
+// the expression cannot be read for one of them (a name it does not
+// have), why, in its error.
+struct set_change {
+	bool textures = false;  // the textures' flags change, not the models'
+	flags_change quake, studio, texture;
+	std::string quake_error, studio_error, texture_error;
+};
+
+// Reads `expression` for each word: for the textures' alone with
+// `textures`. False, with why in `error`, where it can be read for none.
+bool read_set_change(std::string_view expression, game names, bool textures, set_change *change,
+    std::string *error);
+
 // Reads `expression`, with the effect names of `g`. False, with what is
 // wrong in `error`, for an unknown name or a malformed term.
 bool parse_change(std::string_view expression, game g, flags_change *change, std::string *error);

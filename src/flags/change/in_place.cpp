@@ -3,7 +3,9 @@
 #include "base/files.h"
 #include "base/system.h"
 #include "base/system_message.h"
+#include "flags/change/plan.h"
 #include "flags/read/model.h"
+#include "format/inflate.h"
 #include "format/byte_order.h"
 
 static bool write_before_ending(const char *text, std::size_t size)
@@ -16,25 +18,83 @@ bool write_rows_before_ending(row_printer *printer)
 	return write_rows(printer, write_before_ending);
 }
 
+// The textures `change` changes of the studio model `header` at `place`
+// in `fd`, or in `home`: read from the file that holds them, those
+// selected kept; where they lie, in `holder` and `holder_offset`. False
+// after telling the run why they cannot be read.
+static bool textures_to_change(report_run *run, int fd, std::string_view file,
+    const std::string_view *member, const mdl_header &header, const model_place &place,
+    const texture_home *home, std::vector<studio_texture> *textures, int *holder,
+    long long *holder_offset)
+{
+	*holder = home != nullptr ? home->fd : fd;
+	*holder_offset = home != nullptr ? home->place.offset : place.offset;
+	const std::string name = home != nullptr ? home->name : std::string();
+	const files_beside at_home = [&](const std::string &, const file_use &use) {
+		if (home == nullptr)
+			return false;
+		use(file_reader(home->fd, home->place.offset), home->place.size);
+		return true;
+	};
+	std::string texture_file;
+	texture_fault fault;
+	if (!read_textures(file, member, header, place.size, file_reader(fd, place.offset),
+		&at_home, textures, &texture_file, &fault)) {
+		if (fault.failure == READ_FAILED)
+			tell_system_problem(run, file, member, "", system_message());
+		else
+			tell_problem(run, file, member,
+			    fault.failure == READ_CORRUPT ? CORRUPT_DEFLATED : fault.what);
+		return false;
+	}
+	keep_selected(textures, run->settings.texture_patterns);
+	return true;
+}
+
 bool change_and_report_in_place(report_run *run, row_printer *printer, int fd,
     std::string_view file, const std::string_view *member, mdl_header header,
-    const model_place &place, const flags_change &change)
+    const model_place &place, const set_change &change, const texture_home *home,
+    const files_beside *beside, const field_refusal *refuse)
 {
-	const uint32_t flags = apply_change(change, header.flags);
-	unsigned char field[FLAGS_FIELD_SIZE];
-	put_little_endian_32(field, flags);
+	std::vector<studio_texture> textures;
+	int holder = fd;
+	long long holder_offset = place.offset;
+	if (change.textures && header.known->studio &&
+	    !textures_to_change(run, fd, file, member, header, place, home, &textures, &holder,
+		&holder_offset))
+		return false;
+	std::vector<word_write> writes;
+	std::string refusal;
+	if (!plan_word_writes(change, header, textures, &writes, &refusal)) {
+		tell_problem(run, file, member, refusal);
+		return false;
+	}
+	const bool in_home = change.textures && home != nullptr;
+	for (const word_write &w : writes)
+		if (const char *why = refuse != nullptr ? (*refuse)(in_home, w.offset) : nullptr) {
+			tell_problem(run, file, member, why);
+			return false;
+		}
 	// Nothing in the section can wait on another program: the row is made
 	// there, and written after.
 	const deferred_interrupts deferred = defer_interrupts();
-	const bool written = flags == header.flags ||
-	    write_all_at(fd, field, sizeof field, place.offset + FLAG_OFFSET);
+	bool written = true;
+	for (const word_write &w : writes) {
+		unsigned char field[FLAGS_FIELD_SIZE];
+		put_little_endian_32(field, w.value);
+		written = write_all_at(change.textures ? holder : fd, field, sizeof field,
+		    (change.textures ? holder_offset : place.offset) + w.offset);
+		if (!written)
+			break;
+		if (!change.textures)
+			header.flags = w.value;
+	}
 	const std::string why = written ? std::string() : system_message();
 	bool good = written;
 	if (written) {
-		header.flags = flags;
 		printer->holding = true;
-		good = report_model(run, file, member, header, place,
-		    file_reader(fd, place.offset));
+		good = report_model(run, file, member, header, place, file_reader(fd, place.offset),
+		    nullptr, beside);
 		printer->holding = false;
 		if (interrupt_waiting())
 			write_rows_before_ending(printer);

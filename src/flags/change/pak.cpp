@@ -1,5 +1,6 @@
 #include "flags/change/pak.h"
 
+#include <map>
 #include <vector>
 
 #include "flags/change/in_place.h"
@@ -7,9 +8,11 @@
 #include "flags/read/pak.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
+#include "format/names.h"
+#include "format/studio.h"
 
 bool change_and_report_pak(report_run *run, row_printer *printer, const std::string &path, int fd,
-    const file_start &start, const flags_change &change)
+    const file_start &start, const set_change &change)
 {
 	std::vector<bool> used(run->settings.members.size());
 	read_watch watch;
@@ -18,7 +21,16 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 	std::string error;
 	std::vector<member_write> writes;
 	const auto wanted = [&](std::string_view name) { return select_member(run, name, &used); };
-	if (!plan_pak_writes(fd, read, start, wanted, &writes, &layout, &error)) {
+	// The members that may be texture files, by name, for the studio
+	// models whose textures are apart.
+	std::map<std::string, pak_member, std::less<>> texture_files;
+	const std::function<void(const pak_member &)> each = [&](const pak_member &member) {
+		if (run->settings.textures && member.name.size() >= 5 &&
+		    equal_ignoring_case(member.name.substr(member.name.size() - 5), "t.mdl"))
+			texture_files.emplace(std::string(member.name), member);
+	};
+	pak_ranges ranges;
+	if (!plan_pak_writes(fd, read, start, wanted, &writes, &layout, &error, &ranges, &each)) {
 		tell_problem(run, path, nullptr, watch.failed ? watch.error : error);
 		if (watch.failed)
 			excuse_patterns(run);
@@ -36,11 +48,13 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 			all_good = false;
 			continue;
 		}
+		bool companion = false;
 		if (!check_member_start(run, path, fd, &watch, w.member, &member_start) ||
-		    !check_model_header(run, path, &w.member.name, member_start, &header)) {
+		    !check_model_header(run, path, &w.member.name, member_start, &header,
+			&companion)) {
 			if (watch.failed)
 				break;
-			all_good = false;
+			all_good = all_good && companion;
 			continue;
 		}
 		sound.push_back({ &w, header });
@@ -49,9 +63,37 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 		tell_problem(run, path, nullptr, watch.error);
 		return false;
 	}
-	for (const auto &[w, header] : sound)
+	const files_beside beside = [&](const std::string &name, const file_use &use) {
+		const auto found = texture_files.find(name);
+		if (found == texture_files.end())
+			return false;
+		use(file_reader(fd, found->second.offset), found->second.length);
+		return true;
+	};
+	for (const auto &[w, header] : sound) {
+		// A studio model's textures apart change in its texture file's
+		// member.
+		texture_home home;
+		const pak_member *home_member = nullptr;
+		for (const bool lower : { false, true }) {
+			const auto found = header.studio.texture_count == 0 ?
+			    texture_files.find(texture_file_name(w->name, lower)) :
+			    texture_files.end();
+			if (found == texture_files.end() || home_member != nullptr)
+				continue;
+			home_member = &found->second;
+			home.fd = fd;
+			home.place = place_of(found->second);
+			home.name = found->first;
+		}
+		const field_refusal refuse = [&](bool in_home, long long field) {
+			return pak_field_refusal(in_home ? *home_member : w->member, layout.offset,
+			    layout.length, ranges, field);
+		};
 		all_good = change_and_report_in_place(run, printer, fd, path, &w->member.name,
-			       header, place_of(w->member), change) &&
+			       header, place_of(w->member), change,
+			       home_member != nullptr ? &home : nullptr, &beside, &refuse) &&
 		    all_good;
+	}
 	return all_good;
 }

@@ -16,4 +16,4 @@
 // Every member's header is read before any is written: when a read fails,
 // none is, and the failure is told in the system's words.
 bool change_and_report_pak(report_run *run, row_printer *printer, const std::string &path, int fd,
-    const file_start &start, const flags_change &change);
+    const file_start &start, const set_change &change);

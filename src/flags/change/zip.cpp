@@ -8,6 +8,7 @@
 #include "base/system.h"
 #include "base/system_message.h"
 #include "flags/change/in_place.h"
+#include "flags/change/plan.h"
 #include "flags/read/model.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
@@ -15,6 +16,7 @@
 #include "format/crc32.h"
 #include "format/deflate.h"
 #include "format/inflate.h"
+#include "format/studio.h"
 #include "format/zip_data.h"
 #include "format/zip_rewrite.h"
 #include "replace/replace.h"
@@ -31,7 +33,7 @@ constexpr std::size_t COPY_BLOCK = 1024 * 1024;
 struct checked_member {
 	zip_change change;
 	mdl_header header;
-	bool changes;
+	std::vector<word_write> writes;  // none where no value changes
 };
 
 // The zlib level a changed member is deflated again with: 9 where its
@@ -41,10 +43,11 @@ int level_of(const zip_change &c)
 	return (c.flags & ZIP_LEVEL_BITS) == ZIP_MAXIMUM ? 9 : 6;
 }
 
-// The new data of `c`, with `flags`, given to `out` as it is stored or
+// The new data of `c`, with `writes`, given to `out` as it is stored or
 // deflated; its CRC-32 and compressed size into `crc` and `compressed`,
 // and the CRC-32 of the data as it was into `old_crc`.
-bool new_data(const byte_reader &read, const zip_change &c, uint32_t flags, inflation *stream,
+bool new_data(const byte_reader &read, const zip_change &c, const std::vector<word_write> &writes,
+    inflation *stream,
     const std::function<bool(const void *bytes, std::size_t size)> &out, uint32_t *old_crc,
     uint32_t *crc, uint64_t *compressed, std::vector<unsigned char> *piece, std::string *why)
 {
@@ -68,7 +71,8 @@ bool new_data(const byte_reader &read, const zip_change &c, uint32_t flags, infl
 	    read, c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
 		    *old_crc = crc32_of(*old_crc, bytes, size);
-		    put_flags_field(bytes, size, at, flags);
+		    for (const word_write &w : writes)
+			    put_word(bytes, size, at, static_cast<uint64_t>(w.offset), w.value);
 		    *crc = crc32_of(*crc, bytes, size);
 		    written = deflating ?
 			deflate_more(deflating.get(), bytes, size, false, counted) :
@@ -88,31 +92,32 @@ bool new_data(const byte_reader &read, const zip_change &c, uint32_t flags, infl
 // when a read of `read` failed, which is its caller's to tell.
 bool check_member_header(report_run *run, const std::string &path, const byte_reader &read,
     const read_watch &watch, const zip_change &c, inflation *stream,
-    std::vector<unsigned char> *piece, mdl_header *header)
+    std::vector<unsigned char> *piece, mdl_header *header, bool *companion)
 {
 	file_start start{};
 	std::string why;
 	const bool got = read_zip_data(
 	    read, c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
-		    const std::size_t n = std::min<std::size_t>(size, MDL_HEADER_MOST - start.size);
+		    const std::size_t n = std::min<std::size_t>(size, FIRST_BYTES_MOST - start.size);
 		    memcpy(start.bytes + at, bytes, n);
 		    start.size += n;
-		    return start.size < MDL_HEADER_MOST;
+		    return start.size < FIRST_BYTES_MOST;
 	    },
 	    piece, &why);
 	const std::string_view name = c.name;
 	if (!got && !watch.failed)
 		tell_problem(run, path, &name, why);
-	return got && check_model_header(run, path, &name, start, header);
+	return got && check_model_header(run, path, &name, start, header, companion);
 }
 
 // The row of a member of the archive that `read` reads, as it is now: its
 // header with its new flags, its skins (for --check) read from its data,
 // which stays as it was but for the flags.
 bool report_member(report_run *run, const std::string &path, const byte_reader &read,
-    const zip_change &c, const mdl_header &header, inflation *stream, bool *unreadable)
+    const checked_member &m, inflation *stream, bool *unreadable)
 {
+	const zip_change &c = m.change;
 	model_place place;
 	place.kind = place_kind::ZIP_MEMBER;
 	place.offset = static_cast<long long>(c.data_offset);
@@ -126,11 +131,64 @@ bool report_member(report_run *run, const std::string &path, const byte_reader &
 			return 0LL;
 		length = static_cast<std::size_t>(
 		    std::min<long long>(static_cast<long long>(length), place.size - offset));
-		return place.deflated ? read_inflated(stream, buffer, length, offset) :
-					read(buffer, length, place.offset + offset);
+		const long long n = place.deflated ? read_inflated(stream, buffer, length, offset) :
+						     read(buffer, length, place.offset + offset);
+		// The bytes as the member has them now.
+		for (const word_write &w : m.writes)
+			if (n > 0)
+				put_word(static_cast<unsigned char *>(buffer), static_cast<std::size_t>(n),
+				    static_cast<uint64_t>(offset), static_cast<uint64_t>(w.offset),
+				    w.value);
+		return n;
 	};
 	const std::string_view name = c.name;
-	return report_model(run, path, &name, header, place, model, unreadable);
+	return report_model(run, path, &name, m.header, place, model, unreadable);
+}
+
+// The textures of the studio model of `c` that a change of textures
+// selects, read from its data, whole. False after telling the run why they
+// cannot be, or when a read of `read` failed, which is its caller's to
+// tell.
+bool member_textures(report_run *run, const std::string &path, const byte_reader &read,
+    const read_watch &watch, const zip_change &c, const mdl_header &header, inflation *stream,
+    std::vector<unsigned char> *piece, std::vector<studio_texture> *textures)
+{
+	const std::string_view name = c.name;
+	if (header.studio.texture_count == 0) {
+		tell_problem(run, path, &name,
+		    "its textures are in its texture file, whose flags --set does not change inside a "
+		    "zip archive");
+		return false;
+	}
+	std::vector<unsigned char> data;
+	std::string why;
+	const bool got = read_zip_data(
+	    read, c, stream,
+	    [&](unsigned char *bytes, std::size_t size, uint64_t) {
+		    data.insert(data.end(), bytes, bytes + size);
+		    return true;
+	    },
+	    piece, &why);
+	if (!got) {
+		if (!watch.failed)
+			tell_problem(run, path, &name, why);
+		return false;
+	}
+	const byte_reader in_memory = [&](void *buffer, std::size_t length, long long offset) {
+		if (offset >= static_cast<long long>(data.size()))
+			return 0LL;
+		length = std::min<std::size_t>(length, data.size() - static_cast<std::size_t>(offset));
+		memcpy(buffer, data.data() + offset, length);
+		return static_cast<long long>(length);
+	};
+	long long failure;
+	if (!read_texture_table(in_memory, header.studio, static_cast<long long>(data.size()),
+		textures, &why, &failure)) {
+		tell_problem(run, path, &name, why);
+		return false;
+	}
+	keep_selected(textures, run->settings.texture_patterns);
+	return true;
 }
 
 // What is said of an archive that cannot be replaced whole.
@@ -155,7 +213,7 @@ std::string refusal_text(replace_refusal refusal)
 // open as `in`, which `read` reads, each member that changes with its flags
 // in `flags`. False, with why.
 bool write_archive(int in, const byte_reader &read, int out, const zip_plan &plan,
-    const std::vector<uint32_t> &flags, inflation *stream, std::string *why)
+    const std::vector<std::vector<word_write>> &writes, inflation *stream, std::string *why)
 {
 	uint64_t at = 0;  // of the new archive
 	std::vector<unsigned char> block, piece;
@@ -198,7 +256,7 @@ bool write_archive(int in, const byte_reader &read, int out, const zip_plan &pla
 		const zip_change &c = plan.changes[k];
 		uint32_t old_crc, crc;
 		uint64_t compressed;
-		if (!new_data(read, c, flags[k], stream, write, &old_crc, &crc, &compressed, &piece,
+		if (!new_data(read, c, writes[k], stream, write, &old_crc, &crc, &compressed, &piece,
 			&failure))
 			return false;
 		if (crc != c.new_crc || compressed != c.new_compressed) {
@@ -217,7 +275,7 @@ bool write_archive(int in, const byte_reader &read, int out, const zip_plan &pla
 }  // namespace
 
 bool change_and_report_zip(report_run *run, row_printer *printer, const std::string &path,
-    int *archive, const flags_change &change)
+    int *archive, const set_change &change)
 {
 	const int fd = *archive;
 	const long long size = file_size(fd);
@@ -270,22 +328,37 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	std::vector<unsigned char> piece;
 	for (zip_change &c : plan.changes) {
 		const std::string_view name = c.name;
-		checked_member member = { c, {}, false };
+		checked_member member = { c, {}, {} };
+		bool companion = false;
 		if (!check_member_header(run, path, read, watch, c, stream.get(), &piece,
-			&member.header)) {
+			&member.header, &companion)) {
+			if (watch.failed)
+				return unreadable();
+			all_good = all_good && companion;
+			continue;
+		}
+		std::vector<studio_texture> textures;
+		std::string why;
+		if (change.textures && member.header.known->studio &&
+		    !member_textures(run, path, read, watch, c, member.header, stream.get(), &piece,
+			&textures)) {
 			if (watch.failed)
 				return unreadable();
 			all_good = false;
 			continue;
 		}
-		const uint32_t flags = apply_change(change, member.header.flags);
-		member.changes = flags != member.header.flags;
-		member.header.flags = flags;
-		std::string why;
+		if (!plan_word_writes(change, member.header, textures, &member.writes, &why)) {
+			tell_problem(run, path, &name, why);
+			all_good = false;
+			continue;
+		}
+		const bool changes = !member.writes.empty();
+		if (changes && !change.textures)
+			member.header.flags = member.writes.front().value;
 		uint32_t old_crc;
 		const auto discard = [](const void *, std::size_t) { return true; };
-		if (member.changes &&
-		    !new_data(read, c, flags, stream.get(), discard, &old_crc,
+		if (changes &&
+		    !new_data(read, c, member.writes, stream.get(), discard, &old_crc,
 			&member.change.new_crc, &member.change.new_compressed, &piece, &why)) {
 			if (watch.failed)
 				return unreadable();
@@ -293,7 +366,7 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 			all_good = false;
 			continue;
 		}
-		if (member.changes && old_crc != c.crc) {
+		if (changes && old_crc != c.crc) {
 			tell_problem(run, path, &name,
 			    "its data fails its CRC-32: it is damaged already, and is left as it is");
 			all_good = false;
@@ -303,11 +376,11 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	}
 	// The plan keeps the members that change; the others keep their bytes.
 	plan.changes.clear();
-	std::vector<uint32_t> new_flags;
+	std::vector<std::vector<word_write>> new_words;
 	for (const checked_member &member : members)
-		if (member.changes) {
+		if (!member.writes.empty()) {
 			plan.changes.push_back(member.change);
-			new_flags.push_back(member.header.flags);
+			new_words.push_back(member.writes);
 		}
 
 	// Each member's row is made before the archive is replaced, its skins
@@ -316,8 +389,7 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	printer->holding = true;
 	bool skins_unreadable = false;
 	for (const checked_member &member : members)
-		all_good = report_member(run, path, read, member.change, member.header,
-			       stream.get(), &skins_unreadable) &&
+		all_good = report_member(run, path, read, member, stream.get(), &skins_unreadable) &&
 		    all_good;
 	printer->holding = false;
 	if (watch.failed) {
@@ -332,7 +404,7 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 			tell_problem(run, path, nullptr, refusal_text(refusal));
 			return false;
 		}
-		if (!write_archive(fd, read, out.fd, plan, new_flags, stream.get(), &error)) {
+		if (!write_archive(fd, read, out.fd, plan, new_words, stream.get(), &error)) {
 			discard_output(&out);
 			drop_rows(printer);
 			if (watch.failed)

@@ -21,4 +21,4 @@
 // replace a file that is open (Windows), `*fd` is closed before the
 // archive is replaced, and -1 left in it.
 bool change_and_report_zip(report_run *run, row_printer *printer, const std::string &path, int *fd,
-    const flags_change &change);
+    const set_change &change);

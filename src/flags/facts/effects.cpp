@@ -6,7 +6,17 @@
 #include <array>
 #include <initializer_list>
 
+#include "flags/facts/studio_flags.h"
 #include "format/names.h"
+
+// The word of a studio model that `g` names, where it names one.
+static bool studio_word_of(game g, studio_word *word)
+{
+	if (g != game::HALF_LIFE && g != game::HALF_LIFE_TEXTURE)
+		return false;
+	*word = g == game::HALF_LIFE ? studio_word::MODEL : studio_word::TEXTURE;
+	return true;
+}
 
 const std::vector<effect> &effects()
 {
@@ -49,6 +59,8 @@ static bool known_in(const effect &e, game g)
 
 const char *effect_name(game g, int bit)
 {
+	if (studio_word word; studio_word_of(g, &word))
+		return studio_bit_name(word, bit);
 	// The table by game and bit, made once.
 	static const auto NAMES = [] {
 		std::array<std::array<const char *, 32>, 2> names = {};
@@ -63,6 +75,8 @@ const char *effect_name(game g, int bit)
 
 int effect_bit(game g, std::string_view name)
 {
+	if (studio_word word; studio_word_of(g, &word))
+		return studio_bit_of(word, name);
 	for (const effect &e : effects())
 		if (known_in(e, g) && equal_ignoring_case(name, e.name))
 			return e.bit;
@@ -91,12 +105,32 @@ const char *bit_name(game g, int bit)
 
 const char *game_name(game g)
 {
-	return g == game::QUAKE ? "Quake" : "Hexen II";
+	switch (g) {
+	case game::QUAKE:
+		return "Quake";
+	case game::HEXEN2:
+		return "Hexen II";
+	case game::HALF_LIFE:
+		return "a Half-Life model";
+	case game::HALF_LIFE_TEXTURE:
+		return "a Half-Life texture";
+	}
+	return "";
 }
 
 const char *game_key(game g)
 {
-	return g == game::QUAKE ? "quake" : "hexen2";
+	switch (g) {
+	case game::QUAKE:
+		return "quake";
+	case game::HEXEN2:
+		return "hexen2";
+	case game::HALF_LIFE:
+		return "halflife";
+	case game::HALF_LIFE_TEXTURE:
+		return "halflife-texture";
+	}
+	return "";
 }
 
 bool game_of_key(std::string_view key, game *g)

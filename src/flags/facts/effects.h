@@ -1,11 +1,16 @@
 // The effects the bits of a model's flags field select, in Quake and in
-// Hexen II: the names the engines give them, and what each does.
+// Hexen II: the names the engines give them, and what each does. The
+// names of a Half-Life studio model's two words are asked here too, by
+// the same functions (their table is flags/facts/studio_flags.h).
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-enum class game { QUAKE, HEXEN2 };
+// Whose names a word's bits are given: Quake's, Hexen II's; a Half-Life
+// studio model's own word's, or its textures'. --game names the first
+// two; a studio model's words are always named as Half-Life's.
+enum class game { QUAKE, HEXEN2, HALF_LIFE, HALF_LIFE_TEXTURE };
 
 struct effect {
 	int bit;  // 0 to 31
@@ -29,7 +34,8 @@ int effect_bit(game g, std::string_view name);
 const char *bit_name(game g, int bit);
 
 // The game's name as the messages give it ("Hexen II"), and as --game
-// takes it ("hexen2").
+// takes it ("hexen2"; "halflife" and "halflife-texture" for the studio
+// words, which --game does not take).
 const char *game_name(game g);
 const char *game_key(game g);
 

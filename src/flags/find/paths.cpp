@@ -13,6 +13,7 @@
 #include "flags/read/zip.h"
 #include "flags/run/patterns.h"
 #include "format/pak.h"
+#include "format/studio.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool report_folder(report_run *run, const std::string &path, opened_file *file)
 // zip archive is replaced, `*file` may be closed first: change/zip.h).
 // False after telling the run why it could not.
 bool change_file(report_run *run, row_printer *printer, const std::string &path, int *file,
-    const flags_change &change)
+    const set_change &change)
 {
 	const int fd = *file;
 	const bool selecting = !run->settings.members.empty();
@@ -126,12 +127,50 @@ bool change_file(report_run *run, row_printer *printer, const std::string &path,
 		return change_and_report_pak(run, printer, path, fd, start, change);
 	if (zip)
 		return change_and_report_zip(run, printer, path, file, change);
-	return check_model_header(run, path, nullptr, start, &header) &&
-	    change_and_report_in_place(run, printer, fd, path, nullptr, header,
-		place_of_file(run, fd), change);
+	if (!check_model_header(run, path, nullptr, start, &header))
+		return false;
+	// A studio model's textures in its texture file change there, open
+	// and locked as the model is.
+	texture_home home;
+	const bool apart = change.textures && header.known->studio &&
+	    header.studio.texture_count == 0;
+	for (const bool lower : { false, true }) {
+		opened_file texture_file;
+		std::string error;
+		home.name = texture_file_name(path, lower);
+		if (!apart || !open_in_folder(nullptr, home.name, true, &texture_file, &error))
+			continue;
+		if (texture_file.kind == entry_kind::FILE) {
+			home.fd = texture_file.fd;
+			break;
+		}
+		close_opened(&texture_file);
+	}
+	if (home.fd >= 0) {
+		lock_exclusively(home.fd);
+		home.place.size = file_size(home.fd);
+	}
+	const bool changed = change_and_report_in_place(run, printer, fd, path, nullptr, header,
+	    place_of_file(run, fd), change, home.fd >= 0 ? &home : nullptr, &run->open_beside);
+	if (home.fd >= 0)
+		close_file(home.fd);
+	return changed;
 }
 
 }  // namespace
+
+bool open_file_beside(const std::string &path, const file_use &use)
+{
+	opened_file file;
+	std::string error;
+	if (!open_in_folder(nullptr, path, false, &file, &error))
+		return false;
+	const bool found = file.kind == entry_kind::FILE;
+	if (found)
+		use(file_reader(file.fd), file_size(file.fd));
+	close_opened(&file);
+	return found;
+}
 
 bool report_path(report_run *run, const std::string &path)
 {
@@ -143,7 +182,7 @@ bool report_path(report_run *run, const std::string &path)
 }
 
 bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
-    const flags_change &change)
+    const set_change &change)
 {
 	// The change is a critical section: the value is read, changed and
 	// written under the file's lock, which another tevrin-flags --set and a

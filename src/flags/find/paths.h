@@ -10,6 +10,11 @@
 #include "flags/output/rows.h"
 #include "flags/run/run.h"
 
+// Opens the file `path` for reading, gives it to `use` and closes it: the
+// run's open_beside on the command line. False where there is no file of
+// that name to read (or it is no file on a disk).
+bool open_file_beside(const std::string &path, const file_use &use);
+
 // Reports what `path` holds: a model, or an archive of them (PAK or zip),
 // whatever its name; a folder, with `recursive`, by every model and archive
 // below it. False when anything failed.
@@ -22,4 +27,4 @@ bool report_path(report_run *run, const std::string &path);
 // archive without --member and a folder are refused. False when anything
 // failed.
 bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
-    const flags_change &change);
+    const set_change &change);

@@ -95,11 +95,10 @@ void append_shown_name(std::string *out, const model_row &row,
 	append_shown_name(out, row.file, row.in_archive ? &row.member : nullptr, append);
 }
 
-// The effects' names joined by commas, each as JSON or as it is; "-" for
-// none in a line.
-void append_effects(std::string *out, const model_row &row, bool json)
+// The names of the bits set in `bits`, as `names` gives them, joined by
+// commas, each as JSON or as it is; "-" for none in a line.
+void append_effects(std::string *out, uint32_t bits, game names, bool json)
 {
-	uint32_t bits = row.header.flags;
 	if (bits == 0 && !json)
 		*out += '-';
 	for (bool first = true; bits != 0; first = false) {
@@ -107,7 +106,7 @@ void append_effects(std::string *out, const model_row &row, bool json)
 		bits &= bits - 1;
 		if (!first)
 			*out += ',';
-		const char *name = bit_name(row.names, bit);
+		const char *name = bit_name(names, bit);
 		if (json)
 			append_json_string(out, name);
 		else
@@ -116,12 +115,12 @@ void append_effects(std::string *out, const model_row &row, bool json)
 }
 
 // The flags as 0x%08x writes them.
-void append_flags(std::string *out, const model_row &row)
+void append_flags(std::string *out, uint32_t flags)
 {
 	static const char HEX[] = "0123456789abcdef";
 	char text[10] = { '0', 'x' };
 	for (int i = 0; i < 8; i++)
-		text[2 + i] = HEX[row.header.flags >> (28 - 4 * i) & 0xF];
+		text[2 + i] = HEX[flags >> (28 - 4 * i) & 0xF];
 	out->append(text, sizeof text);
 }
 
@@ -159,9 +158,9 @@ kept_row terminal_row(const model_row &row)
 {
 	kept_row kept;
 	append_shown_name(&kept.name, row, append_for_terminal);
-	append_flags(&kept.rest, row);
+	append_flags(&kept.rest, row.header.flags);
 	kept.rest += "  ";
-	append_effects(&kept.rest, row, false);
+	append_effects(&kept.rest, row.header.flags, row.names, false);
 	if (row.notes != nullptr)
 		for (const check_note &note : *row.notes)
 			kept.notes.push_back(std::string("    ") + note.code + "  " + note.text);
@@ -189,9 +188,46 @@ void append_text_line(std::string *out, const model_row &row)
 {
 	append_shown_name(out, row, append_escaped);
 	*out += '\t';
-	append_flags(out, row);
+	append_flags(out, row.header.flags);
 	*out += '\t';
-	append_effects(out, row, false);
+	append_effects(out, row.header.flags, row.names, false);
+}
+
+// The rows of a studio model's textures, after its own: each named as the
+// model, the separator, and the texture; in a line, the separator is the
+// byte 0x1F (the unit separator), which no name can forge there, since
+// every control byte of a name is escaped; on a terminal, " > ".
+void append_texture_lines(std::string *out, const model_row &row)
+{
+	if (row.textures == nullptr)
+		return;
+	for (const studio_texture &t : *row.textures) {
+		append_shown_name(out, row, append_escaped);
+		*out += TEXTURE_SEPARATOR;
+		append_escaped(out, t.name);
+		*out += '\t';
+		append_flags(out, t.flags);
+		*out += '\t';
+		append_effects(out, t.flags, game::HALF_LIFE_TEXTURE, false);
+		*out += '\n';
+	}
+}
+
+// The same rows, kept for a terminal.
+void keep_texture_rows(std::vector<kept_row> *kept, const model_row &row)
+{
+	if (row.textures == nullptr)
+		return;
+	for (const studio_texture &t : *row.textures) {
+		kept_row texture;
+		append_shown_name(&texture.name, row, append_for_terminal);
+		texture.name += " > ";
+		append_for_terminal(&texture.name, t.name);
+		append_flags(&texture.rest, t.flags);
+		texture.rest += "  ";
+		append_effects(&texture.rest, t.flags, game::HALF_LIFE_TEXTURE, false);
+		kept->push_back(std::move(texture));
+	}
 }
 
 // A name in JSON, and its bytes in base64 beside it when it is no UTF-8,
@@ -230,8 +266,33 @@ void append_json_line(std::string *out, const model_row &row)
 	out->append(numbers,
 	    std::to_chars(numbers, numbers + sizeof numbers, row.header.flags).ptr);
 	*out += ",\"effects\":[";
-	append_effects(out, row, true);
+	append_effects(out, row.header.flags, row.names, true);
 	*out += ']';
+	if (row.textures != nullptr) {
+		*out += ',';
+		if (row.texture_file.empty())
+			*out += "\"texture_file\":null";
+		else
+			append_json_name(out, "texture_file", row.texture_file);
+		*out += ",\"textures\":[";
+		for (const studio_texture &t : *row.textures) {
+			*out += &t == row.textures->data() ? "{" : ",{";
+			append_json_name(out, "name", t.name);
+			*out += ",\"flags\":";
+			out->append(numbers,
+			    std::to_chars(numbers, numbers + sizeof numbers, t.flags).ptr);
+			*out += ",\"effects\":[";
+			append_effects(out, t.flags, game::HALF_LIFE_TEXTURE, true);
+			*out += "],\"width\":";
+			out->append(numbers,
+			    std::to_chars(numbers, numbers + sizeof numbers, t.width).ptr);
+			*out += ",\"height\":";
+			out->append(numbers,
+			    std::to_chars(numbers, numbers + sizeof numbers, t.height).ptr);
+			*out += '}';
+		}
+		*out += ']';
+	}
 	if (row.notes != nullptr) {
 		*out += ",\"notes\":";
 		append_json_notes(out, *row.notes);
@@ -316,15 +377,24 @@ void print_row(row_printer *printer, const model_row &row)
 		append_json_line(out, row);
 	} else if (printer->on_terminal && !printer->at_once) {
 		printer->kept.push_back(terminal_row(row));
+		keep_texture_rows(&printer->kept, row);
 		return;
 	} else if (printer->on_terminal) {
 		append_terminal_line(out, terminal_row(row), printer->width);
+		std::vector<kept_row> textures;
+		keep_texture_rows(&textures, row);
+		for (const kept_row &t : textures) {
+			*out += '\n';
+			append_terminal_line(out, t, printer->width);
+		}
 	} else {
 		append_text_line(out, row);
 	}
 	*out += '\n';
-	if (!printer->json && !printer->on_terminal)
+	if (!printer->json && !printer->on_terminal) {
+		append_texture_lines(out, row);
 		append_note_lines(out, row);
+	}
 	if ((printer->at_once || out->size() >= WRITE_SIZE) && !printer->holding)
 		write_rows(printer);
 }

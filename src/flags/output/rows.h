@@ -9,6 +9,7 @@
 #include "flags/facts/effects.h"
 #include "flags/facts/notes.h"
 #include "format/mdl_header.h"
+#include "format/studio.h"
 
 // One model: a model file, or a member of an archive. The names are the
 // caller's, and need last only as long as the call that prints the row.
@@ -19,7 +20,17 @@ struct model_row {
 	mdl_header header;
 	game names;  // the game whose effect names it is shown with
 	const std::vector<check_note> *notes = nullptr;  // with --check, what it says of the model
+	// With --textures, a studio model's textures, and the name of the
+	// texture file they were read from where they are not in the model's
+	// own (empty otherwise).
+	const std::vector<studio_texture> *textures = nullptr;
+	std::string_view texture_file;
 };
+
+// What separates a studio model's name from its texture's in the name of
+// a texture's row in a line: the unit separator, a control byte, which a
+// name never holds there as it is.
+inline constexpr char TEXTURE_SEPARATOR = '\x1f';
 
 // The name of a model, as the rows and the messages give it: FILE, or
 // ARCHIVE:MEMBER for the member `*member` of an archive.
@@ -39,7 +50,10 @@ struct kept_row {
 // break, a backslash and any other control byte; the flags as 0x%08x; the
 // effects joined by commas, or "-" for none); on a terminal, in columns
 // two spaces apart, with every control character of a name shown as "?".
-// A row's notes follow it, one a line: in a pipe as four fields (the name,
+// With --textures, a studio model's textures follow it, a row each,
+// named MODEL, TEXTURE_SEPARATOR, TEXTURE (on a terminal "MODEL >
+// TEXTURE"); in JSON they are the model's "textures". A row's notes
+// follow it, one a line: in a pipe as four fields (the name,
 // the note's code, its engines joined by commas, its text); on a terminal
 // indented under the row; in JSON as the row's "notes".
 // Lines are gathered and written in large blocks, and before anything is

@@ -33,7 +33,7 @@ bool check_file_start(report_run *run, const std::string &path, int fd, file_sta
 model_place place_of_file(const report_run *run, int fd)
 {
 	model_place place;
-	place.size = run->settings.check ? file_size(fd) : 0;
+	place.size = run->settings.check || run->settings.textures ? file_size(fd) : 0;
 	return place;
 }
 
@@ -57,8 +57,11 @@ static bool report_open_file(report_run *run, const std::string &path, int fd, b
 			return false;
 		}
 	}
-	return check_model_header(run, path, nullptr, start, &header) &&
-	    report_model(run, path, nullptr, header, place_of_file(run, fd), file_reader(fd));
+	bool companion = false;
+	if (!check_model_header(run, path, nullptr, start, &header, named ? nullptr : &companion))
+		return companion;
+	return report_model(run, path, nullptr, header, place_of_file(run, fd), file_reader(fd),
+		nullptr, &run->open_beside);
 }
 
 bool report_file(report_run *run, const std::string &path, int fd, bool named)

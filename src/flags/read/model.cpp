@@ -6,6 +6,7 @@
 #include "flags/facts/notes.h"
 #include "format/census.h"
 #include "format/inflate.h"
+#include "format/pattern.h"
 
 namespace {
 
@@ -19,31 +20,115 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 	case header_problem::TOO_SHORT:
 		return "too short to be a model";
 	case header_problem::WRONG_VERSION:
+		if (header.format == std::string_view("IDST"))
+			return "not a Half-Life model of version 10: IDST of version " +
+			    std::to_string(header.version);
 		return std::string("not a Quake model: ") + header.format + " of version " +
 		    std::to_string(header.version);
 	case header_problem::QTEST:
 		return "QTest model: no flags field";
-	case header_problem::HALF_LIFE:
-		return "Half-Life model: its flags are at offset 136";
+	case header_problem::STUDIO_LENGTH:
+		return "Half-Life model whose length field (" + std::to_string(header.studio.length) +
+		    ") is less than its header of 244 bytes: it is left alone";
+	case header_problem::TEXTURE_FILE:
+		return "Half-Life texture file: its textures are reported with their model, "
+		       "with --textures";
+	case header_problem::SEQUENCE_FILE:
+		return "Half-Life sequence file: no flags field";
 	case header_problem::NONE:
 		break;
 	}
 	return "";
 }
 
+// Reads the texture table of the texture file that `read` reads, `size`
+// bytes, found as `name`. False, with why, where it is not one.
+bool read_texture_file(const byte_reader &read, long long size, const std::string &name,
+    std::vector<studio_texture> *textures, texture_fault *fault)
+{
+	unsigned char bytes[STUDIO_HEADER_SIZE];
+	const long long n = read(bytes, sizeof bytes, 0);
+	if (n < 0) {
+		fault->failure = n;
+		return false;
+	}
+	mdl_header header;
+	if (read_mdl_header(bytes, static_cast<std::size_t>(n), &header) !=
+	    header_problem::TEXTURE_FILE) {
+		fault->what = "its textures are in " + name + ", which is not a texture file";
+		return false;
+	}
+	std::string why;
+	if (!read_texture_table(read, header.studio, size, textures, &why, &fault->failure)) {
+		if (fault->failure == 0)
+			fault->what = name + ": " + why;
+		return false;
+	}
+	return true;
+}
+
 }  // namespace
 
+bool read_textures(std::string_view file, const std::string_view *member, const mdl_header &header,
+    long long size, const byte_reader &read, const files_beside *beside,
+    std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault)
+{
+	if (header.studio.texture_count != 0) {
+		std::string why;
+		if (read_texture_table(read, header.studio, size, textures, &why, &fault->failure))
+			return true;
+		if (fault->failure == 0)
+			fault->what = why;
+		return false;
+	}
+	const std::string own(member != nullptr ? *member : file);
+	for (const bool lower : { false, true }) {
+		const std::string name = texture_file_name(own, lower);
+		bool good = false;
+		const bool found = beside != nullptr && *beside &&
+		    (*beside)(name, [&](const byte_reader &r, long long bytes) {
+			    good = read_texture_file(r, bytes, name, textures, fault);
+		    });
+		if (found && good)
+			*texture_file = name;
+		if (found)
+			return good;
+	}
+	fault->what = "its textures are in its texture file, " + texture_file_name(own, false) +
+	    ", which is not there";
+	return false;
+}
+
+void keep_selected(std::vector<studio_texture> *textures, const std::vector<std::string> &patterns)
+{
+	if (patterns.empty())
+		return;
+	std::erase_if(*textures, [&](const studio_texture &t) {
+		for (const std::string &pattern : patterns)
+			if (pattern_matches(pattern, t.name))
+				return false;
+		return true;
+	});
+}
+
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
-    const file_start &start, mdl_header *header)
+    const file_start &start, mdl_header *header, bool *companion)
 {
 	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
+	const bool of_a_model =
+	    problem == header_problem::TEXTURE_FILE || problem == header_problem::SEQUENCE_FILE;
+	if (companion != nullptr)
+		*companion = of_a_model;
+	if (of_a_model && companion != nullptr)
+		return false;
 	if (problem != header_problem::NONE)
 		tell_problem(run, file, member, problem_text(problem, *header));
 	return problem == header_problem::NONE;
 }
 
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
-    const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable)
+    const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable,
+    const files_beside *beside)
 {
 	const run_settings &settings = run->settings;
 	model_row row;
@@ -52,9 +137,30 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 	if (member != nullptr)
 		row.member = *member;
 	row.header = header;
-	row.names = header.known->hexen2 ? game::HEXEN2 : settings.names;
+	row.names = header.known->studio ? game::HALF_LIFE :
+	    header.known->hexen2         ? game::HEXEN2 :
+					   settings.names;
 	std::vector<check_note> notes;
-	if (settings.check) {
+	std::vector<studio_texture> textures;
+	std::string texture_file;
+	if (settings.textures && header.known->studio) {
+		texture_fault fault;
+		if (!read_textures(file, member, header, place.size, read, beside, &textures,
+			&texture_file, &fault)) {
+			if (fault.failure == READ_FAILED && unreadable != nullptr)
+				*unreadable = true;
+			else if (fault.failure == READ_FAILED)
+				tell_system_problem(run, file, nullptr, "", system_message());
+			else
+				tell_problem(run, file, member,
+				    fault.failure == READ_CORRUPT ? CORRUPT_DEFLATED : fault.what);
+			return false;
+		}
+		keep_selected(&textures, settings.texture_patterns);
+		row.textures = &textures;
+		row.texture_file = texture_file;
+	}
+	if (settings.check && !header.known->studio) {
 		const model_census census = census_of_model(header, place.size, read);
 		if (census_read_failed(census)) {
 			if (unreadable != nullptr)

@@ -3,24 +3,56 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "flags/run/run.h"
 #include "format/mdl_header.h"
 #include "format/reader.h"
+#include "format/studio.h"
 
 // The first bytes of a file or a member, which say what it is: a model's
 // header, or the start of an archive.
 struct file_start {
-	unsigned char bytes[MDL_HEADER_MOST];
+	unsigned char bytes[FIRST_BYTES_MOST];
 	std::size_t size;
 };
 
 // Reads the header of the model `member` of `file` (or of the file, when
 // `member` is null) from its first bytes. False after telling the run why
 // it is no model whose flags can be read.
+// Where `companion` is given (a file found in a folder, a member of an
+// archive), a studio model's texture file or sequence file is passed over
+// in silence: false, with `*companion` set. Their flags are no model's,
+// and a texture file's textures are reported with its model.
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
-    const file_start &start, mdl_header *header);
+    const file_start &start, mdl_header *header, bool *companion = nullptr);
+
+// Opens the file or member `name` that lies beside a model (its texture
+// file), gives it to `use` and closes it: false where there is none.
+using files_beside = std::function<bool(const std::string &name, const file_use &use)>;
+
+// What went wrong with the textures of a model: a read that failed (in
+// `failure`, as byte_reader says), or what the messages say (in `what`).
+struct texture_fault {
+	long long failure = 0;
+	std::string what;
+};
+
+// The textures of the studio model `header` of `file` (and `member`),
+// from its own table, which `read` reads in its `size` bytes, or, where it
+// has none, from its texture file, NAMET.mdl or NAMEt.mdl as the engines
+// look for it, which `beside` opens; the name of that file in
+// `texture_file`. False, with why.
+bool read_textures(std::string_view file, const std::string_view *member, const mdl_header &header,
+    long long size, const byte_reader &read, const files_beside *beside,
+    std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault);
+
+// Keeps the textures whose names match one of `patterns`; all where there
+// is none.
+void keep_selected(std::vector<studio_texture> *textures, const std::vector<std::string> &patterns);
 
 // Reports a model whose header was read, of `file` (and `member`), found
 // at `place`: its row, with its notes when --check asks for them, its
@@ -29,7 +61,11 @@ bool check_model_header(report_run *run, std::string_view file, const std::strin
 // no row: after telling the run that their deflated data is corrupt, or
 // that a read failed, in the system's words, as a problem of `file`; or,
 // where `unreadable` is given, setting it for the caller, who watches the
-// reads of an archive, to tell.
+// reads of an archive, to tell. With --textures, a studio model's
+// textures are read from its own table, or from its texture file, which
+// `beside` opens, by the name of a file beside `file` or of a member
+// beside `member`; where they cannot be read, that is told, and the model
+// has no row.
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
     const mdl_header &header, const model_place &place, const byte_reader &read,
-    bool *unreadable = nullptr);
+    bool *unreadable = nullptr, const files_beside *beside = nullptr);

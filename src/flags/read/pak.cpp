@@ -1,12 +1,14 @@
 #include "flags/read/pak.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "base/platform.h"
 #include "base/system_message.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
+#include "format/names.h"
 
 // A PAK directory is read this much at a time: 1024 entries.
 static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
@@ -80,25 +82,55 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 	const byte_reader read = watched_reader(fd, &watch);
 	pak_layout layout;
 	std::string error;
+	// With --textures, the members that may be texture files, by name, for
+	// the models that have theirs apart.
+	std::map<std::string, pak_member, std::less<>> texture_files;
+	const auto note_texture_file = [&](const pak_member &member) {
+		if (member.name.size() >= 5 &&
+		    equal_ignoring_case(member.name.substr(member.name.size() - 5), "t.mdl"))
+			texture_files.emplace(std::string(member.name), member);
+	};
+	const files_beside beside = [&](const std::string &name, const file_use &use) {
+		const auto found = texture_files.find(name);
+		if (found == texture_files.end())
+			return false;
+		const pak_member &member = found->second;
+		use(
+		    [&](void *buffer, std::size_t length, long long offset) -> long long {
+			    if (offset >= member.length)
+				    return 0;
+			    length = std::min<std::size_t>(length,
+				static_cast<std::size_t>(member.length - offset));
+			    return read(buffer, length, member.offset + offset);
+		    },
+		    member.length);
+		return true;
+	};
 	const bool walked = for_each_pak_member(
-	    fd, read, start, nullptr,
+	    fd, read, start,
+	    run->settings.textures ? std::function<void(const pak_member &)>(note_texture_file) :
+				     nullptr,
 	    [&](const pak_member &member) {
 		    // One positioned read of its header, and of its skins for
 		    // --check, inside the member and no further.
 		    file_start member_start;
 		    mdl_header header;
-		    bool unreadable = false;
+		    bool unreadable = false, companion = false;
 		    if (!select_member(run, member.name, &used))
 			    return true;
-		    all_good = check_member_start(run, path, fd, &watch, member, &member_start) &&
-			check_model_header(run, path, &member.name, member_start, &header) &&
-			report_model(
-			    run, path, &member.name, header, place_of(member),
-			    [&](void *buffer, std::size_t length, long long offset) {
-				    return read(buffer, length, member.offset + offset);
-			    },
-			    &unreadable) &&
-			all_good;
+		    const byte_reader model = [&](void *buffer, std::size_t length,
+						  long long offset) {
+			    return read(buffer, length, member.offset + offset);
+		    };
+		    if (!check_member_start(run, path, fd, &watch, member, &member_start))
+			    all_good = false;
+		    else if (!check_model_header(run, path, &member.name, member_start, &header,
+				 &companion))
+			    all_good = all_good && companion;
+		    else
+			    all_good = report_model(run, path, &member.name, header,
+					   place_of(member), model, &unreadable, &beside) &&
+				all_good;
 		    return !watch.failed;
 	    },
 	    &layout, &error);

@@ -1,6 +1,7 @@
 #include "flags/read/zip.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "base/platform.h"
@@ -8,6 +9,7 @@
 #include "flags/read/reads.h"
 #include "flags/read/zip_member.h"
 #include "flags/run/patterns.h"
+#include "format/names.h"
 
 zip_end find_end(const byte_reader &read, long long size, zip_directory *directory,
     std::string *error)
@@ -57,17 +59,47 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 	}
 	std::vector<bool> used(run->settings.members.size());
 	bool all_good = true;
-	zip_reading reading;
-	const bool walked = for_each_zip_entry(
-	    read, directory, size,
-	    [&](const zip_member &member, const unsigned char *, std::size_t) {
-		    if (select_member(run, member.name, &used))
-			    all_good = report_zip_member(run, path, read, watch, size, member,
-					   &reading) &&
-				all_good;
-		    return !watch.failed;
-	    },
-	    &error);
+	zip_reading reading, texture_reading;
+	// With --textures, the members that may be texture files, by name, for
+	// the models whose textures are apart: found in a walk of the directory
+	// before the one that reports.
+	std::map<std::string, zip_member, std::less<>> texture_files;
+	bool walked = !run->settings.textures ||
+	    for_each_zip_entry(
+		read, directory, size,
+		[&](const zip_member &member, const unsigned char *, std::size_t) {
+			if (member.name.size() >= 5 &&
+			    equal_ignoring_case(member.name.substr(member.name.size() - 5), "t.mdl")) {
+				const auto added = texture_files.emplace(std::string(member.name), member);
+				added.first->second.name = added.first->first;
+			}
+			return !watch.failed;
+		},
+		&error);
+	const files_beside beside = [&](const std::string &name, const file_use &use) {
+		const auto found = texture_files.find(name);
+		if (found == texture_files.end())
+			return false;
+		model_place place;
+		byte_reader model;
+		std::string why;
+		if (read_zip_model(read, size, found->second, &texture_reading, &model, &place, &why))
+			use(model, place.size);
+		else
+			use([](void *, std::size_t, long long) { return READ_CORRUPT; }, 0);
+		return true;
+	};
+	walked = walked && !watch.failed &&
+	    for_each_zip_entry(
+		read, directory, size,
+		[&](const zip_member &member, const unsigned char *, std::size_t) {
+			if (select_member(run, member.name, &used))
+				all_good = report_zip_member(run, path, read, watch, size, member,
+					       &reading, &beside) &&
+				    all_good;
+			return !watch.failed;
+		},
+		&error);
 	if (watch.failed) {
 		tell_problem(run, path, nullptr, watch.error);
 		excuse_patterns(run);

@@ -25,6 +25,11 @@ struct run_settings {
 	bool strict = false;  // a note is a failure
 	bool one_engine = false;  // only the notes that apply to `only`
 	engine only = engine::QUAKESPASM;
+	// Each studio model's textures, a row each after the model's: those
+	// whose names match one of `texture_patterns`, all where there is none.
+	// With a pattern, --set changes the textures' flags.
+	bool textures = false;
+	std::vector<std::string> texture_patterns;
 	// The members of archives reported or changed: those whose names match
 	// one of these (format/pattern.h); all, when there is none.
 	std::vector<std::string> members;
@@ -50,9 +55,17 @@ struct report_sink {
 	std::function<void(const problem &found)> problem;
 };
 
+// Gives `use` a reader of a file's bytes and their count, while it is open.
+using file_use = std::function<void(const byte_reader &read, long long size)>;
+
 struct report_run {
 	run_settings settings;
 	report_sink sink;
+	// Opens the file `path` that lies beside one the run reads (a studio
+	// model's texture file), gives it to `use` and closes it: false, with
+	// nothing given, where there is no such file to read. None where the
+	// front end has no files to open.
+	std::function<bool(const std::string &path, const file_use &use)> open_beside;
 	// Of each --member pattern: whether it has selected a model so far, and
 	// whether it has been said to select none in an archive (or could not
 	// be, the archive being unreadable).

@@ -1,0 +1,96 @@
+#include "format/studio_header.h"
+#include "format/studio.h"
+
+#include <cstring>
+
+#include "format/byte_order.h"
+
+static int32_t int32_at(const unsigned char *bytes)
+{
+	return static_cast<int32_t>(little_endian_32(bytes));
+}
+
+studio_header read_studio_header(const unsigned char *bytes)
+{
+	studio_header header;
+	header.named = bytes[8] != 0;
+	header.length = int32_at(bytes + 72);
+	header.bone_count = int32_at(bytes + 140);
+	header.sequence_count = int32_at(bytes + 164);
+	header.texture_count = int32_at(bytes + 180);
+	header.texture_index = int32_at(bytes + 184);
+	header.texture_data_index = int32_at(bytes + 188);
+	header.body_part_count = int32_at(bytes + 204);
+	return header;
+}
+
+bool is_texture_file(const studio_header &header)
+{
+	return header.texture_count > 0 && header.body_part_count == 0 && header.bone_count == 0 &&
+	    header.sequence_count == 0 && !header.named;
+}
+
+table_problem texture_table_problem(const studio_header &header, long long size)
+{
+	if (header.texture_count < 0)
+		return table_problem::NEGATIVE_COUNT;
+	const long long start = header.texture_index;
+	const long long end = start + static_cast<long long>(header.texture_count) *
+	    static_cast<long long>(STUDIO_TEXTURE_SIZE);
+	if (header.texture_count > 0 && (start < 0 || end > size))
+		return table_problem::OUTSIDE;
+	return table_problem::NONE;
+}
+
+bool read_texture_table(const byte_reader &read, const studio_header &header, long long size,
+    std::vector<studio_texture> *textures, std::string *error, long long *failure)
+{
+	textures->clear();
+	*failure = 0;
+	switch (texture_table_problem(header, size)) {
+	case table_problem::NEGATIVE_COUNT:
+		*error = "its count of textures is negative (" +
+		    std::to_string(header.texture_count) + ")";
+		return false;
+	case table_problem::OUTSIDE:
+		*error = "its table of " + std::to_string(header.texture_count) +
+		    " textures, at " + std::to_string(header.texture_index) +
+		    ", lies outside the file";
+		return false;
+	case table_problem::NONE:
+		break;
+	}
+	const std::size_t bytes = static_cast<std::size_t>(header.texture_count) * STUDIO_TEXTURE_SIZE;
+	std::vector<unsigned char> table(bytes);
+	const long long got = bytes == 0 ? 0 : read(table.data(), bytes, header.texture_index);
+	if (got < 0) {
+		*failure = got;
+		return false;
+	}
+	if (static_cast<std::size_t>(got) != bytes) {
+		*error = "its table of textures ends early";
+		return false;
+	}
+	textures->resize(static_cast<std::size_t>(header.texture_count));
+	for (std::size_t i = 0; i < textures->size(); i++) {
+		const unsigned char *record = table.data() + i * STUDIO_TEXTURE_SIZE;
+		studio_texture &t = (*textures)[i];
+		const void *end = memchr(record, 0, TEXTURE_NAME_SIZE);
+		t.name.assign(reinterpret_cast<const char *>(record),
+		    end != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char *>(end) -
+					 record) :
+				     TEXTURE_NAME_SIZE);
+		t.flags = little_endian_32(record + TEXTURE_FLAGS_OFFSET);
+		t.width = int32_at(record + 68);
+		t.height = int32_at(record + 72);
+		t.index = int32_at(record + 76);
+		t.record = header.texture_index + static_cast<long long>(i * STUDIO_TEXTURE_SIZE);
+	}
+	return true;
+}
+
+std::string texture_file_name(const std::string &path, bool lower)
+{
+	const std::size_t stem = path.size() >= 4 ? path.size() - 4 : 0;
+	return path.substr(0, stem) + (lower ? "t.mdl" : "T.mdl");
+}

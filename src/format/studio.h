@@ -1,0 +1,36 @@
+// A studio model's textures: its table of texture records, and the
+// texture file that holds them for a model that has none of its own
+// (format/studio_header.h says where they lie).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "format/reader.h"
+#include "format/studio_header.h"
+
+// One texture of a studio model, as its record has it.
+struct studio_texture {
+	std::string name;  // up to its first zero byte
+	uint32_t flags = 0;
+	int32_t width = 0, height = 0, index = 0;
+	long long record = 0;  // where its record starts in its file
+};
+
+// Why a texture table cannot be read: a negative count, or the table (or
+// a part of it) outside the file's `size` bytes.
+enum class table_problem { NONE, NEGATIVE_COUNT, OUTSIDE };
+table_problem texture_table_problem(const studio_header &header, long long size);
+
+// Reads the texture table of `header` with `read`, in one read: false,
+// with why as a message says it in `error` (and READ_FAILED or
+// READ_CORRUPT in `*failure` where the read itself failed), when it
+// cannot be.
+bool read_texture_table(const byte_reader &read, const studio_header &header, long long size,
+    std::vector<studio_texture> *textures, std::string *error, long long *failure);
+
+// The name of the texture file of the model file `path`: the path with
+// its last four characters (".mdl") replaced by "T.mdl", or "t.mdl" with
+// `lower`.
+std::string texture_file_name(const std::string &path, bool lower);
