@@ -351,6 +351,23 @@ TEST_F(InjectFaults, SetChangesAZipMemberWholeOrNotAtAll)
 	check_set_faults(args, "a.pk3", before, after, row);
 }
 
+TEST_F(InjectFaults, SetChangesAStudioModelWholeOrNotAtAll)
+{
+	// The model's own word at 136; a texture's at 64 of its record, in a
+	// file and in a PAK member.
+	const std::string hl = studio_model(0x8, { { "skin.bmp", 0x40, 4, 4, 255 } });
+	check_set_faults({ "--set", "+tracer", "hl.mdl" }, "hl.mdl", hl, with_word(hl, 136, 0x18),
+	    "hl.mdl\t0x00000018\trotate,tracer\n");
+	check_set_faults({ "--texture", "skin*", "--set", "additive", "hl.mdl" }, "hl.mdl", hl,
+	    with_word(hl, 244 + 64, 0x20),
+	    "hl.mdl\t0x00000008\trotate\nhl.mdl\x1fskin.bmp\t0x00000020\tadditive\n");
+	const std::string archive = pak({ { "progs/bolt.mdl", other }, { "models/hl.mdl", hl } });
+	check_set_faults({ "--texture", "skin*", "--set", "additive", "-m", "models/*", "pak0.pak" },
+	    "pak0.pak", archive, with_word(archive, 12 + other.size() + 244 + 64, 0x20),
+	    "pak0.pak:models/hl.mdl\t0x00000008\trotate\n"
+	    "pak0.pak:models/hl.mdl\x1fskin.bmp\t0x00000020\tadditive\n");
+}
+
 // tevrin-flags reading `file` (`bytes`), each of its reads failing in turn
 // with EIO: the failure is said as the system says it, as a problem of the
 // file, and alone (not as a file at fault, nor as a --member pattern that
@@ -396,6 +413,12 @@ TEST_F(InjectFaults, AReadThatFailsIsSaidAsTheSystemSaysIt)
 	    { { "progs/bolt.mdl", other }, { "progs/player.mdl", input } });
 	check_read_faults({ "--check", "-m", "progs/*", "pak0.pak" }, "pak0.pak", archive);
 	check_read_faults({ "--set", "+holey", "-m", "progs/*", "pak0.pak" }, "pak0.pak", archive);
+	// A studio model's header and texture table.
+	const std::string hl = studio_model(0x8, { { "skin.bmp", 0x40, 4, 4, 255 } });
+	check_read_faults({ "--textures", "hl.mdl" }, "hl.mdl", hl);
+	check_read_faults({ "--textures", "-m", "*", "hl.pak" }, "hl.pak",
+	    pak({ { "models/hl.mdl", hl }, { "models/ext.mdl", studio_model(1, {}) },
+		{ "models/extT.mdl", studio_model(0, { { "face.bmp", 0x20 } }, true) } }));
 	// A zip archive's end record, directory, local header and data.
 	check_read_faults({ "--check", "-m", "progs/*", "a.pk3" }, "a.pk3",
 	    zip_of(parts(input, [](zip_parts &p) { p.name = "progs/player.mdl"; })));

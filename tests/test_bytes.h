@@ -273,6 +273,72 @@ inline uint32_t flags_of(const std::string &bytes)
 	return flags_at(bytes, 0);
 }
 
+// One texture of a made studio model: its name, flags and size, its pixels
+// all of palette index `index`.
+struct test_texture {
+	std::string name;
+	uint32_t flags;
+	int32_t width = 4, height = 4;
+	unsigned char index = 7;
+};
+
+// `bytes` with the little-endian 32-bit `value` at `offset`.
+inline std::string with_word(std::string bytes, std::size_t offset, uint32_t value)
+{
+	bytes.replace(offset, 4, little_endian(value));
+	return bytes;
+}
+
+// A Half-Life studio model ("IDST" version 10) laid out as its compiler
+// writes one: the header of 244 bytes, the texture records of 80 bytes at
+// 244, then each texture's pixels and palette, in order; the model flags
+// `flags` at 136, its length at 72. A model whose textures are apart has
+// none; its texture file (`texture_file`) has them, and no body part and
+// no name. The bytes that no field names are a pattern, so that a change
+// of them shows.
+inline std::string studio_model(uint32_t flags, const std::vector<test_texture> &textures,
+    bool texture_file = false)
+{
+	std::string header = fake_model(244, 0);
+	header.replace(0, 4, "IDST");
+	header = with_word(header, 4, 10);
+	const std::string name = texture_file ? "" : "models/test.mdl";
+	header.replace(8, 64, std::string(64, '\0'));
+	header.replace(8, name.size(), name);
+	std::string records, pixels;
+	const std::size_t data = 244 + 80 * textures.size();
+	for (const test_texture &t : textures) {
+		std::string record(64, '\0');
+		record.replace(0, t.name.size(), t.name);
+		record += little_endian(t.flags) + little_endian(static_cast<uint32_t>(t.width)) +
+		    little_endian(static_cast<uint32_t>(t.height)) +
+		    little_endian(static_cast<uint32_t>(data + pixels.size()));
+		records += record;
+		pixels += std::string(static_cast<std::size_t>(t.width * t.height),
+			      static_cast<char>(t.index)) +
+		    std::string(768, '\x11');
+	}
+	header = with_word(header, 136, flags);
+	header = with_word(header, 140, texture_file ? 0 : 3);  // bones
+	header = with_word(header, 164, texture_file ? 0 : 1);  // sequences
+	header = with_word(header, 180, static_cast<uint32_t>(textures.size()));
+	header = with_word(header, 184, textures.empty() ? 0 : 244);
+	header = with_word(header, 188, textures.empty() ? 0 : static_cast<uint32_t>(data));
+	header = with_word(header, 204, texture_file ? 0 : 1);  // body parts
+	const std::string bytes = header + records + pixels;
+	return with_word(bytes, 72, static_cast<uint32_t>(bytes.size()));
+}
+
+// A studio model's sequence file ("IDSQ" version 10): a header of 76
+// bytes, then animation data, of `size` bytes in all.
+inline std::string sequence_file(std::size_t size = 300)
+{
+	std::string bytes = fake_model(size, 0);
+	bytes.replace(0, 4, "IDSQ");
+	bytes = with_word(bytes, 4, 10);
+	return with_word(bytes, 72, static_cast<uint32_t>(size));
+}
+
 // A flags field as tevrin-flags shows it.
 inline std::string hex(uint32_t flags)
 {

@@ -13,7 +13,8 @@ own zipfile and struct, on their own: no code of the program's.
     zip_tool.py compare [--any-level] OLD NEW NAME...   says what differs
         between two archives beyond what changing the members NAME may
         change: prints "same" when nothing else does; a changed member
-        deflated anew at zlib's level of its flags, or at any level
+        deflated anew at zlib's level of its flags, or at any level. A NAME
+        changes its four bytes at 76, or, as NAME@OFFSET, at OFFSET
 """
 import struct
 import sys
@@ -269,7 +270,8 @@ def compare(old_path, new_path, changed, any_level=False):
                     said.append(f"{name}: its CRC-32 or sizes changed")
                 continue
             before, after = zo.read(oi), zn.read(ni)
-            if before[:76] != after[:76] or before[80:] != after[80:]:
+            at = changed[name]
+            if before[:at] != after[:at] or before[at + 4:] != after[at + 4:]:
                 said.append(f"{name}: more than its flags changed")
             if n["crc"] != zlib.crc32(after):
                 said.append(f"{name}: its CRC-32 is not its data's")
@@ -301,7 +303,9 @@ def main():
         any_level = args[0] == "--any-level"
         if any_level:
             args = args[1:]
-        compare(args[0], args[1], set(args[2:]), any_level)
+        changed = dict((n.split("@")[0], int(n.split("@")[1]) if "@" in n else 76)
+                       for n in args[2:])
+        compare(args[0], args[1], changed, any_level)
     else:
         sys.exit(__doc__)
 

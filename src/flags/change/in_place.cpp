@@ -18,28 +18,27 @@ bool write_rows_before_ending(row_printer *printer)
 	return write_rows(printer, write_before_ending);
 }
 
-// The textures `change` changes of the studio model `header` at `place`
-// in `fd`, or in `home`: read from the file that holds them, those
-// selected kept; where they lie, in `holder` and `holder_offset`. False
-// after telling the run why they cannot be read.
+// The textures of the studio model `header` at `place` in `fd`, or in
+// `home` (or, where no change writes there, in the texture file `beside`
+// opens): read from the file that holds them, those selected kept; where
+// they lie, in `holder` and `holder_offset`. False after telling the run
+// why they cannot be read.
 static bool textures_to_change(report_run *run, int fd, std::string_view file,
     const std::string_view *member, const mdl_header &header, const model_place &place,
-    const texture_home *home, std::vector<studio_texture> *textures, int *holder,
+    const texture_home *home, const files_beside *beside, textures_read *textures, int *holder,
     long long *holder_offset)
 {
 	*holder = home != nullptr ? home->fd : fd;
 	*holder_offset = home != nullptr ? home->place.offset : place.offset;
-	const std::string name = home != nullptr ? home->name : std::string();
 	const files_beside at_home = [&](const std::string &, const file_use &use) {
 		if (home == nullptr)
 			return false;
 		use(file_reader(home->fd, home->place.offset), home->place.size);
 		return true;
 	};
-	std::string texture_file;
 	texture_fault fault;
 	if (!read_textures(file, member, header, place.size, file_reader(fd, place.offset),
-		&at_home, textures, &texture_file, &fault)) {
+		home != nullptr ? &at_home : beside, &textures->textures, &textures->file, &fault)) {
 		if (fault.failure == READ_FAILED)
 			tell_system_problem(run, file, member, "", system_message());
 		else
@@ -47,7 +46,7 @@ static bool textures_to_change(report_run *run, int fd, std::string_view file,
 			    fault.failure == READ_CORRUPT ? CORRUPT_DEFLATED : fault.what);
 		return false;
 	}
-	keep_selected(textures, run->settings.texture_patterns);
+	keep_selected(&textures->textures, run->settings.texture_patterns);
 	return true;
 }
 
@@ -56,16 +55,20 @@ bool change_and_report_in_place(report_run *run, row_printer *printer, int fd,
     const model_place &place, const set_change &change, const texture_home *home,
     const files_beside *beside, const field_refusal *refuse)
 {
-	std::vector<studio_texture> textures;
+	// The textures are read before anything is written, for the change and
+	// for the row, which is made from them.
+	textures_read textures;
 	int holder = fd;
 	long long holder_offset = place.offset;
-	if (change.textures && header.known->studio &&
-	    !textures_to_change(run, fd, file, member, header, place, home, &textures, &holder,
-		&holder_offset))
+	const bool with_textures = header.known->studio &&
+	    (change.textures || run->settings.textures);
+	if (with_textures &&
+	    !textures_to_change(run, fd, file, member, header, place, home, beside, &textures,
+		&holder, &holder_offset))
 		return false;
 	std::vector<word_write> writes;
 	std::string refusal;
-	if (!plan_word_writes(change, header, textures, &writes, &refusal)) {
+	if (!plan_word_writes(change, header, textures.textures, &writes, &refusal)) {
 		tell_problem(run, file, member, refusal);
 		return false;
 	}
@@ -88,13 +91,16 @@ bool change_and_report_in_place(report_run *run, row_printer *printer, int fd,
 			break;
 		if (!change.textures)
 			header.flags = w.value;
+		for (studio_texture &t : textures.textures)
+			if (change.textures && t.record + TEXTURE_FLAGS_OFFSET == w.offset)
+				t.flags = w.value;
 	}
 	const std::string why = written ? std::string() : system_message();
 	bool good = written;
 	if (written) {
 		printer->holding = true;
 		good = report_model(run, file, member, header, place, file_reader(fd, place.offset),
-		    nullptr, beside);
+		    nullptr, beside, with_textures ? &textures : nullptr);
 		printer->holding = false;
 		if (interrupt_waiting())
 			write_rows_before_ending(printer);

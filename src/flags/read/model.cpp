@@ -128,7 +128,7 @@ bool check_model_header(report_run *run, std::string_view file, const std::strin
 
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
     const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable,
-    const files_beside *beside)
+    const files_beside *beside, const textures_read *known)
 {
 	const run_settings &settings = run->settings;
 	model_row row;
@@ -143,7 +143,12 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 	std::vector<check_note> notes;
 	std::vector<studio_texture> textures;
 	std::string texture_file;
-	if (settings.textures && header.known->studio) {
+	if (settings.textures && header.known->studio && known != nullptr) {
+		textures = known->textures;
+		texture_file = known->file;
+		row.textures = &textures;
+		row.texture_file = texture_file;
+	} else if (settings.textures && header.known->studio) {
 		texture_fault fault;
 		if (!read_textures(file, member, header, place.size, read, beside, &textures,
 			&texture_file, &fault)) {

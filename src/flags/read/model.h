@@ -54,6 +54,14 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
 // is none.
 void keep_selected(std::vector<studio_texture> *textures, const std::vector<std::string> &patterns);
 
+// A studio model's textures as a change has read them already, and the
+// name of the texture file they were read from (empty for the model's
+// own): the row of the change is made from them, and not read again.
+struct textures_read {
+	std::vector<studio_texture> textures;
+	std::string file;
+};
+
 // Reports a model whose header was read, of `file` (and `member`), found
 // at `place`: its row, with its notes when --check asks for them, its
 // skins read by `read` within its bytes, goes to the run. False when the
@@ -68,4 +76,5 @@ void keep_selected(std::vector<studio_texture> *textures, const std::vector<std:
 // has no row.
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
     const mdl_header &header, const model_place &place, const byte_reader &read,
-    bool *unreadable = nullptr, const files_beside *beside = nullptr);
+    bool *unreadable = nullptr, const files_beside *beside = nullptr,
+    const textures_read *known = nullptr);

@@ -1,0 +1,285 @@
+// tevrin-flags with Half-Life's studio models: the model's flags at 136 and
+// each texture's at 64 of its record, reported and changed in files, PAKs
+// and zips; the texture file of a model whose textures are apart; the
+// sequence files, which have no flags; and the changes refused.
+#include "run_tevrin.h"
+
+#include <cstdio>
+
+namespace {
+
+// The separator of a texture's name in a line.
+const std::string SEP = "\x1f";
+
+const std::vector<test_texture> TEXTURES = {
+	{ "skin.bmp", 0x40, 4, 4, 255 },
+	{ "chrome_gun.bmp", 0x03, 64, 64 },
+};
+
+class Studio : public InTempDir {
+      protected:
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		program = tevrin_flags_path();
+		write("hl.mdl", hl);
+		write("ext.mdl", ext);
+		write("extT.mdl", ext_textures);
+	}
+
+	// Where texture `i` of `TEXTURES` keeps its flags in `hl`.
+	static std::size_t texture_flags(std::size_t i) { return 244 + 80 * i + 64; }
+
+	const std::string hl = studio_model(0x208, TEXTURES);
+	const std::string ext = studio_model(0x1, {});
+	const std::string ext_textures = studio_model(0, { { "face.bmp", 0x20, 2, 2 } }, true);
+};
+
+TEST_F(Studio, TheModelsFlagsAndTheTexturesAreReported)
+{
+	check({ { "hl.mdl", "ext.mdl" },
+	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "ext.mdl\t0x00000001\trocket\n",
+	    0 });
+	// Each texture a row after its model, from the model's own table or
+	// from its texture file.
+	check({ { "--textures", "hl.mdl", "ext.mdl" },
+	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n"
+	    "hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+	    "ext.mdl\t0x00000001\trocket\n"
+	    "ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    0 });
+	check({ { "--texture", "CHROME*", "hl.mdl" },
+	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n",
+	    0 });
+	check({ { "--json", "--textures", "hl.mdl", "ext.mdl" },
+	    "{\"file\":\"hl.mdl\",\"member\":null,\"format\":\"IDST\",\"version\":10,\"flags\":520,"
+	    "\"effects\":[\"rotate\",\"hitboxcollisions\"],\"texture_file\":null,\"textures\":["
+	    "{\"name\":\"skin.bmp\",\"flags\":64,\"effects\":[\"masked\"],\"width\":4,\"height\":4},"
+	    "{\"name\":\"chrome_gun.bmp\",\"flags\":3,\"effects\":[\"flatshade\",\"chrome\"],"
+	    "\"width\":64,\"height\":64}]}\n"
+	    "{\"file\":\"ext.mdl\",\"member\":null,\"format\":\"IDST\",\"version\":10,\"flags\":1,"
+	    "\"effects\":[\"rocket\"],\"texture_file\":\"extT.mdl\",\"textures\":["
+	    "{\"name\":\"face.bmp\",\"flags\":32,\"effects\":[\"additive\"],\"width\":2,"
+	    "\"height\":2}]}\n",
+	    0 });
+	// A name that cannot forge a texture's row: its control bytes escaped.
+	write("a\x1f" "b.mdl", hl);
+	check({ { "a\x1f" "b.mdl" }, "a\\x1fb.mdl\t0x00000208\trotate,hitboxcollisions\n", 0 });
+}
+
+TEST_F(Studio, EveryBitIsNamedAsHalfLifeNamesIt)
+{
+	write("all.mdl", studio_model(0xFFFFFFFF, { { "t", 0xFFFFFFFF } }));
+	check({ { "--textures", "all.mdl" },
+	    "all.mdl\t0xffffffff\trocket,grenade,gib,rotate,tracer,zomgib,tracer2,tracer3,"
+	    "noshadelight,hitboxcollisions,forceskylight,bit11,bit12,bit13,bit14,bit15,bit16,"
+	    "bit17,bit18,bit19,bit20,bit21,bit22,bit23,bit24,bit25,bit26,bit27,bit28,bit29,bit30,"
+	    "bit31\n"
+	    "all.mdl" + SEP + "t\t0xffffffff\tflatshade,chrome,fullbright,nomips,alpha,additive,"
+	    "masked,bit7,bit8,bit9,bit10,bit11,bit12,bit13,bit14,bit15,bit16,bit17,bit18,bit19,"
+	    "bit20,bit21,bit22,bit23,bit24,bit25,bit26,bit27,bit28,bit29,bit30,bit31\n",
+	    0 });
+	// Xash3D's names for bits 8 to 10, and the older name of masked, are
+	// taken too; a Quake name that Half-Life does not have is refused.
+	check({ { "--set", "ambient_light,trace_hitbox,force_skylight", "hl.mdl" },
+	    "hl.mdl\t0x00000700\tnoshadelight,hitboxcollisions,forceskylight\n", 0 });
+	check({ { "--texture", "skin*", "--set", "transparent", "hl.mdl" },
+	    "hl.mdl\t0x00000700\tnoshadelight,hitboxcollisions,forceskylight\n"
+	    "hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n",
+	    0 });
+	Outcome o = run({ "--set", "+holey", "hl.mdl" });
+	expect_outcome(o, "",
+	    "tevrin-flags: hl.mdl: --set: unknown effect 'holey' for a Half-Life model\n", 1);
+	// A texture's word named without --texture is a usage error that says
+	// how.
+	o = run({ "--set", "+additive", "hl.mdl" });
+	EXPECT_EQ(o.status, 2);
+	EXPECT_EQ(o.err.rfind("tevrin-flags: --set: unknown effect 'additive' for Quake (the flags "
+			      "of a Half-Life model's textures: give --texture PATTERN)\n",
+		      0),
+	    0u)
+	    << o.err;
+}
+
+TEST_F(Studio, ASetChangesOnlyItsFourBytes)
+{
+	struct {
+		std::vector<std::string> args;
+		std::string file, after, out;
+	} cases[] = {
+		{ { "--set", "+tracer", "hl.mdl" }, "hl.mdl", with_word(hl, 136, 0x218),
+		    "hl.mdl\t0x00000218\trotate,tracer,hitboxcollisions\n" },
+		{ { "--texture", "skin.bmp", "--set", "-masked,+additive", "hl.mdl" }, "hl.mdl",
+		    with_word(hl, texture_flags(0), 0x20),
+		    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+		    "hl.mdl" + SEP + "skin.bmp\t0x00000020\tadditive\n" },
+		{ { "--texture", "*", "--set", "+nomips", "hl.mdl" }, "hl.mdl",
+		    with_word(with_word(hl, texture_flags(0), 0x48), texture_flags(1), 0x0b),
+		    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+		    "hl.mdl" + SEP + "skin.bmp\t0x00000048\tnomips,masked\n"
+		    "hl.mdl" + SEP + "chrome_gun.bmp\t0x0000000b\tflatshade,chrome,nomips\n" },
+		// The textures apart change in their texture file; the model's own
+		// word stays in the model, and the texture file's is never shown.
+		{ { "--texture", "face*", "--set", "fullbright", "ext.mdl" }, "extT.mdl",
+		    with_word(ext_textures, texture_flags(0), 0x04),
+		    "ext.mdl\t0x00000001\trocket\n"
+		    "ext.mdl" + SEP + "face.bmp\t0x00000004\tfullbright\n" },
+		{ { "--set", "0x10", "ext.mdl" }, "ext.mdl", with_word(ext, 136, 0x10),
+		    "ext.mdl\t0x00000010\ttracer\n" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(shown(c.args));
+		write("hl.mdl", hl);
+		write("ext.mdl", ext);
+		write("extT.mdl", ext_textures);
+		expect_outcome(run(c.args), c.out, "", 0);
+		EXPECT_EQ(read(c.file), c.after);
+		const std::pair<std::string, std::string> files[] = { { "hl.mdl", hl },
+			{ "ext.mdl", ext }, { "extT.mdl", ext_textures } };
+		for (const auto &[name, bytes] : files) {
+			if (name != c.file) {
+				EXPECT_EQ(read(name), bytes) << name;
+			}
+		}
+	}
+}
+
+TEST_F(Studio, ArchivesAreReportedAndChangedAsFilesAre)
+{
+	// The texture file is found in the archive's folder of its model, and
+	// passed over as a member of its own.
+	const std::string archive = pak({ { "models/hl.mdl", hl }, { "models/ext.mdl", ext },
+	    { "models/extT.mdl", ext_textures }, { "models/hl01.mdl", sequence_file() } });
+	write("pak0.pak", archive);
+	check({ { "--textures", "pak0.pak" },
+	    "pak0.pak:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "pak0.pak:models/hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n"
+	    "pak0.pak:models/hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+	    "pak0.pak:models/ext.mdl\t0x00000001\trocket\n"
+	    "pak0.pak:models/ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    0 });
+	const std::size_t ext_at = 12 + hl.size(), textures_at = ext_at + ext.size();
+	check({ { "-m", "*", "--texture", "*", "--set", "+fullbright", "pak0.pak" },
+	    "pak0.pak:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "pak0.pak:models/hl.mdl" + SEP + "skin.bmp\t0x00000044\tfullbright,masked\n"
+	    "pak0.pak:models/hl.mdl" + SEP +
+		"chrome_gun.bmp\t0x00000007\tflatshade,chrome,fullbright\n"
+		"pak0.pak:models/ext.mdl\t0x00000001\trocket\n"
+		"pak0.pak:models/ext.mdl" +
+		SEP + "face.bmp\t0x00000024\tfullbright,additive\n",
+	    0 });
+	std::string after = with_word(archive, 12 + texture_flags(0), 0x44);
+	after = with_word(after, 12 + texture_flags(1), 0x07);
+	after = with_word(after, textures_at + texture_flags(0), 0x24);
+	EXPECT_EQ(read("pak0.pak"), after);
+	check({ { "-m", "models/ext.mdl", "--set", "rotate", "pak0.pak" },
+	    "pak0.pak:models/ext.mdl\t0x00000008\trotate\n", 0 });
+	EXPECT_EQ(read("pak0.pak"), with_word(after, ext_at + 136, 0x08));
+
+	// A zip: its texture file found as a member, deflated or not; a change
+	// replaces the archive whole, every member but the one changed the same.
+	NEEDS("python3");
+	write("hl01.mdl", sequence_file());
+	zip_tool({ "make", "deflated", "a.pk3", "models/hl.mdl=hl.mdl", "models/ext.mdl=ext.mdl",
+	    "models/extT.mdl=extT.mdl", "models/hl01.mdl=hl01.mdl" });
+	const std::string before = read("a.pk3");
+	check({ { "--textures", "a.pk3" },
+	    "a.pk3:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "a.pk3:models/hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n"
+	    "a.pk3:models/hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+	    "a.pk3:models/ext.mdl\t0x00000001\trocket\n"
+	    "a.pk3:models/ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    0 });
+	check({ { "-m", "models/hl.mdl", "--texture", "skin*", "--set", "additive", "a.pk3" },
+	    "a.pk3:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "a.pk3:models/hl.mdl" + SEP + "skin.bmp\t0x00000020\tadditive\n",
+	    0 });
+	write("before.pk3", before);
+	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "a.pk3",
+		      "models/hl.mdl@" + std::to_string(texture_flags(0)) }),
+	    "same\n");
+	check({ { "-m", "models/hl.mdl", "--texture", "skin*", "a.pk3" },
+	    "a.pk3:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "a.pk3:models/hl.mdl" + SEP + "skin.bmp\t0x00000020\tadditive\n",
+	    0 });
+}
+
+TEST_F(Studio, WhatCannotBeChangedIsRefusedAndLeftAlone)
+{
+	struct {
+		std::string name, bytes;
+		std::vector<std::string> args;
+		std::string err;
+	} cases[] = {
+		{ "far.mdl", with_word(hl, 184, 100000), { "--texture", "*", "--set", "+masked" },
+		    "its table of 2 textures, at 100000, lies outside the file" },
+		{ "far.mdl", with_word(hl, 180, 0x7fffffff), { "--textures" },
+		    "its table of 2147483647 textures, at 244, lies outside the file" },
+		{ "negative.mdl", with_word(hl, 180, 0xffffffff), { "--textures" },
+		    "its count of textures is negative (-1)" },
+		{ "short.mdl", with_word(hl, 72, 243), { "--set", "rotate" },
+		    "Half-Life model whose length field (243) is less than its header of 244 bytes: "
+		    "it is left alone" },
+		{ "cut.mdl", hl.substr(0, 200), { "--set", "rotate" }, "too short to be a model" },
+		{ "v9.mdl", with_word(hl, 4, 9), { "--set", "rotate" },
+		    "not a Half-Life model of version 10: IDST of version 9" },
+		{ "weights.mdl", hl, { "--set", "+bit31" },
+		    "--set would set bit 31: Xash3D then reads bone weights that the model does not "
+		    "hold; it is left as it is" },
+		{ "info.mdl", hl, { "--set", "0x40000208" },
+		    "--set would set bit 30: Xash3D then reads bone information that the model does "
+		    "not hold; it is left as it is" },
+		{ "uv.mdl", hl, { "--texture", "skin*", "--set", "+bit31" },
+		    "texture skin.bmp: --set would set bit 31: Xash3D then reads its texture "
+		    "coordinates as half floats, which they are not; it is left as it is" },
+		{ "lone.mdl", ext, { "--textures" },
+		    "its textures are in its texture file, loneT.mdl, which is not there" },
+		{ "q.mdl", model("IDPO", 6, 0), { "--texture", "*", "--set", "+masked" },
+		    "a Quake model has no textures' flags: --texture changes those of Half-Life "
+		    "models" },
+		{ "extT.mdl", ext_textures, { "--set", "rotate" },
+		    "Half-Life texture file: its textures are reported with their model, with "
+		    "--textures" },
+		{ "hl01.mdl", sequence_file(), { "--set", "rotate" },
+		    "Half-Life sequence file: no flags field" },
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> args = c.args;
+		args.push_back(c.name);
+		SCOPED_TRACE(shown(args));
+		write(c.name, c.bytes);
+		expect_outcome(run(args), "", "tevrin-flags: " + c.name + ": " + c.err + "\n", 1);
+		EXPECT_EQ(read(c.name), c.bytes);
+	}
+	// A bit that was set already may stay set, and the others change.
+	write("weights.mdl", with_word(hl, 136, 0x80000000));
+	check({ { "--set", "+rotate", "weights.mdl" }, "weights.mdl\t0x80000008\trotate,bit31\n", 0 });
+}
+
+TEST_F(Studio, TheFilesOfAModelAreToldWhenNamedAndPassedOverInAFolder)
+{
+	write("hl01.mdl", sequence_file());
+	check({ { "-r", "." },
+	    "./ext.mdl\t0x00000001\trocket\n"
+	    "./hl.mdl\t0x00000208\trotate,hitboxcollisions\n",
+	    0 });
+	const Outcome o = run({ "extT.mdl", "hl01.mdl" });
+	expect_outcome(o, "",
+	    "tevrin-flags: extT.mdl: Half-Life texture file: its textures are reported with their "
+	    "model, with --textures\n"
+	    "tevrin-flags: hl01.mdl: Half-Life sequence file: no flags field\n",
+	    1);
+	// The lower-case texture file, as FTE looks for it, where there is no
+	// other.
+	remove(path("extT.mdl").c_str());
+	write("extt.mdl", ext_textures);
+	check({ { "--textures", "ext.mdl" },
+		    "ext.mdl\t0x00000001\trocket\n"
+	    "ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    0 });
+}
+
+}  // namespace
