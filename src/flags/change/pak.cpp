@@ -70,7 +70,9 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 		use(file_reader(fd, found->second.offset), found->second.length);
 		return true;
 	};
-	for (const auto &[w, header] : sound) {
+	for (const auto &entry : sound) {
+		const member_write *w = entry.first;
+		const mdl_header &header = entry.second;
 		// A studio model's textures apart change in its texture file's
 		// member.
 		texture_home home;
