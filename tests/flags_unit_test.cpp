@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flags/change/expression.h"
+#include "flags/change/plan.h"
 #include "flags/facts/effects.h"
 #include "flags/facts/limits.h"
 #include "flags/facts/notes.h"
@@ -359,6 +360,71 @@ std::string parsed(std::vector<std::string> args)
 	for (const auto &file : o.files)
 		text += " [" + file + "]";
 	return text;
+}
+
+TEST(WordWrites, EachWordAChangeWritesOrWhyNot)
+{
+	const std::string bytes = studio_model(0x8, { { "a", 0x40 }, { "b", 0x80000000 } });
+	mdl_header header;
+	ASSERT_EQ(read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()),
+		      bytes.size(), &header),
+	    header_problem::NONE);
+	std::vector<studio_texture> textures(2);
+	textures[0] = { "a", 0x40, 4, 4, 0, 244 };
+	textures[1] = { "b", 0x80000000, 4, 4, 0, 324 };
+	// Each case: --set's expression, whether it changes textures, the words
+	// written ("offset=value"), or the refusal.
+	const struct {
+		std::string expression;
+		bool textures;
+		std::string written;
+	} cases[] = {
+		{ "+tracer", false, "136=24" },
+		{ "rotate", false, "" },  // the value stays: nothing is written
+		{ "+bit30", false, "refused: --set would set bit 30" },
+		{ "0x80000000", false, "refused: --set would set bit 31" },
+		{ "+holey", false, "refused: --set: unknown effect 'holey' for a Half-Life model" },
+		{ "+additive", true, "308=96 388=2147483680" },
+		{ "-masked", true, "308=0" },
+		// Bit 31 of texture b was set already: it may stay, not spread.
+		{ "+nomips", true, "308=72 388=2147483656" },
+		{ "+bit31", true, "refused: texture a: --set would set bit 31" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.expression);
+		set_change change;
+		std::string error, refusal;
+		ASSERT_TRUE(read_set_change(c.expression, game::QUAKE, c.textures, &change, &error));
+		std::vector<word_write> writes;
+		std::string written;
+		if (!plan_word_writes(change, header, textures, &writes, &refusal))
+			written = "refused: " + refusal;
+		for (const word_write &w : writes)
+			written += (written.empty() ? "" : " ") + std::to_string(w.offset) + "=" +
+			    std::to_string(w.value);
+		if (c.written.empty()) {
+			EXPECT_EQ(written, "");
+		} else {
+			EXPECT_EQ(written.substr(0, c.written.size()), c.written) << written;
+		}
+	}
+	// Textures asked of a Quake model.
+	const std::string quake = model("IDPO", 6, 0);
+	ASSERT_EQ(read_mdl_header(reinterpret_cast<const unsigned char *>(quake.data()),
+		      quake.size(), &header),
+	    header_problem::NONE);
+	set_change change;
+	std::string error, refusal;
+	ASSERT_TRUE(read_set_change("+masked", game::QUAKE, true, &change, &error));
+	std::vector<word_write> writes;
+	EXPECT_FALSE(plan_word_writes(change, header, {}, &writes, &refusal));
+	// An expression no word takes is a usage error; one only Quake's or only
+	// Half-Life's takes is refused where the other is met.
+	EXPECT_FALSE(read_set_change("+masked", game::QUAKE, false, &change, &error));
+	EXPECT_TRUE(read_set_change("+holey", game::QUAKE, false, &change, &error));
+	EXPECT_NE(change.studio_error, "");
+	EXPECT_TRUE(read_set_change("+hitboxcollisions", game::QUAKE, false, &change, &error));
+	EXPECT_NE(change.quake_error, "");
 }
 
 TEST(ParseOptions, GnuConventions)

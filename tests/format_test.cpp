@@ -16,6 +16,7 @@
 #include "format/pak.h"
 #include "format/pattern.h"
 #include "format/skins.h"
+#include "format/studio.h"
 #include "format/zip.h"
 #include "format/zip_rewrite.h"
 #include "run_tevrin.h"
@@ -123,6 +124,92 @@ std::string header_error(const std::string &header, long long file_size)
 		file_size, &offset, &length, &error))
 		return "at " + std::to_string(offset) + ", " + std::to_string(length) + " bytes";
 	return error;
+}
+
+// What read_mdl_header makes of `bytes`.
+header_problem problem_of(const std::string &bytes, mdl_header *header)
+{
+	return read_mdl_header(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+	    header);
+}
+
+TEST(StudioHeader, EachKindOfFileByItsHeaderAlone)
+{
+	const std::string hl = studio_model(0x208, { { "a", 0x40 }, { "b", 0x20 } });
+	mdl_header header;
+	ASSERT_EQ(problem_of(hl, &header), header_problem::NONE);
+	EXPECT_TRUE(header.known->studio);
+	EXPECT_EQ(header.known->flags_offset, 136);
+	EXPECT_EQ(header.flags, 0x208u);
+	EXPECT_EQ(header.studio.texture_count, 2);
+	EXPECT_EQ(header.studio.texture_index, 244);
+	EXPECT_EQ(header.studio.length, static_cast<int32_t>(hl.size()));
+	const struct {
+		std::string bytes;
+		header_problem problem;
+	} cases[] = {
+		{ studio_model(0, {}), header_problem::NONE },  // its textures apart
+		{ studio_model(0, { { "a", 0 } }, true), header_problem::TEXTURE_FILE },
+		{ sequence_file(), header_problem::SEQUENCE_FILE },
+		{ sequence_file().substr(0, 8), header_problem::SEQUENCE_FILE },
+		{ hl.substr(0, 243), header_problem::TOO_SHORT },
+		{ with_word(hl, 72, 243), header_problem::STUDIO_LENGTH },
+		{ with_word(hl, 72, 0xFFFFFFFF), header_problem::STUDIO_LENGTH },
+		{ with_word(hl, 4, 11), header_problem::WRONG_VERSION },
+		// A texture file has no body part, bone, sequence or name: one of
+		// them makes it a model of no texture.
+		{ with_word(studio_model(0, { { "a", 0 } }, true), 204, 1), header_problem::NONE },
+		{ with_word(studio_model(0, { { "a", 0 } }, true), 140, 1), header_problem::NONE },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(problem_of(c.bytes, &header), c.problem)
+		    << testing::PrintToString(c.bytes.substr(0, 8));
+	}
+}
+
+TEST(StudioTextures, TheTableMustLieInsideTheFile)
+{
+	const std::string hl = studio_model(0, { { "skin.bmp", 0x40 }, { std::string(64, 'n'), 7 } });
+	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
+		const std::size_t n = std::min(length, hl.size() - static_cast<std::size_t>(offset));
+		memcpy(buffer, hl.data() + offset, n);
+		return static_cast<long long>(n);
+	};
+	mdl_header header;
+	ASSERT_EQ(problem_of(hl, &header), header_problem::NONE);
+	std::vector<studio_texture> textures;
+	std::string error;
+	long long failure;
+	ASSERT_TRUE(read_texture_table(read, header.studio, static_cast<long long>(hl.size()),
+	    &textures, &error, &failure));
+	ASSERT_EQ(textures.size(), 2u);
+	EXPECT_EQ(textures[0].name, "skin.bmp");
+	EXPECT_EQ(textures[0].flags, 0x40u);
+	EXPECT_EQ(textures[0].record, 244);
+	EXPECT_EQ(textures[1].name, std::string(64, 'n'));  // a name of 64 bytes, unended
+	EXPECT_EQ(textures[1].record, 324);
+	const long long end = 244 + 160;
+	const struct {
+		int32_t count, index;
+		long long size;
+		table_problem problem;
+	} cases[] = {
+		{ 2, 244, end, table_problem::NONE },
+		{ 2, 244, end - 1, table_problem::OUTSIDE },
+		{ 2, -80, end, table_problem::OUTSIDE },
+		{ 0x7FFFFFFF, 244, end, table_problem::OUTSIDE },
+		{ 2, 0x7FFFFFFF, end, table_problem::OUTSIDE },
+		{ -1, 244, end, table_problem::NEGATIVE_COUNT },
+		{ 0, -5, end, table_problem::NONE },  // no table: its place says nothing
+	};
+	for (const auto &c : cases) {
+		studio_header h = header.studio;
+		h.texture_count = c.count;
+		h.texture_index = c.index;
+		EXPECT_EQ(texture_table_problem(h, c.size), c.problem) << c.count << " at " << c.index;
+	}
+	EXPECT_EQ(texture_file_name("models/hl.mdl", false), "models/hlT.mdl");
+	EXPECT_EQ(texture_file_name("models/hl.MDL", true), "models/hlt.mdl");
 }
 
 TEST(PakHeader, TheDirectoryMustLieInsideTheArchive)
