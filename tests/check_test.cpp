@@ -700,8 +700,15 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 	EXPECT_EQ(o.status, 0);
 	std::istringstream lines(o.out);
 	int bit = 0;
+	std::vector<std::string> studio;
 	for (std::string line; std::getline(lines, line); bit++) {
 		SCOPED_TRACE(line);
+		// After Quake's bits, the named bits of Half-Life's two words.
+		if (line.rfind("{\"word\":", 0) == 0) {
+			studio.push_back(line);
+			bit--;
+			continue;
+		}
 		// The field after "key":, a string (or null) as it stands: of the
 		// bit itself, or of its "engines" (whose names may be a game's).
 		auto field = [&](const std::string &key, bool of_engine = false) {
@@ -727,15 +734,27 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 			EXPECT_EQ(field(engine, true), (expected[{ engine, bit }])) << engine;
 	}
 	EXPECT_EQ(bit, 32);
+	ASSERT_EQ(studio.size(), 18u) << "11 bits of the model's word, 7 of a texture's";
+	EXPECT_EQ(studio[9],
+	    "{\"word\":\"model\",\"bit\":9,\"name\":\"hitboxcollisions\",\"alias\":\"trace_hitbox\","
+	    "\"does\":\"traces hit its hitboxes, not its box (GoldSrc's server, Xash3D)\"}");
+	EXPECT_EQ(studio[17].substr(0, 63),
+	    "{\"word\":\"texture\",\"bit\":6,\"name\":\"masked\",\"alias\":\"transparent\"");
 
 	// As a table: a line of headings, a line a bit, in columns that start
-	// where their headings do.
+	// where their headings do; the family's line; then Half-Life's table,
+	// a line a named bit under its headings, and its last two lines.
 	o = run({ "--explain" });
 	std::vector<std::string> table;
 	std::istringstream text(o.out);
 	for (std::string line; std::getline(text, line);)
 		table.push_back(line);
-	ASSERT_EQ(table.size(), 34u);
+	ASSERT_EQ(table.size(), 34u + 3 + 18 + 2);
+	EXPECT_EQ(table[36], "word     bit  name              what it does, and where");
+	EXPECT_EQ(table[37].rfind("model      0  rocket            a rocket's trail", 0), 0u)
+	    << table[37];
+	EXPECT_EQ(table[54].rfind("texture    6  masked            palette index 255", 0), 0u)
+	    << table[54];
 	std::vector<size_t> starts;
 	for (const char *heading : { "Quake", "Hexen II", "QuakeSpasm family", "DarkPlaces", "FTE",
 		 "uHexen2", "QuakeForge" })

@@ -193,7 +193,7 @@ TEST_P(Completion, OffersTheGamesAndTheEngines)
 			beginning_with_q.insert(e.word);
 	}
 	ASSERT_EQ(games.size(), 2u);
-	ASSERT_EQ(engines.size(), 11u);
+	ASSERT_EQ(engines.size(), 13u);
 	const auto offered = complete(
 	    { "tevrin-flags --game ", "tevrin-flags --engine ", "tevrin-flags --check --eng=q",
 		"tevrin-flags -r --game=h", "tevrin-flags --game hexen2 " });

@@ -283,3 +283,89 @@ TEST_F(Studio, TheFilesOfAModelAreToldWhenNamedAndPassedOverInAFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// A line of a note as a pipe gets it.
+std::string note(const std::string &name, const std::string &code, const std::string &engines,
+    const std::string &text)
+{
+	return name + "\t" + code + "\t" + engines + "\t" + text + "\n";
+}
+
+const std::string ALL_THREE = "fte,goldsrc,xash3d";
+
+TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
+{
+	// A model sound in every engine has no note.
+	write("sound.mdl", studio_model(0x8, { { "skin.bmp", 0x40, 4, 4, 255 },
+	    { "chrome.bmp", 0x03, 64, 64 } }));
+	check({ { "--check", "--strict", "sound.mdl" }, "sound.mdl\t0x00000008\trotate\n", 0 });
+	const struct {
+		std::string name, bytes, notes;
+	} cases[] = {
+		{ "masked.mdl", studio_model(0, { { "skin.bmp", 0x40, 4, 4, 7 } }),
+		    note("masked.mdl", "masked-no-255", ALL_THREE,
+			"texture skin.bmp is masked and has no pixel of index 255: Xash3D and FTE make "
+			"nothing of it see-through (GoldSrc likely the same); give the see-through "
+			"pixels index 255") },
+		{ "chrome.mdl", studio_model(0, { { "gun_chrome.bmp", 0x03, 32, 64 } }),
+		    note("chrome.mdl", "chrome-not-64", ALL_THREE,
+			"texture gun_chrome.bmp is chrome and is 32 x 64: the reflection Xash3D, FTE and "
+			"the SDK's viewer map on it assumes 64 x 64 (GoldSrc likely the same)") },
+		// Chrome and additive counts for neither side.
+		{ "glow.mdl",
+		    studio_model(0, { { "a", 0x20 }, { "b", 0x20 }, { "c", 0 }, { "d", 0x22, 64, 64 } }),
+		    note("glow.mdl", "additive-model", "xash3d",
+			"2 textures are additive and 1 is opaque: Xash3D draws the whole model "
+			"additive, see-through") },
+		{ "bones.mdl", studio_model(0x80000000, { { "a", 0x80000000 } }),
+		    note("bones.mdl", "xash3d-bits", "xash3d",
+			"bit 31 of the model's flags means something in Xash3D alone: it blends "
+			"vertices by bone weights, which a model compiled without it does not hold; "
+			"GoldSrc and FTE do nothing with it") +
+			note("bones.mdl", "xash3d-bits", "xash3d",
+			    "bit 31 of the flags of texture a means something in Xash3D alone: it "
+			    "reads the texture's coordinates as half floats; GoldSrc and FTE do nothing "
+			    "with it") },
+		{ "long.mdl", with_word(studio_model(0, { { "a", 0 } }), 72, 100000),
+		    note("long.mdl", "length-not-size", "xash3d",
+			"its length field says 100000 bytes, and it has 1108: Xash3D reads that many "
+			"of it, and its decompiler takes the model for a damaged one") },
+		{ "lone.mdl", studio_model(0, {}),
+		    note("lone.mdl", "texture-file-missing", "xash3d",
+			"its textures are in loneT.mdl, which is not there: Xash3D loads the model "
+			"without its textures") },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		write(c.name, c.bytes);
+		const std::string row = c.name + "\t" + hex(flags_at(c.bytes, 136 - 76)) + "\t";
+		Outcome o = run({ "--check", c.name });
+		EXPECT_EQ(o.status, 0) << o.err;
+		EXPECT_EQ(o.out.substr(o.out.find('\n') + 1), c.notes);
+		EXPECT_EQ(o.out.rfind(row, 0), 0u) << o.out;
+		EXPECT_EQ(run({ "--check", "--strict", c.name }).status, 1);
+		EXPECT_EQ(read(c.name), c.bytes);
+	}
+	// --engine keeps the notes of one.
+	check({ { "--check", "--engine", "fte", "glow.mdl", "chrome.mdl" },
+	    "glow.mdl\t0x00000000\t-\n"
+	    "chrome.mdl\t0x00000000\t-\n" +
+		note("chrome.mdl", "chrome-not-64", ALL_THREE,
+		    "texture gun_chrome.bmp is chrome and is 32 x 64: the reflection Xash3D, FTE and "
+		    "the SDK's viewer map on it assumes 64 x 64 (GoldSrc likely the same)"),
+	    0 });
+	// The texture file's textures are checked as the model's, in an archive
+	// too, and a change's row is checked as a report's.
+	write("ext.mdl", studio_model(0x1, {}));
+	write("extT.mdl", studio_model(0, { { "face.bmp", 0x40, 2, 2 } }, true));
+	const std::string masked_face = note("ext.mdl", "masked-no-255", ALL_THREE,
+	    "texture face.bmp is masked and has no pixel of index 255: Xash3D and FTE make nothing "
+	    "of it see-through (GoldSrc likely the same); give the see-through pixels index 255");
+	check({ { "--check", "ext.mdl" }, "ext.mdl\t0x00000001\trocket\n" + masked_face, 0 });
+	check({ { "--check", "--set", "+rotate", "ext.mdl" },
+	    "ext.mdl\t0x00000009\trocket,rotate\n" + masked_face, 0 });
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "format/studio_header.h"
 #include "format/studio.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "format/byte_order.h"
@@ -85,6 +86,37 @@ bool read_texture_table(const byte_reader &read, const studio_header &header, lo
 		t.height = int32_at(record + 72);
 		t.index = int32_at(record + 76);
 		t.record = header.texture_index + static_cast<long long>(i * STUDIO_TEXTURE_SIZE);
+	}
+	return true;
+}
+
+bool count_see_through(const byte_reader &read, long long size,
+    std::vector<studio_texture> *textures, long long *failure)
+{
+	static constexpr std::size_t BLOCK = 64 * 1024;
+	std::vector<unsigned char> block;
+	for (studio_texture &t : *textures) {
+		t.see_through = -1;
+		const long long pixels = static_cast<long long>(t.width) * t.height;
+		if (t.width <= 0 || t.height <= 0 || t.index < 0 || t.index + pixels > size)
+			continue;
+		block.resize(static_cast<std::size_t>(std::min<long long>(pixels, BLOCK)));
+		long long count = 0;
+		for (long long done = 0; done < pixels;) {
+			const std::size_t n = static_cast<std::size_t>(
+			    std::min<long long>(pixels - done, static_cast<long long>(block.size())));
+			const long long got = read(block.data(), n, t.index + done);
+			if (got < 0) {
+				*failure = got;
+				return false;
+			}
+			if (got != static_cast<long long>(n))
+				break;
+			count += std::count(block.begin(), block.begin() + static_cast<long>(n), 255);
+			done += static_cast<long long>(n);
+			if (done == pixels)
+				t.see_through = count;
+		}
 	}
 	return true;
 }

@@ -16,6 +16,9 @@ struct studio_texture {
 	uint32_t flags = 0;
 	int32_t width = 0, height = 0, index = 0;
 	long long record = 0;  // where its record starts in its file
+	// Its pixels of palette index 255, once counted (count_see_through);
+	// -1 where they were not, or lie outside the file.
+	long long see_through = -1;
 };
 
 // Why a texture table cannot be read: a negative count, or the table (or
@@ -29,6 +32,13 @@ table_problem texture_table_problem(const studio_header &header, long long size)
 // cannot be.
 bool read_texture_table(const byte_reader &read, const studio_header &header, long long size,
     std::vector<studio_texture> *textures, std::string *error, long long *failure);
+
+// Counts the pixels of index 255 of each texture of `textures`, which
+// `read` reads in the `size` bytes of the file that holds them, a block at
+// a time. False where a read failed (READ_FAILED or READ_CORRUPT in
+// `*failure`); a texture whose pixels lie outside the file keeps -1.
+bool count_see_through(const byte_reader &read, long long size,
+    std::vector<studio_texture> *textures, long long *failure);
 
 // The name of the texture file of the model file `path`: the path with
 // its last four characters (".mdl") replaced by "T.mdl", or "t.mdl" with

@@ -70,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE const char *web_engines(web_session *session)
 {
 	std::string &out = session->reply;
 	out = "[";
-	for (int i = 0; i < ENGINE_COUNT; i++) {
+	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++) {
 		const engine e = static_cast<engine>(i);
 		out += i == 0 ? "{\"name\":" : ",{\"name\":";
 		append_json_string(&out, engine_name(e));

@@ -20,8 +20,8 @@ bool write_rows_before_ending(row_printer *printer)
 
 // The textures of the studio model `header` at `place` in `fd`, or in
 // `home` (or, where no change writes there, in the texture file `beside`
-// opens): read from the file that holds them, those selected kept; where
-// they lie, in `holder` and `holder_offset`. False after telling the run
+// opens): read from the file that holds them, every one; where they lie,
+// in `holder` and `holder_offset`. False after telling the run
 // why they cannot be read.
 static bool textures_to_change(report_run *run, int fd, std::string_view file,
     const std::string_view *member, const mdl_header &header, const model_place &place,
@@ -38,7 +38,8 @@ static bool textures_to_change(report_run *run, int fd, std::string_view file,
 	};
 	texture_fault fault;
 	if (!read_textures(file, member, header, place.size, file_reader(fd, place.offset),
-		home != nullptr ? &at_home : beside, &textures->textures, &textures->file, &fault)) {
+		home != nullptr ? &at_home : beside, &textures->textures, &textures->file, &fault,
+		run->settings.check)) {
 		if (fault.failure == READ_FAILED)
 			tell_system_problem(run, file, member, "", system_message());
 		else
@@ -46,7 +47,6 @@ static bool textures_to_change(report_run *run, int fd, std::string_view file,
 			    fault.failure == READ_CORRUPT ? CORRUPT_DEFLATED : fault.what);
 		return false;
 	}
-	keep_selected(&textures->textures, run->settings.texture_patterns);
 	return true;
 }
 
@@ -61,14 +61,16 @@ bool change_and_report_in_place(report_run *run, row_printer *printer, int fd,
 	int holder = fd;
 	long long holder_offset = place.offset;
 	const bool with_textures = header.known->studio &&
-	    (change.textures || run->settings.textures);
+	    (change.textures || run->settings.textures || run->settings.check);
 	if (with_textures &&
 	    !textures_to_change(run, fd, file, member, header, place, home, beside, &textures,
 		&holder, &holder_offset))
 		return false;
+	std::vector<studio_texture> selected = textures.textures;
+	keep_selected(&selected, run->settings.texture_patterns);
 	std::vector<word_write> writes;
 	std::string refusal;
-	if (!plan_word_writes(change, header, textures.textures, &writes, &refusal)) {
+	if (!plan_word_writes(change, header, selected, &writes, &refusal)) {
 		tell_problem(run, file, member, refusal);
 		return false;
 	}

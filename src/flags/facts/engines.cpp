@@ -27,6 +27,8 @@ const struct {
 	{ "glquake", "GLQuake" },
 	{ "winquake", "WinQuake" },
 	{ "hexen2", "Hexen II" },
+	{ "goldsrc", "GoldSrc" },
+	{ "xash3d", "Xash3D" },
 };
 
 // Which engines load the models of a format.
@@ -427,7 +429,7 @@ template <typename visitor> void each_effect(std::string_view names, visitor vis
 int readers_of(int bit)
 {
 	int readers = 0;
-	for (int i = 0; i < ENGINE_COUNT; i++)
+	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++)
 		readers += engine_use(static_cast<engine>(i), bit) == bit_use::READS;
 	return readers;
 }

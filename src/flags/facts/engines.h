@@ -17,6 +17,9 @@
 // originals modders still test against, id's GLQuake and WinQuake (its
 // software renderer) and Raven's Hexen II. ironwail, vkQuake and
 // QuakeSpasm-Spiked share QuakeSpasm's rules unless a fact says otherwise.
+// Then the engines of Half-Life's studio models: Valve's GoldSrc and
+// Xash3D, with FTE, which draws both games' models (their facts are in
+// flags/facts/studio_checks.h).
 enum class engine {
 	QUAKESPASM,
 	IRONWAIL,
@@ -28,13 +31,18 @@ enum class engine {
 	QUAKEFORGE,
 	GLQUAKE,
 	WINQUAKE,
-	HEXEN2
+	HEXEN2,
+	GOLDSRC,
+	XASH3D
 };
-inline constexpr int ENGINE_COUNT = 11;
+inline constexpr int ENGINE_COUNT = 13;
+// The first QUAKE_ENGINE_COUNT play Quake's and Hexen II's models.
+inline constexpr int QUAKE_ENGINE_COUNT = 11;
 
 // A set of engines: bit N for engine N.
 using engine_set = uint32_t;
-inline constexpr engine_set ALL_ENGINES = (1u << ENGINE_COUNT) - 1;
+// Every engine of Quake and Hexen II.
+inline constexpr engine_set ALL_ENGINES = (1u << QUAKE_ENGINE_COUNT) - 1;
 
 inline constexpr engine_set set_of(engine e)
 {

@@ -5,6 +5,7 @@
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
+#include "flags/facts/studio_checks.h"
 #include "format/json.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 std::vector<engine> engine_columns()
 {
 	std::vector<engine> columns = { engine::QUAKESPASM };
-	for (int i = 0; i < ENGINE_COUNT; i++)
+	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++)
 		if (!has(QUAKESPASM_FAMILY, static_cast<engine>(i)))
 			columns.push_back(static_cast<engine>(i));
 	return columns;
@@ -25,7 +26,7 @@ std::vector<engine> engine_columns()
 std::string family_names()
 {
 	std::vector<const char *> titles;
-	for (int i = 0; i < ENGINE_COUNT; i++)
+	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++)
 		if (has(QUAKESPASM_FAMILY, static_cast<engine>(i)))
 			titles.push_back(engine_title(static_cast<engine>(i)));
 	std::string names;
@@ -57,7 +58,7 @@ std::string json_table()
 				text += "null";
 		}
 		text += ",\"engines\":{";
-		for (int i = 0; i < ENGINE_COUNT; i++) {
+		for (int i = 0; i < QUAKE_ENGINE_COUNT; i++) {
 			const engine e = static_cast<engine>(i);
 			text += i == 0 ? "" : ",";
 			append_json_string(&text, engine_name(e));
@@ -74,7 +75,7 @@ std::string json_table()
 std::string explanation(bool json)
 {
 	if (json)
-		return json_table();
+		return json_table() + studio_explanation(true);
 	std::vector<std::vector<std::string>> rows = { { "bit", "Quake", "Hexen II" } };
 	const std::vector<engine> columns = engine_columns();
 	for (engine e : columns)
@@ -103,5 +104,8 @@ std::string explanation(bool json)
 		text += line + "\n";
 	}
 	text += "The QuakeSpasm family: " + family_names() + ".\n";
-	return text;
+	text += "\nHalf-Life's studio models, the model's flags and each texture's:\n";
+	return text + studio_explanation(false) +
+	    "Any other bit N is named bitN. Of bits 16 to 31, those that mean anything mean it\n"
+	    "in Xash3D alone (--check says which).\n";
 }

@@ -1,5 +1,6 @@
 // The table of --explain: what each bit of the flags field is called in
-// Quake and in Hexen II, and what each engine does with it.
+// Quake and in Hexen II, and what each engine does with it; then the bits
+// of Half-Life's studio models.
 #pragma once
 
 #include <string>

@@ -64,11 +64,11 @@ const std::vector<studio_bit> &studio_bits()
 		    "SDK engine/studio.h:332; MetaHookSv gl_studio.cpp:3219-3225; Xash3D "
 		    "studio.h:70-94" },
 		{ studio_word::TEXTURE, 5, "additive", nullptr,
-		    "added to what is behind it (GoldSrc, Xash3D; FTE draws it opaque)",
+		    "added to what is behind it (Xash3D; likely GoldSrc; FTE draws it opaque)",
 		    "SDK engine/studio.h:333, studiomdl.c:3138-3166; Xash3D gl_studio.c:2098-2108, "
 		    "2410-2424; FTE gl_hlmdl.c:436-439" },
 		{ studio_word::TEXTURE, 6, "masked", "transparent",
-		    "palette index 255 is see-through (GoldSrc, Xash3D, FTE)",
+		    "palette index 255 is see-through (Xash3D, FTE; likely GoldSrc)",
 		    "SDK engine/studio.h:334, studiomdl.c:3167-3171; Xash3D img_utils.c:306-310, "
 		    "gl_studio.c:2090-2097; FTE gl_hlmdl.c:582-606" },
 	};

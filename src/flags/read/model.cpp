@@ -44,7 +44,7 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 // Reads the texture table of the texture file that `read` reads, `size`
 // bytes, found as `name`. False, with why, where it is not one.
 bool read_texture_file(const byte_reader &read, long long size, const std::string &name,
-    std::vector<studio_texture> *textures, texture_fault *fault)
+    std::vector<studio_texture> *textures, texture_fault *fault, bool count)
 {
 	unsigned char bytes[STUDIO_HEADER_SIZE];
 	const long long n = read(bytes, sizeof bytes, 0);
@@ -56,6 +56,8 @@ bool read_texture_file(const byte_reader &read, long long size, const std::strin
 	if (read_mdl_header(bytes, static_cast<std::size_t>(n), &header) !=
 	    header_problem::TEXTURE_FILE) {
 		fault->what = "its textures are in " + name + ", which is not a texture file";
+		fault->from = textures_from::NOT_A_TEXTURE_FILE;
+		fault->file = name;
 		return false;
 	}
 	std::string why;
@@ -64,19 +66,20 @@ bool read_texture_file(const byte_reader &read, long long size, const std::strin
 			fault->what = name + ": " + why;
 		return false;
 	}
-	return true;
+	return !count || count_see_through(read, size, textures, &fault->failure);
 }
 
 }  // namespace
 
 bool read_textures(std::string_view file, const std::string_view *member, const mdl_header &header,
     long long size, const byte_reader &read, const files_beside *beside,
-    std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault)
+    std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault,
+    bool count)
 {
 	if (header.studio.texture_count != 0) {
 		std::string why;
 		if (read_texture_table(read, header.studio, size, textures, &why, &fault->failure))
-			return true;
+			return !count || count_see_through(read, size, textures, &fault->failure);
 		if (fault->failure == 0)
 			fault->what = why;
 		return false;
@@ -87,15 +90,16 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
 		bool good = false;
 		const bool found = beside != nullptr && *beside &&
 		    (*beside)(name, [&](const byte_reader &r, long long bytes) {
-			    good = read_texture_file(r, bytes, name, textures, fault);
+			    good = read_texture_file(r, bytes, name, textures, fault, count);
 		    });
 		if (found && good)
 			*texture_file = name;
 		if (found)
 			return good;
 	}
-	fault->what = "its textures are in its texture file, " + texture_file_name(own, false) +
-	    ", which is not there";
+	fault->file = texture_file_name(own, false);
+	fault->what = "its textures are in its texture file, " + fault->file + ", which is not there";
+	fault->from = textures_from::MISSING;
 	return false;
 }
 
@@ -143,15 +147,22 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 	std::vector<check_note> notes;
 	std::vector<studio_texture> textures;
 	std::string texture_file;
-	if (settings.textures && header.known->studio && known != nullptr) {
+	const bool studio = header.known->studio;
+	textures_from from = textures_from::OWN;
+	if (studio && known != nullptr) {
 		textures = known->textures;
 		texture_file = known->file;
-		row.textures = &textures;
-		row.texture_file = texture_file;
-	} else if (settings.textures && header.known->studio) {
+		from = texture_file.empty() ? textures_from::OWN : textures_from::TEXTURE_FILE;
+	} else if (studio && (settings.textures || settings.check)) {
 		texture_fault fault;
-		if (!read_textures(file, member, header, place.size, read, beside, &textures,
-			&texture_file, &fault)) {
+		if (read_textures(file, member, header, place.size, read, beside, &textures,
+			&texture_file, &fault, settings.check)) {
+			from = texture_file.empty() ? textures_from::OWN : textures_from::TEXTURE_FILE;
+		} else if (!settings.textures && fault.from != textures_from::OWN) {
+			// A texture file not there is a note of --check.
+			from = fault.from;
+			texture_file = fault.file;
+		} else {
 			if (fault.failure == READ_FAILED && unreadable != nullptr)
 				*unreadable = true;
 			else if (fault.failure == READ_FAILED)
@@ -161,9 +172,17 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 				    fault.failure == READ_CORRUPT ? CORRUPT_DEFLATED : fault.what);
 			return false;
 		}
+	}
+	if (settings.check && studio) {
+		notes = studio_notes({ &header, place.size, &textures, from, texture_file });
+		if (settings.one_engine)
+			keep_notes_of(&notes, settings.only);
+		row.notes = &notes;
+	}
+	if (settings.textures && studio) {
 		keep_selected(&textures, settings.texture_patterns);
 		row.textures = &textures;
-		row.texture_file = texture_file;
+		row.texture_file = from == textures_from::TEXTURE_FILE ? texture_file : "";
 	}
 	if (settings.check && !header.known->studio) {
 		const model_census census = census_of_model(header, place.size, read);

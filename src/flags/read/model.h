@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flags/facts/studio_checks.h"
 #include "flags/run/run.h"
 #include "format/mdl_header.h"
 #include "format/reader.h"
@@ -39,24 +40,31 @@ using files_beside = std::function<bool(const std::string &name, const file_use 
 struct texture_fault {
 	long long failure = 0;
 	std::string what;
+	// Where the textures are apart: their texture file is not there, or is
+	// no texture file; its name.
+	textures_from from = textures_from::OWN;
+	std::string file;
 };
 
 // The textures of the studio model `header` of `file` (and `member`),
 // from its own table, which `read` reads in its `size` bytes, or, where it
 // has none, from its texture file, NAMET.mdl or NAMEt.mdl as the engines
 // look for it, which `beside` opens; the name of that file in
-// `texture_file`. False, with why.
+// `texture_file`; with `count`, the pixels of index 255 of each counted.
+// False, with why.
 bool read_textures(std::string_view file, const std::string_view *member, const mdl_header &header,
     long long size, const byte_reader &read, const files_beside *beside,
-    std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault);
+    std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault,
+    bool count = false);
 
 // Keeps the textures whose names match one of `patterns`; all where there
 // is none.
 void keep_selected(std::vector<studio_texture> *textures, const std::vector<std::string> &patterns);
 
-// A studio model's textures as a change has read them already, and the
-// name of the texture file they were read from (empty for the model's
-// own): the row of the change is made from them, and not read again.
+// A studio model's textures as a change has read them already (every one,
+// their pixels counted for --check), and the name of the texture file they
+// were read from (empty for the model's own): the row of the change is
+// made from them, and not read again.
 struct textures_read {
 	std::vector<studio_texture> textures;
 	std::string file;
