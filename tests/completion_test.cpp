@@ -215,9 +215,11 @@ TEST_P(Completion, OffersTheEffectsOfTheGameGivenAfterASignOrAComma)
 		ASSERT_TRUE(game_of_key(key, &g));
 		std::set<std::string> plus, after_comma;
 		for (const described_word &e : words.effects[i]) {
-			flags_change change;
+			// A name of the game's, or of a Half-Life model's or texture's.
+			set_change change;
 			std::string error;
-			EXPECT_TRUE(parse_change(e.word, g, &change, &error))
+			EXPECT_TRUE(read_set_change(e.word, g, false, &change, &error) ||
+			    read_set_change(e.word, g, true, &change, &error))
 			    << e.word << ": " << error;
 			plus.insert("+" + e.word);
 			after_comma.insert("rotate,-" + e.word);

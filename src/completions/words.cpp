@@ -1,8 +1,11 @@
 #include "completions/words.h"
 
+#include <algorithm>
+
 #include "checks/flag_value.h"
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
+#include "flags/facts/studio_flags.h"
 #include "format/names.h"
 #include "tevrin/switches.h"
 
@@ -39,6 +42,17 @@ completion_words gathered_words()
 		for (const effect &e : effects())
 			if (effect_bit(g, e.name) == e.bit)
 				named.push_back({ e.name, e.note });
+		// And those of Half-Life's two words, which --set takes for a
+		// Half-Life model whatever the game (a texture's with --texture).
+		for (const studio_bit &b : studio_bits()) {
+			const bool taken = std::any_of(named.begin(), named.end(),
+			    [&](const described_word &w) { return w.word == b.name; });
+			if (!taken)
+				named.push_back({ b.name,
+				    std::string(b.word == studio_word::MODEL ? "Half-Life: " :
+									     "Half-Life texture: ") +
+					b.note });
+		}
 		words.effects.push_back(named);
 	}
 	for (int i = 0; i < ENGINE_COUNT; i++)

@@ -28,7 +28,8 @@ struct completion_words {
 	std::vector<completed_option> options;
 	std::string switch_letters;  // the short letters of the options that take no value
 	std::vector<described_word> games;  // as --game takes them; the first is the default
-	std::vector<std::vector<described_word>> effects;  // of each of `games`
+	// Of each of `games`, and after them those of Half-Life's words.
+	std::vector<std::vector<described_word>> effects;
 	std::vector<described_word> engines;  // as --engine takes them
 	std::vector<std::string> endings;  // of the files tevrin-flags takes: "mdl", "pak", ...
 	std::string model_ending;  // of those tevrin takes: "mdl"

@@ -1,5 +1,6 @@
 // tevrin-flags: reports, and changes in place, the whole flags field of
-// Quake and Hexen II models, in files, folders and archives.
+// Quake and Hexen II models, and the flags of Half-Life's studio models and
+// their textures, in files, folders and archives.
 #include <algorithm>
 #include <new>
 #include <string>
@@ -25,6 +26,7 @@ static const char USAGE[] =
     "       tevrin-flags --set EXPR [--game quake|hexen2] [--json] FILE...\n"
     "       tevrin-flags --check [--strict] [--engine ENGINE] [--set EXPR] [OPTION]... FILE...\n"
     "       tevrin-flags --member PATTERN [--set EXPR] [OPTION]... ARCHIVE...\n"
+    "       tevrin-flags [--textures] [--texture PATTERN] [--set EXPR] [OPTION]... FILE...\n"
     "       tevrin-flags --explain [--json]\n"
     "       tevrin-flags --help | --version\n";
 
@@ -115,7 +117,9 @@ static bool show_help()
 		"field at offset 76 of the header, in hexadecimal, with the effects its\n"
 		"bits select. A FILE is a model (IDPO, MD16 or RAPO), or a PAK or zip\n"
 		"archive (PK3, PK4, KPF, ZIP) whose models are reported as\n"
-		"ARCHIVE:MEMBER, as its bytes say, whatever its name.\n"
+		"ARCHIVE:MEMBER, as its bytes say, whatever its name. A Half-Life model\n"
+		"(IDST) has its flags at offset 136, and each texture its own, named as\n"
+		"Half-Life names them (--explain lists them).\n"
 		"\n"
 		"%s"
 		"\n"

@@ -392,8 +392,8 @@ void print_row(row_printer *printer, const model_row &row)
 	}
 	*out += '\n';
 	if (!printer->json && !printer->on_terminal) {
-		append_texture_lines(out, row);
 		append_note_lines(out, row);
+		append_texture_lines(out, row);
 	}
 	if ((printer->at_once || out->size() >= WRITE_SIZE) && !printer->holding)
 		write_rows(printer);

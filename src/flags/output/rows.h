@@ -50,10 +50,10 @@ struct kept_row {
 // break, a backslash and any other control byte; the flags as 0x%08x; the
 // effects joined by commas, or "-" for none); on a terminal, in columns
 // two spaces apart, with every control character of a name shown as "?".
-// With --textures, a studio model's textures follow it, a row each,
-// named MODEL, TEXTURE_SEPARATOR, TEXTURE (on a terminal "MODEL >
-// TEXTURE"); in JSON they are the model's "textures". A row's notes
-// follow it, one a line: in a pipe as four fields (the name,
+// A row's notes follow it, one a line, and then, with --textures, a
+// studio model's textures, a row each, named MODEL, TEXTURE_SEPARATOR,
+// TEXTURE (on a terminal "MODEL > TEXTURE"); in JSON they are the model's
+// "textures". The notes: in a pipe as four fields (the name,
 // the note's code, its engines joined by commas, its text); on a terminal
 // indented under the row; in JSON as the row's "notes".
 // Lines are gathered and written in large blocks, and before anything is
