@@ -16,11 +16,13 @@ on all of them alike, and is shown as a ratio of medians:
   reflink    as root, where a loop mount is allowed: a 1 GiB rewrite on XFS with
              reflink=1 against cp --reflink=always, in time and in new disk space
   walk       tevrin-flags on trees of 1k, 10k and 100k models (100 files a folder,
-             three levels), a flat folder of 100k and PAKs of 1k-100k members,
+             three levels), a tree of as many Half-Life models (of 10k, or 1k with
+             --quick), a flat folder of 100k and PAKs of 1k-100k members,
              against the minimal walker (bench/minimal/walk.c): to /dev/null,
              through a pipe, as --json, with the page cache dropped where the
              machine allows it, and in peak memory; --check against the report;
-             a deflated PK3 of 1k models against the same PAK
+             a deflated PK3 of 1k models against the same PAK; the bytes
+             --textures reads a Half-Life model, against its header and table
   pk3        tevrin-flags on deflated PK3s of 1k and 10k members against the minimal zip
              reader (bench/minimal/pk3.c, with zlib), and the bytes each reads a member
   zip rewrite  --set on one small model of a 1 GiB PK3, beside the same job done by hand,
@@ -299,6 +301,42 @@ def make_tree(root, count, per_folder=100):
                 f.write(data[(leaf * per_folder + i) % len(data)])
 
 
+# The textures of each made Half-Life model: its skin, a masked decal and
+# a chrome map, each with its pixels and palette after the table.
+STUDIO_TEXTURES = [(b"skin.bmp", 0x00, 64, 64), (b"decal.bmp", 0x40, 32, 32), (b"chrome.bmp", 0x03, 64, 64)]
+
+
+def studio_model(flags):
+    """A Half-Life studio model (IDST version 10): its header of 244 bytes, its texture records of
+    80 bytes at 244, then each texture's pixels and palette, as its compiler lays them out."""
+    table = 244 + 80 * len(STUDIO_TEXTURES)
+    records, pixels = b"", b""
+    for name, texture_flags, width, height in STUDIO_TEXTURES:
+        records += (name.ljust(64, b"\0") + texture_flags.to_bytes(4, "little") +
+                    width.to_bytes(4, "little") + height.to_bytes(4, "little") +
+                    (table + len(pixels)).to_bytes(4, "little"))
+        pixels += bytes([7]) * (width * height) + bytes(768)
+    header = bytearray(244)
+    header[0:8] = b"IDST" + (10).to_bytes(4, "little")
+    header[8:23] = b"models/test.mdl"
+    fields = {72: 244 + len(records) + len(pixels), 136: flags, 164: 1, 180: len(STUDIO_TEXTURES),
+              184: 244, 188: table, 204: 1}
+    for offset, value in fields.items():
+        header[offset:offset + 4] = value.to_bytes(4, "little")
+    return bytes(header) + records + pixels
+
+
+def make_studio_tree(root, count, per_folder=100):
+    """`count` Half-Life models laid out as make_tree lays out Quake's."""
+    data = [studio_model(flags) for flags in (0, 8, 0x200)]
+    for leaf in range((count + per_folder - 1) // per_folder):
+        folder = os.path.join(root, f"d{leaf // 100}", f"e{leaf // 10 % 10}", f"f{leaf % 10}")
+        os.makedirs(folder, exist_ok=True)
+        for i in range(min(per_folder, count - leaf * per_folder)):
+            with open(os.path.join(folder, f"m{i:03d}.mdl"), "wb") as f:
+                f.write(data[(leaf * per_folder + i) % len(data)])
+
+
 def make_flat(root, count):
     data = model_bytes()
     os.makedirs(root)
@@ -358,7 +396,10 @@ def walk_rows(tools, quick):
         pak_archive(f"pak{count}.pak", [(f"m{i:06d}.mdl", data[i % len(data)]) for i in range(count)])
     if not quick:
         make_flat("flat100000", 100000)
+    studio_count = 1000 if quick else 10000
+    make_studio_tree(f"hltree{studio_count}", studio_count)
     cases = [(f"tree {c}", f"-r tree{c}", f"tree{c}") for c in counts]
+    cases.append((f"Half-Life tree {studio_count}", f"-r hltree{studio_count}", f"hltree{studio_count}"))
     if not quick:
         cases.append(("flat folder 100000", "-r flat100000", "flat100000"))
     cases += [(f"PAK {c}", f"pak{c}.pak", f"-p pak{c}.pak") for c in counts]
@@ -392,8 +433,12 @@ def walk_rows(tools, quick):
     zip_times = alternate(tools, rounds, ("pk3", None, f"{flags} pak1000.pk3"),
                           ("pak", None, f"{flags} pak1000.pak"))
     read = pread_bytes([flags, "pak1000.pk3"])
+    textures_read = pread_bytes([flags, "--textures", "-r", f"hltree{studio_count}"])
     return {"rows": rows, "cold": cold, "memory": memory, "check": check, "zip": zip_times,
-            "zip read": read, "zip bytes": os.path.getsize("pak1000.pk3")}
+            "zip read": read, "zip bytes": os.path.getsize("pak1000.pk3"),
+            "studio models": studio_count, "studio textures read": textures_read,
+            "studio table bytes": 244 + 80 * len(STUDIO_TEXTURES),
+            "studio bytes": len(studio_model(0))}
 
 
 def pk3_rows(tools, quick):
@@ -648,6 +693,15 @@ def report(r):
                          f"{per_member:.0f} bytes a member on average, the directory included.")
             target("a deflated PK3: at most 64 KiB read a member, with the directory", per_member,
                    per_member <= 64 * 1024)
+        if w.get("studio textures read") is not None:
+            total, calls = w["studio textures read"]
+            models, table = w["studio models"], w["studio table bytes"]
+            lines.append(f"\n`tevrin-flags --textures -r` over {models} Half-Life models of "
+                         f"{w['studio bytes']} bytes: {calls} reads brought in {total} bytes, "
+                         f"{total / models:.0f} a model, against {table} bytes of header and texture "
+                         f"table: the pixels are not read.")
+            target("--textures reads a Half-Life model's header and texture table alone",
+                   total / models, total <= models * table)
 
     if "pk3" in r:
         lines += ["", "| deflated PK3 | tevrin-flags ms | minimal ms | ratio | bytes read a member: "
