@@ -291,16 +291,18 @@ window.tevrinBridge = (() => {
           [session, id, value, only])));
     },
 
-    // The flags `value` after the --set expression `expression`: {value}
-    // or {error}.
-    async change(expression, value, hexen2) {
+    // The flags `value` after the --set expression `expression`, read with
+    // the names of the game the module numbers `names`: {value} or {error}.
+    async change(expression, value, names) {
       return JSON.parse(await call('web_change', 'string', ['number', 'string', 'number', 'number'],
-        [session, expression, value, hexen2 ? 1 : 0]));
+        [session, expression, value, names]));
     },
 
-    // The change of the file `fd` that the rows `changed` (each {id, value})
-    // make, as the module plans it: {writes, refused, problems} (a model
-    // file's or a PAK's: each write {id, at, bytes}), or, for a zip archive,
+    // The change of the file `fd` that the rows `changed` make (each {id,
+    // value, flags, textures}: its model's flags and each texture's that
+    // changed), as the module plans it: {writes, refused, problems} (a model
+    // file's or a PAK's: each write {id, texture, at, bytes}, texture -1 for
+    // the model's flags), or, for a zip archive,
     // {blob, refused, problems}: the archive assembled from slices of the
     // file as it is and the members made anew (deflated here by the
     // browser), the blob null when nothing could be made. `refused`: the
@@ -309,9 +311,11 @@ window.tevrinBridge = (() => {
     async plan(fd, changed) {
       const f = files.get(fd);
       return serial(async () => {
-        const room = callNow('web_change_room', 'number', ['number', 'number'], [session, changed.length]);
-        new Float64Array(module.HEAPU8.buffer, room, 2 * changed.length)
-          .set(changed.flatMap((r) => [r.id, r.value >>> 0]));
+        const words = changed.flatMap((r) => [
+          ...(r.value !== r.flags ? [[r.id, -1, r.value >>> 0]] : []),
+          ...r.textures.filter((t) => t.value !== t.flags).map((t) => [r.id, t.index, t.value >>> 0])]);
+        const room = callNow('web_change_room', 'number', ['number', 'number'], [session, words.length]);
+        new Float64Array(module.HEAPU8.buffer, room, 3 * words.length).set(words.flat());
         const plan = JSON.parse(await callAsync('web_change_plan', 'string',
           ['number', 'number', 'string'], [session, fd, f.path]));
         if (plan.kind === 'writes') return plan;

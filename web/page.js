@@ -40,7 +40,12 @@ window.tevrinPage = (() => {
   // The engine the notes and the view are for, as the module numbers them;
   // -1 for every engine (the view then shows the game's own).
   page.chosenEngine = () => Number(ui.engine.value);
-  page.changedCount = () => page.rows.filter((r) => !r.problem && r.value !== r.flags).length;
+  // Whether a model's row has changed: its flags, or a texture's.
+  page.rowChanged = (r) => r.value !== r.flags || r.textures.some((t) => t.value !== t.flags);
+  page.changedCount = () => page.rows.filter((r) => !r.problem && page.rowChanged(r)).length;
+  // The number the module gives the game of `key` (web_games' order).
+  page.gameNumber = (key) => page.games.findIndex((g) => g.key === key);
+  const textureKey = (r, t) => page.keyOf(r) + '\u0001' + t.index;
   // A problem as tevrin-flags says it, without its name: "NAME: what".
   page.problemText = (p) => (p.name ? `${p.name}: ${p.what}` : p.what);
 
@@ -49,12 +54,45 @@ window.tevrinPage = (() => {
     r.value = value >>> 0;
     if (r.value === r.flags) page.changedValues.delete(page.keyOf(r));
     else page.changedValues.set(page.keyOf(r), r.value);
+    redraw(r);
+  };
+
+  // Sets the value of a Half-Life model's texture `t`, likewise.
+  page.setTextureValue = (r, t, value) => {
+    t.value = value >>> 0;
+    if (t.value === t.flags) page.changedValues.delete(textureKey(r, t));
+    else page.changedValues.set(textureKey(r, t), t.value);
+    redraw(r);
+  };
+
+  // A row's change undone: its flags and its textures' as they were read.
+  page.undo = (r) => {
+    for (const t of r.textures) page.changedValues.delete(textureKey(r, t)), t.value = t.flags;
+    page.setValue(r, r.flags);
+  };
+
+  // A row's change written, each of its words that `writes` wrote (every
+  // one where it is null): it is now what it was read as.
+  page.written = (r, writes = null) => {
+    const wrote = (texture) => writes === null || writes.some((w) => w.id === r.id && w.texture === texture);
+    if (wrote(-1)) {
+      page.changedValues.delete(page.keyOf(r));
+      r.flags = r.value;
+    }
+    for (const t of r.textures) {
+      if (!wrote(t.index)) continue;
+      page.changedValues.delete(textureKey(r, t));
+      t.flags = t.value;
+    }
+  };
+
+  function redraw(r) {
     if (r === page.chosen) page.retell();
     page.drawRow(r);
     page.updateCounts();
     page.updateSaves();
     page.refilter();
-  };
+  }
 
   // Reports every file given, with the effects named as the game switch
   // says, and fills the table as the rows come; the times from `started`
@@ -87,6 +125,7 @@ window.tevrinPage = (() => {
           const r = page.modelRow(item.row, fd, entry);
           const value = page.changedValues.get(page.keyOf(r));
           if (value !== undefined) r.value = value;
+          for (const t of r.textures) t.value = page.changedValues.get(textureKey(r, t)) ?? t.flags;
           made.push(r);
         } else {
           made.push({ problem: item.problem, text: page.problemText(item.problem), path: entry.path });
@@ -122,6 +161,10 @@ window.tevrinPage = (() => {
       value: j.flags, effects: j.effects, game: reply.game, place: reply.place,
       inZip: reply.place.kind === 'zip', skin: reply.skin, examined: false, examining: null,
       refusal: null, shape: null, tr: null, shown: false,
+      // A Half-Life model's textures, each with its flags as read and as
+      // changed; none for the others.
+      textures: (j.textures ?? []).map((t, index) => ({ index, name: t.name, flags: t.flags, value: t.flags })),
+      textureFile: j.texture_file ?? null,
     };
   };
 
@@ -131,7 +174,7 @@ window.tevrinPage = (() => {
       page.games = facts.games;
       page.engines = facts.engines;
       page.endings = facts.endings;
-      for (const g of page.games) ui.game.add(new Option(g.name, g.key));
+      for (const g of page.games) if (g.chosen) ui.game.add(new Option(g.name, g.key));
       page.fillShow();
       page.engines.forEach((e, i) => ui.engine.add(new Option(e.title, String(i))));
       // The names a folder's files are taken by, and the pickers offer, as

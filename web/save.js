@@ -15,7 +15,7 @@
   function changedFiles() {
     const byFile = new Map();
     for (const r of page.rows) {
-      if (r.problem || r.value === r.flags) continue;
+      if (r.problem || !page.rowChanged(r)) continue;
       if (!byFile.has(r.fd)) byFile.set(r.fd, []);
       byFile.get(r.fd).push(r);
     }
@@ -98,10 +98,14 @@
         await writable.write(made.blob);
         await writable.close();
       } else {
-        const was = new Map(changed.map((r) => [r.id, r.flags]));
+        // What each word was read as: a model's flags, or a texture's.
+        const was = (w) => {
+          const r = changed.find((c) => c.id === w.id);
+          return w.texture < 0 ? r.flags : r.textures[w.texture].flags;
+        };
         for (const w of made.writes) {
           const bytes = new DataView(await now.slice(w.at, w.at + w.bytes.length).arrayBuffer());
-          if (bytes.byteLength !== w.bytes.length || bytes.getUint32(0, true) !== was.get(w.id))
+          if (bytes.byteLength !== w.bytes.length || bytes.getUint32(0, true) !== was(w))
             return changedSince();
         }
         const writable = await f.handle.createWritable({ keepExistingData: true });
@@ -112,8 +116,7 @@
       bridge.renew(fd, await f.handle.getFile());
       const written = changed[0].inZip ? changed : changed.filter((r) => made.writes.some((w) => w.id === r.id));
       for (const r of written) {
-        page.changedValues.delete(page.keyOf(r));
-        r.flags = r.value;
+        page.written(r, changed[0].inZip ? null : made.writes);
         page.drawRow(r);
       }
       page.updateCounts();
@@ -164,7 +167,7 @@
       }
       items.push(li);
     }
-    for (const r of page.rows) if (!r.problem && r.value === r.flags && r.refusal) page.refuse(r, null);
+    for (const r of page.rows) if (!r.problem && !page.rowChanged(r) && r.refusal) page.refuse(r, null);
     ui.saveNone.hidden = byFile.size > 0;
     ui.saves.replaceChildren(...items);
     document.body.dataset.savesListed = 'true';

@@ -153,7 +153,7 @@
     undo.className = 'undo';
     undo.textContent = 'Undo';
     undo.setAttribute('aria-label', 'Undo the change of ' + r.name);
-    undo.addEventListener('click', () => page.setValue(r, r.flags));
+    undo.addEventListener('click', () => page.undo(r));
     r.effectsCell.appendChild(undo);
     r.undo = undo;
     if (r === page.chosen) page.expandRow(r);
@@ -188,9 +188,54 @@
       list.appendChild(li);
       r.boxes.push(box);
     }
-    r.chips.replaceWith(list);
-    r.boxList = list;
+    const shown = [list];
+    if (r.textures.length) shown.push(textureBoxes(r));
+    const all = document.createElement('div');
+    all.className = 'boxes';
+    all.append(...shown);
+    r.chips.replaceWith(all);
+    r.boxList = all;
   };
+
+  // Under a Half-Life model's boxes, its textures, each with a box for each
+  // flag a texture has (and each other bit it has set).
+  function textureBoxes(r) {
+    const list = document.createElement('ul');
+    list.className = 'textures';
+    list.setAttribute('aria-label', 'The textures of ' + r.name);
+    r.textureBoxes = [];
+    const named = page.effectsOf('halflife-texture');
+    for (const t of r.textures) {
+      const li = document.createElement('li');
+      const name = document.createElement('span');
+      name.className = 'texture-name';
+      name.textContent = t.name + (r.textureFile ? ` (in ${r.textureFile})` : '');
+      const boxes = document.createElement('ul');
+      boxes.className = 'effect-list';
+      for (const e of named.filter((e) => e.note !== null || ((t.flags | t.value) >>> e.bit & 1))) {
+        const item = document.createElement('li');
+        const label = document.createElement('label');
+        const box = document.createElement('input');
+        box.type = 'checkbox';
+        box.dataset.bit = String(e.bit);
+        box.dataset.texture = String(t.index);
+        box.title = e.note ?? 'a bit no engine shares';
+        box.checked = (t.value >>> e.bit & 1) === 1;
+        box.setAttribute('aria-label', `${e.name} of ${t.name}`);
+        box.addEventListener('change', () => {
+          const mask = (1 << e.bit) >>> 0;
+          page.setTextureValue(r, t, box.checked ? (t.value | mask) >>> 0 : (t.value & ~mask) >>> 0);
+        });
+        label.append(box, ' ' + e.name);
+        item.appendChild(label);
+        boxes.appendChild(item);
+        r.textureBoxes.push(box);
+      }
+      li.append(name, boxes);
+      list.appendChild(li);
+    }
+    return list;
+  }
 
   // A row no longer chosen: its line of names again.
   page.collapseRow = (r) => {
@@ -198,6 +243,7 @@
     r.boxList.replaceWith(r.chips);
     r.boxes = null;
     r.boxList = null;
+    r.textureBoxes = null;
   };
 
   // The names of the effects set in `value`, for a row's line.
@@ -253,11 +299,13 @@
   // notes and its skin. Only this row is drawn again.
   page.drawRow = (r) => {
     r.flagsCell.textContent = page.hex(r.value);
-    const changed = r.value !== r.flags;
+    const changed = page.rowChanged(r);
     r.tr.classList.toggle('changed', changed);
     if (!r.shown) return;
     drawChips(r);
     for (const box of r.boxes || []) box.checked = (r.value >>> Number(box.dataset.bit) & 1) === 1;
+    for (const box of r.textureBoxes || [])
+      box.checked = (r.textures[Number(box.dataset.texture)].value >>> Number(box.dataset.bit) & 1) === 1;
     r.undo.hidden = !changed;
     if (!r.examined) return;
     const value = r.value, engine = page.chosenEngine();
@@ -469,7 +517,7 @@
       return;
     }
     for (const r of chosen) {
-      const reply = await bridge.change(ui.set.value, r.value, r.game === 'hexen2');
+      const reply = await bridge.change(ui.set.value, r.value, page.gameNumber(r.game));
       if (reply.error) {
         ui.setError.textContent = reply.error;
         return;

@@ -23,26 +23,46 @@
 
 namespace {
 
-// The rows of the change, by their names in the file, with their ids and
-// the flags they are to have.
-struct wanted_row {
-	int id;
+// The words of the change, of the rows of the file `fd`, by their
+// members' names: each row's id, the word (-1 for the model's flags, N for
+// its texture N's), and the value it is to have.
+struct wanted_word {
+	int id, texture;
 	uint32_t flags;
 };
 
-std::map<std::string, wanted_row, std::less<>> wanted_rows(web_session *session, int fd)
+std::map<std::string, std::vector<wanted_word>, std::less<>> wanted_rows(web_session *session,
+    int fd)
 {
-	std::map<std::string, wanted_row, std::less<>> wanted;
-	const std::vector<double> &pairs = session->change.wanted;
-	for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-		const int id = static_cast<int>(pairs[i]);
+	std::map<std::string, std::vector<wanted_word>, std::less<>> wanted;
+	const std::vector<double> &words = session->change.wanted;
+	for (std::size_t i = 0; i + 2 < words.size(); i += 3) {
+		const int id = static_cast<int>(words[i]);
 		if (id < 0 || static_cast<std::size_t>(id) >= session->rows.size() ||
 		    session->rows[static_cast<std::size_t>(id)].fd != fd)
 			continue;
-		wanted[session->rows[static_cast<std::size_t>(id)].member] = { id,
-			static_cast<uint32_t>(pairs[i + 1]) };
+		wanted[session->rows[static_cast<std::size_t>(id)].member].push_back(
+		    { id, static_cast<int>(words[i + 1]), static_cast<uint32_t>(words[i + 2]) });
 	}
 	return wanted;
+}
+
+// Where the word `w` of row `row` lies in its model, or -1, with why in
+// `why`, where the page does not write it: a texture in the model's
+// texture file, or none of its own.
+long long word_offset(const web_row &row, const wanted_word &w, const char **why)
+{
+	if (w.texture < 0)
+		return row.header.known->flags_offset;
+	if (row.from != textures_from::OWN) {
+		*why = "its textures are in its texture file: tevrin-flags --texture changes them there";
+		return -1;
+	}
+	if (static_cast<std::size_t>(w.texture) >= row.textures.size()) {
+		*why = "it has no such texture";
+		return -1;
+	}
+	return row.textures[static_cast<std::size_t>(w.texture)].record + TEXTURE_FLAGS_OFFSET;
 }
 
 // {"id":N,"why":TEXT}
@@ -64,19 +84,21 @@ void append_file_problem(std::string *out, const std::string &path, const std::s
 }
 
 // The writes of a model file's or a PAK's rows: {"kind":"writes",
-// "writes":[{"id":N,"at":OFFSET,"bytes":[B,B,B,B]}, ...],"refused":[...],
-// "problems":[...]}.
+// "writes":[{"id":N,"texture":T,"at":OFFSET,"bytes":[B,B,B,B]}, ...],
+// "refused":[...],"problems":[...]}: T -1 for the model's flags.
 void plan_writes(web_session *session, int fd, const std::string &path, std::string *out)
 {
 	const auto wanted = wanted_rows(session, fd);
 	std::string writes, refused, problems;
-	const auto write = [&](int id, long long at, uint32_t flags) {
+	const auto write = [&](const wanted_word &w, long long at) {
 		unsigned char field[FLAGS_FIELD_SIZE];
-		put_little_endian_32(field, flags);
+		put_little_endian_32(field, w.flags);
 		writes += writes.empty() ? "{\"id\":" : ",{\"id\":";
-		append_number(&writes, id);
+		append_number(&writes, w.id);
+		writes += ",\"texture\":";
+		append_number(&writes, w.texture);
 		writes += ",\"at\":";
-		append_number(&writes, at + FLAG_OFFSET);
+		append_number(&writes, at);
 		writes += ",\"bytes\":[";
 		for (std::size_t i = 0; i < sizeof field; i++) {
 			writes += i == 0 ? "" : ",";
@@ -88,8 +110,18 @@ void plan_writes(web_session *session, int fd, const std::string &path, std::str
 	for (const web_row &row : session->rows)
 		if (row.fd == fd && first == nullptr)
 			first = &row;
+	const auto row_of_word = [&](const wanted_word &w) -> const web_row & {
+		return session->rows[static_cast<std::size_t>(w.id)];
+	};
 	if (first != nullptr && first->place.kind == place_kind::FILE && !wanted.empty()) {
-		write(wanted.begin()->second.id, 0, wanted.begin()->second.flags);
+		for (const wanted_word &w : wanted.begin()->second) {
+			const char *why = nullptr;
+			const long long at = word_offset(row_of_word(w), w, &why);
+			if (at < 0)
+				append_refused(&refused, w.id, why);
+			else
+				write(w, at);
+		}
 	} else if (first != nullptr) {
 		read_watch watch;
 		const byte_reader read = watched_reader(fd, &watch);
@@ -98,21 +130,28 @@ void plan_writes(web_session *session, int fd, const std::string &path, std::str
 		start.size = n > 0 ? static_cast<std::size_t>(n) : 0;
 		std::vector<member_write> plan;
 		pak_layout layout;
+		pak_ranges ranges;
 		std::string error;
 		const auto selected = [&](std::string_view name) {
 			return wanted.find(name) != wanted.end();
 		};
-		if (n < 0 || !plan_pak_writes(fd, read, start, selected, &plan, &layout, &error))
+		if (n < 0 ||
+		    !plan_pak_writes(fd, read, start, selected, &plan, &layout, &error, &ranges))
 			append_file_problem(&problems, path, nullptr,
 			    watch.failed ? watch.error : error);
 		else
-			for (const member_write &w : plan) {
-				const wanted_row &row = wanted.find(w.name)->second;
-				if (w.refusal != nullptr)
-					append_refused(&refused, row.id, w.refusal);
-				else
-					write(row.id, w.member.offset, row.flags);
-			}
+			for (const member_write &m : plan)
+				for (const wanted_word &w : wanted.find(m.name)->second) {
+					const char *why = nullptr;
+					const long long at = word_offset(row_of_word(w), w, &why);
+					if (at >= 0)
+						why = pak_field_refusal(m.member, layout.offset,
+						    layout.length, ranges, at);
+					if (why != nullptr)
+						append_refused(&refused, w.id, why);
+					else
+						write(w, m.member.offset + at);
+				}
 	}
 	*out = "{\"kind\":\"writes\",\"writes\":[" + writes + "],\"refused\":[" + refused +
 	    "],\"problems\":[" + problems + "]}";
@@ -137,7 +176,8 @@ void plan_zip(web_session *session, int fd, const std::string &path, std::string
 	const auto refuse = [&](std::string_view name, const std::string &why) {
 		const auto row = wanted.find(name);
 		if (row != wanted.end())
-			append_refused(&refused, row->second.id, why);
+			for (const wanted_word &w : row->second)
+				append_refused(&refused, w.id, why);
 	};
 	const long long size = file_size(fd);
 	if (!plan_zip_rewrite(
@@ -154,7 +194,20 @@ void plan_zip(web_session *session, int fd, const std::string &path, std::string
 	std::vector<unsigned char> piece;
 	std::vector<zip_change> sound;
 	for (zip_change &c : change.plan.changes) {
-		const uint32_t flags = wanted.find(c.name)->second.flags;
+		// The words of the member, where each lies in it.
+		std::vector<std::pair<long long, uint32_t>> words;
+		const char *why_not = nullptr;
+		for (const wanted_word &w : wanted.find(c.name)->second) {
+			const long long at = word_offset(session->rows[static_cast<std::size_t>(w.id)], w,
+			    &why_not);
+			if (at < 0)
+				break;
+			words.push_back({ at, w.flags });
+		}
+		if (why_not != nullptr) {
+			refuse(c.name, why_not);
+			continue;
+		}
 		std::vector<unsigned char> data;
 		uint32_t old_crc = 0, crc = 0;
 		std::string why;
@@ -162,7 +215,8 @@ void plan_zip(web_session *session, int fd, const std::string &path, std::string
 		    read, c, stream.get(),
 		    [&](unsigned char *bytes, std::size_t n, uint64_t at) {
 			    old_crc = crc32_of(old_crc, bytes, n);
-			    put_flags_field(bytes, n, at, flags);
+			    for (const auto &[offset, value] : words)
+				    put_word(bytes, n, at, static_cast<uint64_t>(offset), value);
 			    crc = crc32_of(crc, bytes, n);
 			    data.insert(data.end(), bytes, bytes + n);
 			    return true;
@@ -207,11 +261,12 @@ void plan_zip(web_session *session, int fd, const std::string &path, std::string
 
 extern "C" {
 
-// Room for the rows of a change, `count` pairs of numbers (a row's id, the
-// flags it is to have), which the script writes before web_change_plan.
+// Room for the words of a change, `count` triples of numbers (a row's id;
+// -1 for its model's flags, N for its texture N's; the value it is to
+// have), which the script writes before web_change_plan.
 EMSCRIPTEN_KEEPALIVE double *web_change_room(web_session *session, int count)
 {
-	session->change.wanted.assign(2 * static_cast<std::size_t>(count), 0);
+	session->change.wanted.assign(3 * static_cast<std::size_t>(count), 0);
 	return session->change.wanted.data();
 }
 

@@ -28,12 +28,8 @@ void append_effects(std::string *out, game g)
 		*out += ",\"name\":";
 		append_json_string(out, bit_name(g, bit));
 		*out += ",\"note\":";
-		const auto named = std::find_if(effects().begin(), effects().end(),
-		    [&](const effect &e) {
-			    return e.bit == bit && effect_name(g, bit) != nullptr;
-		    });
-		if (named != effects().end())
-			append_json_string(out, named->note);
+		if (const char *note = effect_note(g, bit))
+			append_json_string(out, note);
 		else
 			*out += "null";
 		*out += '}';
@@ -46,16 +42,22 @@ void append_effects(std::string *out, game g)
 extern "C" {
 
 // The games, in the order --game lists them, the first the one shown
-// first: [{"key":"quake","name":"Quake","effects":[...]}, ...].
+// first, each "chosen" (one the game switch offers); then the words of a
+// Half-Life model and of its textures, whose names follow the file:
+// [{"key":"quake","name":"Quake","chosen":true,"effects":[...]}, ...], in
+// the order of their numbers, which web_change takes.
 EMSCRIPTEN_KEEPALIVE const char *web_games(web_session *session)
 {
 	std::string &out = session->reply;
 	out = "[";
-	for (game g : GAMES) {
-		out += g == GAMES[0] ? "{\"key\":" : ",{\"key\":";
+	for (game g : { game::QUAKE, game::HEXEN2, game::HALF_LIFE, game::HALF_LIFE_TEXTURE }) {
+		out += g == game::QUAKE ? "{\"key\":" : ",{\"key\":";
 		append_json_string(&out, game_key(g));
 		out += ",\"name\":";
 		append_json_string(&out, game_name(g));
+		out += std::find(std::begin(GAMES), std::end(GAMES), g) != std::end(GAMES) ?
+		    ",\"chosen\":true" :
+		    ",\"chosen\":false";
 		out += ",\"effects\":";
 		append_effects(&out, g);
 		out += '}';

@@ -11,9 +11,11 @@
 #include "base/platform.h"
 #include "flags/change/expression.h"
 #include "flags/facts/notes.h"
+#include "flags/facts/studio_checks.h"
 #include "flags/output/rows.h"
 #include "flags/read/file.h"
 #include "format/json.h"
+#include "format/studio.h"
 #include "web/reply.h"
 #include "web/session.h"
 
@@ -103,6 +105,8 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 {
 	run_settings settings;
 	settings.names = hexen2 ? game::HEXEN2 : game::QUAKE;
+	settings.textures = true;
+	settings.rows_without_textures = true;
 	report_sink sink;
 	sink.model = [&](const model_row &row, const model_place &place) {
 		web_row kept;
@@ -113,6 +117,11 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		kept.header = row.header;
 		kept.names = row.names;
 		kept.place = place;
+		if (row.textures != nullptr)
+			kept.textures = *row.textures;
+		kept.texture_file = row.texture_file;
+		kept.from = row.texture_file.empty() ? textures_from::OWN :
+						       textures_from::TEXTURE_FILE;
 		session->rows.push_back(std::move(kept));
 		const std::string reply = row_reply(session->rows.size() - 1, row, place);
 		page_take_row(reply.data(), static_cast<double>(reply.size()));
@@ -145,6 +154,23 @@ EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 		start_member(stream.get(), file_reader(row.fd), row.place.offset,
 		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
 	const byte_reader read = model_reader(row, size, stream.get());
+	if (row.header.known->studio) {
+		// Its textures' pixels of index 255, for its notes, where they are
+		// its own; it has no skin to preview.
+		long long failure = 0;
+		if (row.from == textures_from::OWN && !row.textures.empty())
+			count_see_through(read, size, &row.textures, &failure);
+		if (row.from == textures_from::OWN && row.textures.empty() &&
+		    row.header.studio.texture_count == 0)
+			row.from = textures_from::MISSING;
+		row.texture_file = row.from == textures_from::MISSING ?
+		    texture_file_name(row.in_archive ? row.member : row.file, false) :
+		    row.texture_file;
+		row.place.size = size;
+		return (out = "{\"problem\":\"no preview: the page previews Quake's and Hexen II's "
+			      "skins\"}")
+		    .c_str();
+	}
 	row.census = census_of_model(row.header, size, read);
 	const skins_problem shown = first_skin_image(row.header, size, read, MOST_PREVIEW,
 	    &row.skin);
@@ -222,7 +248,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double 
 	const web_row &row = row_of(session, id);
 	mdl_header header = row.header;
 	header.flags = static_cast<uint32_t>(flags);
-	std::vector<check_note> notes = notes_for(header, row.names, row.census);
+	std::vector<check_note> notes = header.known->studio ?
+	    studio_notes({ &header, row.place.size, &row.textures, row.from, row.texture_file }) :
+	    notes_for(header, row.names, row.census);
 	if (only >= 0)
 		keep_notes_of(&notes, static_cast<engine>(only));
 	session->reply.clear();
@@ -231,15 +259,16 @@ EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double 
 }
 
 // The flags field `current` after the --set expression `expression`, with
-// the effect names of Hexen II where `hexen2`: {"value":N}, or
-// {"error":TEXT} as tevrin-flags says it.
+// the effect names of the game numbered `names` (as web_games numbers
+// them: Quake, Hexen II, a Half-Life model's, a Half-Life texture's):
+// {"value":N}, or {"error":TEXT} as tevrin-flags says it.
 EMSCRIPTEN_KEEPALIVE const char *web_change(web_session *session, const char *expression,
-    double current, int hexen2)
+    double current, int names)
 {
 	flags_change change;
 	std::string error;
 	std::string &out = session->reply;
-	if (!parse_change(expression, hexen2 ? game::HEXEN2 : game::QUAKE, &change, &error)) {
+	if (!parse_change(expression, static_cast<game>(names), &change, &error)) {
 		out = "{\"error\":";
 		append_json_string(&out, "--set: " + error);
 		out += '}';

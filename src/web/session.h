@@ -9,12 +9,14 @@
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
+#include "flags/facts/studio_checks.h"
 #include "format/census.h"
 #include "format/frames.h"
 #include "format/inflate.h"
 #include "format/mdl_header.h"
 #include "format/reader.h"
 #include "format/skins.h"
+#include "format/studio.h"
 #include "format/zip_rewrite.h"
 
 // A row of the table: where its model is, and what examining it found (its
@@ -29,10 +31,15 @@ struct web_row {
 	model_place place;
 	model_census census;
 	std::vector<unsigned char> skin;  // the preview's indices; empty for none
+	// A Half-Life model's textures (their pixels of index 255 counted once
+	// it is examined), where they came from, and its texture file's name.
+	std::vector<studio_texture> textures;
+	textures_from from = textures_from::OWN;
+	std::string texture_file;
 };
 
 // The change of a file under way: the flags its script gives its rows
-// (id, flags, in pairs); for a zip archive, the plan, each member's new data
+// (id, word, flags, in triples: web_change_room); for a zip archive, the plan, each member's new data
 // (its flags put in, then deflated by the page where it is deflated), and
 // the bytes of the pieces made anew.
 struct file_change {

@@ -90,6 +90,29 @@ def made_model(vertices=3, pixel=144, width=8, height=8, flags=0, ident=b"IDPO")
     return header + skin + skin_vertices + triangle + frame
 
 
+def studio_model(flags, textures, texture_file=False):
+    """A Half-Life studio model (IDST version 10): its header of 244 bytes,
+    its texture records (name, flags, width, height, pixel) of 80 bytes at
+    244, then each texture's pixels and palette; a texture file, with
+    `texture_file`, has no body part and no name."""
+    table = 244 + 80 * len(textures)
+    records, pixels = b"", b""
+    for name, texture_flags, width, height, pixel in textures:
+        records += name.ljust(64, b"\0") + struct.pack("<Iiii", texture_flags, width, height,
+                                                        table + len(pixels))
+        pixels += bytes([pixel]) * (width * height) + bytes(768)
+    header = bytearray(244)
+    header[0:8] = b"IDST" + struct.pack("<i", 10)
+    if not texture_file:
+        header[8:23] = b"models/test.mdl"
+    for offset, value in {72: 244 + len(records) + len(pixels), 136: flags,
+                          164: 0 if texture_file else 1, 180: len(textures),
+                          184: 244 if textures else 0, 188: table if textures else 0,
+                          204: 0 if texture_file else 1}.items():
+        struct.pack_into("<I", header, offset, value)
+    return bytes(header) + records + pixels
+
+
 class Server:
     """A static server of the site on 127.0.0.1, which notes every request."""
 
@@ -363,6 +386,59 @@ class Page(unittest.TestCase):
         # The files chosen are not touched.
         with open(os.path.join(self.work, "missile.mdl"), "rb") as f:
             self.assertEqual(f.read(), model("missile.mdl"))
+
+    def test_half_life_models_and_their_textures_change_as_tevrin_flags_sets_them(self):
+        hl = studio_model(0x200, [(b"skin.bmp", 0x40, 4, 4, 255), (b"gun_chrome.bmp", 0x03, 32, 32, 1)])
+        self.file("hl.mdl", hl)
+        make_pak(os.path.join(self.work, "pak0.pak"),
+                 [("models/ext.mdl", studio_model(0x1, [])),
+                  ("models/extT.mdl", studio_model(0, [(b"face.bmp", 0x20, 2, 2, 0)], True))])
+        self.choose("files", [os.path.join(self.work, "hl.mdl"), os.path.join(self.work, "pak0.pak")])
+        rows, _ = self.expected_rows("hl.mdl", "pak0.pak")
+        self.assertEqual([(r["name"], r["flags"]) for r in self.rows()],
+                         [("hl.mdl", "0x00000200"), ("pak0.pak:models/ext.mdl", "0x00000001")])
+        self.assertEqual([r["flags"] for r in rows], [0x200, 1])
+        # The view says what it draws; the notes are those of --check.
+        self.show_problem("hl.mdl")
+        caption = self.driver.find_element(By.ID, "view-caption").text
+        self.assertIn("the view draws Quake and Hexen II models only", caption)
+        self.assertIn("chrome-not-64", " ".join(self.drawn_rows()[0]["notes"]))
+        # The model's word and a texture's, each by its box; the texture
+        # apart in its texture file is refused, with why.
+        self.wait_for_box("hl.mdl", "rotate").click()
+        self.texture_box("hl.mdl", "additive of skin.bmp").click()
+        self.texture_box("pak0.pak:models/ext.mdl", "masked of face.bmp").click()
+        self.assertIn("2 changed", self.driver.find_element(By.ID, "counts").text)
+        self.save_button("Download hl.mdl").click()
+        got = self.downloaded("hl.mdl")
+        os.makedirs(os.path.join(self.work, "want"))
+        shutil.copy(os.path.join(self.work, "hl.mdl"), os.path.join(self.work, "want", "hl.mdl"))
+        self.assertEqual(self.flags("--set", "+rotate", "want/hl.mdl").returncode, 0)
+        self.assertEqual(self.flags("--texture", "skin.bmp", "--set", "+additive", "want/hl.mdl").returncode, 0)
+        with open(os.path.join(self.work, "want", "hl.mdl"), "rb") as f:
+            self.assertEqual(got, f.read())
+        self.wait_for(lambda: "its textures are in its texture file" in self.driver.execute_script(
+            "return [...document.querySelectorAll('#models tbody tr')][1].textContent"), "the refusal")
+
+    def texture_box(self, name, label):
+        """The box `label` ("additive of skin.bmp") under the row of `name`,
+        the row chosen first."""
+        return self.wait_for(lambda: self.driver.execute_script("""
+            const tr = [...document.querySelectorAll('#models tbody tr')].find(
+              (t) => t.querySelector('.name') && t.querySelector('.name').textContent === arguments[0]);
+            tr.scrollIntoView({ block: 'center' });
+            if (tr.getAttribute('aria-selected') !== 'true') tr.querySelector('.name').click();
+            return tr.querySelector(`.textures input[aria-label="${arguments[1]}"]`);""", name, label),
+            f"the box {label} of {name}")
+
+    def show_problem(self, name):
+        """Chooses the row `name`, whose model the view does not draw, and
+        waits for its caption to say why."""
+        cell = next(c for c in self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
+                    if c.text == name)
+        self.driver.execute_script("arguments[0].click()", cell)
+        self.wait_for(lambda: self.driver.find_element(By.ID, "view-caption").text.startswith(name + ":"),
+                      f"the caption of {name}")
 
     def test_undo_and_the_set_field(self):
         for m in ("bolt.mdl", "v_spike.mdl"):

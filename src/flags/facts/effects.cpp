@@ -83,6 +83,20 @@ int effect_bit(game g, std::string_view name)
 	return -1;
 }
 
+const char *effect_note(game g, int bit)
+{
+	if (studio_word word; studio_word_of(g, &word)) {
+		for (const studio_bit &b : studio_bits())
+			if (b.word == word && b.bit == bit)
+				return b.note;
+		return nullptr;
+	}
+	for (const effect &e : effects())
+		if (e.bit == bit && known_in(e, g))
+			return e.note;
+	return nullptr;
+}
+
 const char *bit_name(game g, int bit)
 {
 	// "bit0" to "bit31", made once.

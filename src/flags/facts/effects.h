@@ -29,6 +29,10 @@ const char *effect_name(game g, int bit);
 // effect.
 int effect_bit(game g, std::string_view name);
 
+// What the effect of bit `bit` does in `g`, in one line, or nullptr for a
+// bit `g` does not name.
+const char *effect_note(game g, int bit);
+
 // The name tevrin-flags gives bit `bit` (0 to 31) in `g`: its effect's,
 // or "bit12" for a bit `g` does not name.
 const char *bit_name(game g, int bit);

@@ -521,7 +521,16 @@ std::vector<int> see_through(engine e, game g, uint32_t flags)
 
 engine engine_of_game(game g)
 {
-	return g == game::HEXEN2 ? engine::UHEXEN2 : engine::QUAKESPASM;
+	switch (g) {
+	case game::HEXEN2:
+		return engine::UHEXEN2;
+	case game::HALF_LIFE:
+	case game::HALF_LIFE_TEXTURE:
+		return engine::XASH3D;
+	case game::QUAKE:
+		break;
+	}
+	return engine::QUAKESPASM;
 }
 
 uint32_t trail_bits()

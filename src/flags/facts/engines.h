@@ -93,7 +93,8 @@ bool holey_cuts(engine e, game g, int index);
 std::vector<int> see_through(engine e, game g, uint32_t flags);
 
 // The engine a model of the game `g` is shown as where no engine is
-// chosen: the game's own port, QuakeSpasm for Quake, uHexen2 for Hexen II.
+// chosen: the game's own port, QuakeSpasm for Quake, uHexen2 for Hexen II,
+// Xash3D for Half-Life.
 engine engine_of_game(game g);
 
 // Masks made from the tables, so that a fact added to a table changes

@@ -158,7 +158,8 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 		if (read_textures(file, member, header, place.size, read, beside, &textures,
 			&texture_file, &fault, settings.check)) {
 			from = texture_file.empty() ? textures_from::OWN : textures_from::TEXTURE_FILE;
-		} else if (!settings.textures && fault.from != textures_from::OWN) {
+		} else if ((!settings.textures || settings.rows_without_textures) &&
+		    fault.from != textures_from::OWN) {
 			// A texture file not there is a note of --check.
 			from = fault.from;
 			texture_file = fault.file;

@@ -30,6 +30,9 @@ struct run_settings {
 	// With a pattern, --set changes the textures' flags.
 	bool textures = false;
 	std::vector<std::string> texture_patterns;
+	// A model whose texture file is not there keeps its row, without
+	// textures (the page, which is given files one by one).
+	bool rows_without_textures = false;
 	// The members of archives reported or changed: those whose names match
 	// one of these (format/pattern.h); all, when there is none.
 	std::vector<std::string> members;
