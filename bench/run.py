@@ -290,9 +290,10 @@ def model_bytes():
     return data
 
 
-def make_tree(root, count, per_folder=100):
-    """`count` models in folders of `per_folder`, three levels deep (d/e/f)."""
-    data = model_bytes()
+def make_tree(root, count, per_folder=100, data=None):
+    """`count` models in folders of `per_folder`, three levels deep (d/e/f):
+    the real models of TREE_MODELS, or those of `data`, in turn."""
+    data = data or model_bytes()
     for leaf in range((count + per_folder - 1) // per_folder):
         folder = os.path.join(root, f"d{leaf // 100}", f"e{leaf // 10 % 10}", f"f{leaf % 10}")
         os.makedirs(folder, exist_ok=True)
@@ -324,17 +325,6 @@ def studio_model(flags):
     for offset, value in fields.items():
         header[offset:offset + 4] = value.to_bytes(4, "little")
     return bytes(header) + records + pixels
-
-
-def make_studio_tree(root, count, per_folder=100):
-    """`count` Half-Life models laid out as make_tree lays out Quake's."""
-    data = [studio_model(flags) for flags in (0, 8, 0x200)]
-    for leaf in range((count + per_folder - 1) // per_folder):
-        folder = os.path.join(root, f"d{leaf // 100}", f"e{leaf // 10 % 10}", f"f{leaf % 10}")
-        os.makedirs(folder, exist_ok=True)
-        for i in range(min(per_folder, count - leaf * per_folder)):
-            with open(os.path.join(folder, f"m{i:03d}.mdl"), "wb") as f:
-                f.write(data[(leaf * per_folder + i) % len(data)])
 
 
 def make_flat(root, count):
@@ -397,7 +387,7 @@ def walk_rows(tools, quick):
     if not quick:
         make_flat("flat100000", 100000)
     studio_count = 1000 if quick else 10000
-    make_studio_tree(f"hltree{studio_count}", studio_count)
+    make_tree(f"hltree{studio_count}", studio_count, data=[studio_model(flags) for flags in (0, 8, 0x200)])
     cases = [(f"tree {c}", f"-r tree{c}", f"tree{c}") for c in counts]
     cases.append((f"Half-Life tree {studio_count}", f"-r hltree{studio_count}", f"hltree{studio_count}"))
     if not quick:

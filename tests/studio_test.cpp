@@ -65,9 +65,12 @@ TEST_F(Studio, TheModelsFlagsAndTheTexturesAreReported)
 	    "{\"name\":\"face.bmp\",\"flags\":32,\"effects\":[\"additive\"],\"width\":2,"
 	    "\"height\":2}]}\n",
 	    0 });
-	// A name that cannot forge a texture's row: its control bytes escaped.
-	write("a\x1f" "b.mdl", hl);
-	check({ { "a\x1f" "b.mdl" }, "a\\x1fb.mdl\t0x00000208\trotate,hitboxcollisions\n", 0 });
+	// A name that cannot forge a texture's row: its control bytes escaped
+	// (Windows takes no such name).
+	if (!for_windows()) {
+		write("a\x1f" "b.mdl", hl);
+		check({ { "a\x1f" "b.mdl" }, "a\\x1fb.mdl\t0x00000208\trotate,hitboxcollisions\n", 0 });
+	}
 }
 
 TEST_F(Studio, EveryBitIsNamedAsHalfLifeNamesIt)
@@ -265,7 +268,9 @@ TEST_F(Studio, TheFilesOfAModelAreToldWhenNamedAndPassedOverInAFolder)
 	check({ { "-r", "." },
 	    "./ext.mdl\t0x00000001\trocket\n"
 	    "./hl.mdl\t0x00000208\trotate,hitboxcollisions\n",
-	    0 });
+	    0,
+	    ".\\ext.mdl\t0x00000001\trocket\n"
+	    ".\\hl.mdl\t0x00000208\trotate,hitboxcollisions\n" });
 	const Outcome o = run({ "extT.mdl", "hl01.mdl" });
 	expect_outcome(o, "",
 	    "tevrin-flags: extT.mdl: Half-Life texture file: its textures are reported with their "

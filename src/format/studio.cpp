@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "format/byte_order.h"
+#include "format/names.h"
 
 static int32_t int32_at(const unsigned char *bytes)
 {
@@ -119,6 +120,11 @@ bool count_see_through(const byte_reader &read, long long size,
 		}
 	}
 	return true;
+}
+
+bool may_be_texture_file(std::string_view name)
+{
+	return name.size() >= 5 && equal_ignoring_case(name.substr(name.size() - 5), "t.mdl");
 }
 
 std::string texture_file_name(const std::string &path, bool lower)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/reader.h"
@@ -39,6 +40,10 @@ bool read_texture_table(const byte_reader &read, const studio_header &header, lo
 // `*failure`); a texture whose pixels lie outside the file keeps -1.
 bool count_see_through(const byte_reader &read, long long size,
     std::vector<studio_texture> *textures, long long *failure);
+
+// Whether the file or member named `name` may be a texture file: its name
+// ends in "t.mdl", in any case.
+bool may_be_texture_file(std::string_view name);
 
 // The name of the texture file of the model file `path`: the path with
 // its last four characters (".mdl") replaced by "T.mdl", or "t.mdl" with

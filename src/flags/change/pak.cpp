@@ -8,7 +8,6 @@
 #include "flags/read/pak.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
-#include "format/names.h"
 #include "format/studio.h"
 
 bool change_and_report_pak(report_run *run, row_printer *printer, const std::string &path, int fd,
@@ -25,8 +24,7 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 	// models whose textures are apart.
 	std::map<std::string, pak_member, std::less<>> texture_files;
 	const std::function<void(const pak_member &)> each = [&](const pak_member &member) {
-		if (run->settings.textures && member.name.size() >= 5 &&
-		    equal_ignoring_case(member.name.substr(member.name.size() - 5), "t.mdl"))
+		if (run->settings.textures && may_be_texture_file(member.name))
 			texture_files.emplace(std::string(member.name), member);
 	};
 	pak_ranges ranges;

@@ -8,7 +8,7 @@
 #include "base/system_message.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
-#include "format/names.h"
+#include "format/studio.h"
 
 // A PAK directory is read this much at a time: 1024 entries.
 static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
@@ -86,8 +86,7 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 	// the models that have theirs apart.
 	std::map<std::string, pak_member, std::less<>> texture_files;
 	const auto note_texture_file = [&](const pak_member &member) {
-		if (member.name.size() >= 5 &&
-		    equal_ignoring_case(member.name.substr(member.name.size() - 5), "t.mdl"))
+		if (may_be_texture_file(member.name))
 			texture_files.emplace(std::string(member.name), member);
 	};
 	const files_beside beside = [&](const std::string &name, const file_use &use) {

@@ -9,7 +9,7 @@
 #include "flags/read/reads.h"
 #include "flags/read/zip_member.h"
 #include "flags/run/patterns.h"
-#include "format/names.h"
+#include "format/studio.h"
 
 zip_end find_end(const byte_reader &read, long long size, zip_directory *directory,
     std::string *error)
@@ -68,8 +68,7 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 	    for_each_zip_entry(
 		read, directory, size,
 		[&](const zip_member &member, const unsigned char *, std::size_t) {
-			if (member.name.size() >= 5 &&
-			    equal_ignoring_case(member.name.substr(member.name.size() - 5), "t.mdl")) {
+			if (may_be_texture_file(member.name)) {
 				const auto added = texture_files.emplace(std::string(member.name), member);
 				added.first->second.name = added.first->first;
 			}
