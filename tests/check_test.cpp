@@ -169,14 +169,14 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 		EXPECT_NE(o.err.find("tevrin-flags: qtest.mdl: QTest model: no flags field\n"),
 		    std::string::npos)
 		    << o.err;
-		EXPECT_NE(o.err.find("tevrin-flags: hl01.mdl: Half-Life sequence file: no flags field\n"),
+		EXPECT_NE(o.err.find(
+			      "tevrin-flags: hl01.mdl: Half-Life sequence file: no flags field\n"),
 		    std::string::npos);
 	}
 	EXPECT_EQ(read("qtest.mdl"), qtest);
 	EXPECT_EQ(read("hl01.mdl"), sequence);
 	Outcome o = run({ "pak0.pak" });
-	EXPECT_EQ(o.err,
-	    "tevrin-flags: pak0.pak:progs/q.mdl: QTest model: no flags field\n");
+	EXPECT_EQ(o.err, "tevrin-flags: pak0.pak:progs/q.mdl: QTest model: no flags field\n");
 }
 
 TEST_F(Check, SeveralTrailsEachEngineDrawsOne)

@@ -362,7 +362,8 @@ TEST_F(InjectFaults, SetChangesAStudioModelWholeOrNotAtAll)
 	    with_word(hl, 244 + 64, 0x20),
 	    "hl.mdl\t0x00000008\trotate\nhl.mdl\x1fskin.bmp\t0x00000020\tadditive\n");
 	const std::string archive = pak({ { "progs/bolt.mdl", other }, { "models/hl.mdl", hl } });
-	check_set_faults({ "--texture", "skin*", "--set", "additive", "-m", "models/*", "pak0.pak" },
+	check_set_faults({ "--texture", "skin*", "--set", "additive", "-m", "models/*",
+			     "pak0.pak" },
 	    "pak0.pak", archive, with_word(archive, 12 + other.size() + 244 + 64, 0x20),
 	    "pak0.pak:models/hl.mdl\t0x00000008\trotate\n"
 	    "pak0.pak:models/hl.mdl\x1fskin.bmp\t0x00000020\tadditive\n");

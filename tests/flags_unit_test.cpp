@@ -394,7 +394,8 @@ TEST(WordWrites, EachWordAChangeWritesOrWhyNot)
 		SCOPED_TRACE(c.expression);
 		set_change change;
 		std::string error, refusal;
-		ASSERT_TRUE(read_set_change(c.expression, game::QUAKE, c.textures, &change, &error));
+		ASSERT_TRUE(
+		    read_set_change(c.expression, game::QUAKE, c.textures, &change, &error));
 		std::vector<word_write> writes;
 		std::string written;
 		if (!plan_word_writes(change, header, textures, &writes, &refusal))

@@ -169,9 +169,11 @@ TEST(StudioHeader, EachKindOfFileByItsHeaderAlone)
 
 TEST(StudioTextures, TheTableMustLieInsideTheFile)
 {
-	const std::string hl = studio_model(0, { { "skin.bmp", 0x40 }, { std::string(64, 'n'), 7 } });
+	const std::string hl = studio_model(0,
+	    { { "skin.bmp", 0x40 }, { std::string(64, 'n'), 7 } });
 	const byte_reader read = [&](void *buffer, std::size_t length, long long offset) {
-		const std::size_t n = std::min(length, hl.size() - static_cast<std::size_t>(offset));
+		const std::size_t n = std::min(length,
+		    hl.size() - static_cast<std::size_t>(offset));
 		memcpy(buffer, hl.data() + offset, n);
 		return static_cast<long long>(n);
 	};
@@ -194,8 +196,7 @@ TEST(StudioTextures, TheTableMustLieInsideTheFile)
 		long long size;
 		table_problem problem;
 	} cases[] = {
-		{ 2, 244, end, table_problem::NONE },
-		{ 2, 244, end - 1, table_problem::OUTSIDE },
+		{ 2, 244, end, table_problem::NONE }, { 2, 244, end - 1, table_problem::OUTSIDE },
 		{ 2, -80, end, table_problem::OUTSIDE },
 		{ 0x7FFFFFFF, 244, end, table_problem::OUTSIDE },
 		{ 2, 0x7FFFFFFF, end, table_problem::OUTSIDE },
@@ -206,7 +207,8 @@ TEST(StudioTextures, TheTableMustLieInsideTheFile)
 		studio_header h = header.studio;
 		h.texture_count = c.count;
 		h.texture_index = c.index;
-		EXPECT_EQ(texture_table_problem(h, c.size), c.problem) << c.count << " at " << c.index;
+		EXPECT_EQ(texture_table_problem(h, c.size), c.problem)
+		    << c.count << " at " << c.index;
 	}
 	EXPECT_EQ(texture_file_name("models/hl.mdl", false), "models/hlT.mdl");
 	EXPECT_EQ(texture_file_name("models/hl.MDL", true), "models/hlt.mdl");

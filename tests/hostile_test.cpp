@@ -301,67 +301,86 @@ TEST_F(Hostile, AnInterruptEndsARunWhoseOutputWaits)
 	if (access("/proc/self/syscall", R_OK) != 0)
 		GTEST_SKIP() << "no /proc/PID/syscall to tell a waiting write by";
 	constexpr int MODELS = 3000;
-	std::vector<std::string> args = { "--set", "+holey" };
-	for (int i = 0; i < MODELS; i++) {
-		char name[16];
-		snprintf(name, sizeof name, "m%04d.mdl", i);
-		args.push_back(name);
-	}
-	for (const bool terminal : { false, true })
-		for (const int sig : { SIGINT, SIGTERM, SIGHUP }) {
-			SCOPED_TRACE(std::string(terminal ? "a terminal" : "a pipe") + ", signal " +
-			    std::to_string(sig));
-			for (int i = 0; i < MODELS; i++)
-				write(args[2 + i], model("IDPO", 6, 0, 100));
-			unlink(path("fifo").c_str());
-			const stalled_output out = terminal ? stalled_output::terminal() :
-							      stalled_output::pipe_at(path("fifo"));
-			ASSERT_GE(out.writer, 0);
-
-			// tevrin-flags changes models and tells each until its output
-			// takes no more.
-			Running changing = start_run(args, out.path);
-			ASSERT_TRUE(waits_in_a_write(changing.pid));
-			kill(changing.pid, sig);
-			// (A run that does not end is killed when the test ends.)
-			ASSERT_TRUE(ends_within(changing.pid, std::chrono::milliseconds(100)));
-			Outcome o = finish(changing);
-			EXPECT_EQ(o.signal, sig);
-			// Every model is old or new, and every one told is new.
-			int changed = 0;
-			for (int i = 0; i < MODELS; i++) {
-				const uint32_t flags = flags_of(read(args[2 + i]));
-				EXPECT_TRUE(flags == 0 || flags == 0x4000) << args[2 + i];
-				changed += flags == 0x4000;
-			}
-			std::istringstream told(out.drained());
-			int rows = 0;
-			for (std::string line; std::getline(told, line); rows++) {
-				const std::string name = line.substr(0, line.find_first_of("\t "));
-				ASSERT_EQ(name.size(), 9u) << line;
-				EXPECT_EQ(flags_of(read(name)), 0x4000u) << line;
-			}
-			EXPECT_GT(rows, 0);
-			EXPECT_LT(changed, MODELS);
-			// The model whose row waited has changed, its row lost.
-			EXPECT_LE(changed - rows, 1);
-
-			// tevrin, whose message waits while it writes its output:
-			// nothing of the output is left.
-			out.prefill();
-			const std::string flags = program;
-			program = tevrin;
-			copy_model("player.mdl", "in.mdl");
-			Running rewriting = start_run({ "in.mdl", "out.mdl", "8" }, out.path);
-			program = flags;
-			ASSERT_TRUE(waits_in_a_write(rewriting.pid));
-			kill(rewriting.pid, sig);
-			ASSERT_TRUE(ends_within(rewriting.pid, std::chrono::milliseconds(100)));
-			o = finish(rewriting);
-			EXPECT_EQ(o.signal, sig);
-			EXPECT_EQ(listing().size(), MODELS + 1u + !terminal)
-			    << "the models, in.mdl, fifo";
+	// Quake's models, and Half-Life's, whose flags are at 136.
+	struct kind {
+		std::string expression, bytes;
+		std::size_t at;
+		uint32_t changed;
+	};
+	const kind kinds[] = { { "+holey", model("IDPO", 6, 0, 100), 76, 0x4000 },
+		{ "+tracer", studio_model(0, {}), 136, 0x10 } };
+	for (const kind &k : kinds) {
+		SCOPED_TRACE(k.expression);
+		std::vector<std::string> args = { "--set", k.expression };
+		for (int i = 0; i < MODELS; i++) {
+			char name[16];
+			snprintf(name, sizeof name, "m%04d.mdl", i);
+			args.push_back(name);
 		}
+		for (const bool terminal : { false, true })
+			for (const int sig : { SIGINT, SIGTERM, SIGHUP }) {
+				SCOPED_TRACE(std::string(terminal ? "a terminal" : "a pipe") +
+				    ", signal " + std::to_string(sig));
+				for (int i = 0; i < MODELS; i++)
+					write(args[2 + i], k.bytes);
+				unlink(path("fifo").c_str());
+				const stalled_output out = terminal ?
+				    stalled_output::terminal() :
+				    stalled_output::pipe_at(path("fifo"));
+				ASSERT_GE(out.writer, 0);
+
+				// tevrin-flags changes models and tells each until its output
+				// takes no more.
+				Running changing = start_run(args, out.path);
+				ASSERT_TRUE(waits_in_a_write(changing.pid));
+				kill(changing.pid, sig);
+				// (A run that does not end is killed when the test ends.)
+				ASSERT_TRUE(
+				    ends_within(changing.pid, std::chrono::milliseconds(100)));
+				Outcome o = finish(changing);
+				EXPECT_EQ(o.signal, sig);
+				// Every model is old or new, and every one told is new.
+				int changed = 0;
+				for (int i = 0; i < MODELS; i++) {
+					const uint32_t flags = flags_at(read(args[2 + i]),
+					    k.at - 76);
+					EXPECT_TRUE(flags == 0 || flags == k.changed)
+					    << args[2 + i];
+					changed += flags == k.changed;
+				}
+				std::istringstream told(out.drained());
+				int rows = 0;
+				for (std::string line; std::getline(told, line); rows++) {
+					const std::string name = line.substr(0,
+					    line.find_first_of("\t "));
+					ASSERT_EQ(name.size(), 9u) << line;
+					EXPECT_EQ(flags_at(read(name), k.at - 76), k.changed)
+					    << line;
+				}
+				EXPECT_GT(rows, 0);
+				EXPECT_LT(changed, MODELS);
+				// The model whose row waited has changed, its row lost.
+				EXPECT_LE(changed - rows, 1);
+
+				// tevrin, whose message waits while it writes its output:
+				// nothing of the output is left.
+				out.prefill();
+				const std::string flags = program;
+				program = tevrin;
+				copy_model("player.mdl", "in.mdl");
+				Running rewriting = start_run({ "in.mdl", "out.mdl", "8" },
+				    out.path);
+				program = flags;
+				ASSERT_TRUE(waits_in_a_write(rewriting.pid));
+				kill(rewriting.pid, sig);
+				ASSERT_TRUE(
+				    ends_within(rewriting.pid, std::chrono::milliseconds(100)));
+				o = finish(rewriting);
+				EXPECT_EQ(o.signal, sig);
+				EXPECT_EQ(listing().size(), MODELS + 1u + !terminal)
+				    << "the models, in.mdl, fifo";
+			}
+	}
 }
 
 TEST_F(Hostile, AZipArchiveInterruptedAnywhereIsOldOrNew)

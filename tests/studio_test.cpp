@@ -45,14 +45,20 @@ TEST_F(Studio, TheModelsFlagsAndTheTexturesAreReported)
 	// from its texture file.
 	check({ { "--textures", "hl.mdl", "ext.mdl" },
 	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n"
-	    "hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
-	    "ext.mdl\t0x00000001\trocket\n"
-	    "ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    "hl.mdl" +
+		SEP +
+		"skin.bmp\t0x00000040\tmasked\n"
+		"hl.mdl" +
+		SEP +
+		"chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+		"ext.mdl\t0x00000001\trocket\n"
+		"ext.mdl" +
+		SEP + "face.bmp\t0x00000020\tadditive\n",
 	    0 });
 	check({ { "--texture", "CHROME*", "hl.mdl" },
 	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n",
+	    "hl.mdl" +
+		SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n",
 	    0 });
 	check({ { "--json", "--textures", "hl.mdl", "ext.mdl" },
 	    "{\"file\":\"hl.mdl\",\"member\":null,\"format\":\"IDST\",\"version\":10,\"flags\":520,"
@@ -68,8 +74,13 @@ TEST_F(Studio, TheModelsFlagsAndTheTexturesAreReported)
 	// A name that cannot forge a texture's row: its control bytes escaped
 	// (Windows takes no such name).
 	if (!for_windows()) {
-		write("a\x1f" "b.mdl", hl);
-		check({ { "a\x1f" "b.mdl" }, "a\\x1fb.mdl\t0x00000208\trotate,hitboxcollisions\n", 0 });
+		write(
+		    "a\x1f"
+		    "b.mdl",
+		    hl);
+		check({ { "a\x1f"
+			  "b.mdl" },
+		    "a\\x1fb.mdl\t0x00000208\trotate,hitboxcollisions\n", 0 });
 	}
 }
 
@@ -81,9 +92,11 @@ TEST_F(Studio, EveryBitIsNamedAsHalfLifeNamesIt)
 	    "noshadelight,hitboxcollisions,forceskylight,bit11,bit12,bit13,bit14,bit15,bit16,"
 	    "bit17,bit18,bit19,bit20,bit21,bit22,bit23,bit24,bit25,bit26,bit27,bit28,bit29,bit30,"
 	    "bit31\n"
-	    "all.mdl" + SEP + "t\t0xffffffff\tflatshade,chrome,fullbright,nomips,alpha,additive,"
-	    "masked,bit7,bit8,bit9,bit10,bit11,bit12,bit13,bit14,bit15,bit16,bit17,bit18,bit19,"
-	    "bit20,bit21,bit22,bit23,bit24,bit25,bit26,bit27,bit28,bit29,bit30,bit31\n",
+	    "all.mdl" +
+		SEP +
+		"t\t0xffffffff\tflatshade,chrome,fullbright,nomips,alpha,additive,"
+		"masked,bit7,bit8,bit9,bit10,bit11,bit12,bit13,bit14,bit15,bit16,bit17,bit18,bit19,"
+		"bit20,bit21,bit22,bit23,bit24,bit25,bit26,bit27,bit28,bit29,bit30,bit31\n",
 	    0 });
 	// Xash3D's names for bits 8 to 10, and the older name of masked, are
 	// taken too; a Quake name that Half-Life does not have is refused.
@@ -91,7 +104,8 @@ TEST_F(Studio, EveryBitIsNamedAsHalfLifeNamesIt)
 	    "hl.mdl\t0x00000700\tnoshadelight,hitboxcollisions,forceskylight\n", 0 });
 	check({ { "--texture", "skin*", "--set", "transparent", "hl.mdl" },
 	    "hl.mdl\t0x00000700\tnoshadelight,hitboxcollisions,forceskylight\n"
-	    "hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n",
+	    "hl.mdl" +
+		SEP + "skin.bmp\t0x00000040\tmasked\n",
 	    0 });
 	Outcome o = run({ "--set", "+holey", "hl.mdl" });
 	expect_outcome(o, "",
@@ -118,18 +132,23 @@ TEST_F(Studio, ASetChangesOnlyItsFourBytes)
 		{ { "--texture", "skin.bmp", "--set", "-masked,+additive", "hl.mdl" }, "hl.mdl",
 		    with_word(hl, texture_flags(0), 0x20),
 		    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-		    "hl.mdl" + SEP + "skin.bmp\t0x00000020\tadditive\n" },
+		    "hl.mdl" +
+			SEP + "skin.bmp\t0x00000020\tadditive\n" },
 		{ { "--texture", "*", "--set", "+nomips", "hl.mdl" }, "hl.mdl",
 		    with_word(with_word(hl, texture_flags(0), 0x48), texture_flags(1), 0x0b),
 		    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-		    "hl.mdl" + SEP + "skin.bmp\t0x00000048\tnomips,masked\n"
-		    "hl.mdl" + SEP + "chrome_gun.bmp\t0x0000000b\tflatshade,chrome,nomips\n" },
+		    "hl.mdl" +
+			SEP +
+			"skin.bmp\t0x00000048\tnomips,masked\n"
+			"hl.mdl" +
+			SEP + "chrome_gun.bmp\t0x0000000b\tflatshade,chrome,nomips\n" },
 		// The textures apart change in their texture file; the model's own
 		// word stays in the model, and the texture file's is never shown.
 		{ { "--texture", "face*", "--set", "fullbright", "ext.mdl" }, "extT.mdl",
 		    with_word(ext_textures, texture_flags(0), 0x04),
 		    "ext.mdl\t0x00000001\trocket\n"
-		    "ext.mdl" + SEP + "face.bmp\t0x00000004\tfullbright\n" },
+		    "ext.mdl" +
+			SEP + "face.bmp\t0x00000004\tfullbright\n" },
 		{ { "--set", "0x10", "ext.mdl" }, "ext.mdl", with_word(ext, 136, 0x10),
 		    "ext.mdl\t0x00000010\ttracer\n" },
 	};
@@ -159,16 +178,24 @@ TEST_F(Studio, ArchivesAreReportedAndChangedAsFilesAre)
 	write("pak0.pak", archive);
 	check({ { "--textures", "pak0.pak" },
 	    "pak0.pak:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "pak0.pak:models/hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n"
-	    "pak0.pak:models/hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
-	    "pak0.pak:models/ext.mdl\t0x00000001\trocket\n"
-	    "pak0.pak:models/ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    "pak0.pak:models/hl.mdl" +
+		SEP +
+		"skin.bmp\t0x00000040\tmasked\n"
+		"pak0.pak:models/hl.mdl" +
+		SEP +
+		"chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+		"pak0.pak:models/ext.mdl\t0x00000001\trocket\n"
+		"pak0.pak:models/ext.mdl" +
+		SEP + "face.bmp\t0x00000020\tadditive\n",
 	    0 });
 	const std::size_t ext_at = 12 + hl.size(), textures_at = ext_at + ext.size();
 	check({ { "-m", "*", "--texture", "*", "--set", "+fullbright", "pak0.pak" },
 	    "pak0.pak:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "pak0.pak:models/hl.mdl" + SEP + "skin.bmp\t0x00000044\tfullbright,masked\n"
-	    "pak0.pak:models/hl.mdl" + SEP +
+	    "pak0.pak:models/hl.mdl" +
+		SEP +
+		"skin.bmp\t0x00000044\tfullbright,masked\n"
+		"pak0.pak:models/hl.mdl" +
+		SEP +
 		"chrome_gun.bmp\t0x00000007\tflatshade,chrome,fullbright\n"
 		"pak0.pak:models/ext.mdl\t0x00000001\trocket\n"
 		"pak0.pak:models/ext.mdl" +
@@ -191,14 +218,20 @@ TEST_F(Studio, ArchivesAreReportedAndChangedAsFilesAre)
 	const std::string before = read("a.pk3");
 	check({ { "--textures", "a.pk3" },
 	    "a.pk3:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "a.pk3:models/hl.mdl" + SEP + "skin.bmp\t0x00000040\tmasked\n"
-	    "a.pk3:models/hl.mdl" + SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
-	    "a.pk3:models/ext.mdl\t0x00000001\trocket\n"
-	    "a.pk3:models/ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    "a.pk3:models/hl.mdl" +
+		SEP +
+		"skin.bmp\t0x00000040\tmasked\n"
+		"a.pk3:models/hl.mdl" +
+		SEP +
+		"chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+		"a.pk3:models/ext.mdl\t0x00000001\trocket\n"
+		"a.pk3:models/ext.mdl" +
+		SEP + "face.bmp\t0x00000020\tadditive\n",
 	    0 });
 	check({ { "-m", "models/hl.mdl", "--texture", "skin*", "--set", "additive", "a.pk3" },
 	    "a.pk3:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "a.pk3:models/hl.mdl" + SEP + "skin.bmp\t0x00000020\tadditive\n",
+	    "a.pk3:models/hl.mdl" +
+		SEP + "skin.bmp\t0x00000020\tadditive\n",
 	    0 });
 	write("before.pk3", before);
 	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "a.pk3",
@@ -206,7 +239,8 @@ TEST_F(Studio, ArchivesAreReportedAndChangedAsFilesAre)
 	    "same\n");
 	check({ { "-m", "models/hl.mdl", "--texture", "skin*", "a.pk3" },
 	    "a.pk3:models/hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
-	    "a.pk3:models/hl.mdl" + SEP + "skin.bmp\t0x00000020\tadditive\n",
+	    "a.pk3:models/hl.mdl" +
+		SEP + "skin.bmp\t0x00000020\tadditive\n",
 	    0 });
 }
 
@@ -259,7 +293,8 @@ TEST_F(Studio, WhatCannotBeChangedIsRefusedAndLeftAlone)
 	}
 	// A bit that was set already may stay set, and the others change.
 	write("weights.mdl", with_word(hl, 136, 0x80000000));
-	check({ { "--set", "+rotate", "weights.mdl" }, "weights.mdl\t0x80000008\trotate,bit31\n", 0 });
+	check({ { "--set", "+rotate", "weights.mdl" }, "weights.mdl\t0x80000008\trotate,bit31\n",
+	    0 });
 }
 
 TEST_F(Studio, TheFilesOfAModelAreToldWhenNamedAndPassedOverInAFolder)
@@ -282,8 +317,9 @@ TEST_F(Studio, TheFilesOfAModelAreToldWhenNamedAndPassedOverInAFolder)
 	remove(path("extT.mdl").c_str());
 	write("extt.mdl", ext_textures);
 	check({ { "--textures", "ext.mdl" },
-		    "ext.mdl\t0x00000001\trocket\n"
-	    "ext.mdl" + SEP + "face.bmp\t0x00000020\tadditive\n",
+	    "ext.mdl\t0x00000001\trocket\n"
+	    "ext.mdl" +
+		SEP + "face.bmp\t0x00000020\tadditive\n",
 	    0 });
 }
 
@@ -303,8 +339,8 @@ const std::string ALL_THREE = "fte,goldsrc,xash3d";
 TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 {
 	// A model sound in every engine has no note.
-	write("sound.mdl", studio_model(0x8, { { "skin.bmp", 0x40, 4, 4, 255 },
-	    { "chrome.bmp", 0x03, 64, 64 } }));
+	write("sound.mdl",
+	    studio_model(0x8, { { "skin.bmp", 0x40, 4, 4, 255 }, { "chrome.bmp", 0x03, 64, 64 } }));
 	check({ { "--check", "--strict", "sound.mdl" }, "sound.mdl\t0x00000008\trotate\n", 0 });
 	const struct {
 		std::string name, bytes, notes;
@@ -320,7 +356,8 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 			"the SDK's viewer map on it assumes 64 x 64 (GoldSrc likely the same)") },
 		// Chrome and additive counts for neither side.
 		{ "glow.mdl",
-		    studio_model(0, { { "a", 0x20 }, { "b", 0x20 }, { "c", 0 }, { "d", 0x22, 64, 64 } }),
+		    studio_model(0,
+			{ { "a", 0x20 }, { "b", 0x20 }, { "c", 0 }, { "d", 0x22, 64, 64 } }),
 		    note("glow.mdl", "additive-model", "xash3d",
 			"2 textures are additive and 1 is opaque: Xash3D draws the whole model "
 			"additive, see-through") },

@@ -170,7 +170,8 @@ TEST_F(ZipChange, AMemberAtFaultIsRefusedAndTheOthersChanged)
 	expect_outcome(run({ "--set", "+holey", "-m", "*", "q.pk3" }),
 	    "q.pk3:progs/a.mdl\t0x00004000\tholey\n",
 	    "tevrin-flags: q.pk3:progs/q.mdl: QTest model: no flags field\n"
-	    "tevrin-flags: q.pk3:progs/h.mdl: too short to be a model\n", 1);
+	    "tevrin-flags: q.pk3:progs/h.mdl: too short to be a model\n",
+	    1);
 	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "q.pk3", "progs/a.mdl" }), "same\n");
 }
 

@@ -49,8 +49,9 @@ completion_words gathered_words()
 			    [&](const described_word &w) { return w.word == b.name; });
 			if (!taken)
 				named.push_back({ b.name,
-				    std::string(b.word == studio_word::MODEL ? "Half-Life: " :
-									     "Half-Life texture: ") +
+				    std::string(b.word == studio_word::MODEL ?
+					    "Half-Life: " :
+					    "Half-Life texture: ") +
 					b.note });
 		}
 		words.effects.push_back(named);

@@ -1,5 +1,5 @@
-#include "format/studio_header.h"
 #include "format/studio.h"
+#include "format/studio_header.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +37,9 @@ table_problem texture_table_problem(const studio_header &header, long long size)
 	if (header.texture_count < 0)
 		return table_problem::NEGATIVE_COUNT;
 	const long long start = header.texture_index;
-	const long long end = start + static_cast<long long>(header.texture_count) *
-	    static_cast<long long>(STUDIO_TEXTURE_SIZE);
+	const long long end = start +
+	    static_cast<long long>(header.texture_count) *
+		static_cast<long long>(STUDIO_TEXTURE_SIZE);
 	if (header.texture_count > 0 && (start < 0 || end > size))
 		return table_problem::OUTSIDE;
 	return table_problem::NONE;
@@ -55,14 +56,14 @@ bool read_texture_table(const byte_reader &read, const studio_header &header, lo
 		    std::to_string(header.texture_count) + ")";
 		return false;
 	case table_problem::OUTSIDE:
-		*error = "its table of " + std::to_string(header.texture_count) +
-		    " textures, at " + std::to_string(header.texture_index) +
-		    ", lies outside the file";
+		*error = "its table of " + std::to_string(header.texture_count) + " textures, at " +
+		    std::to_string(header.texture_index) + ", lies outside the file";
 		return false;
 	case table_problem::NONE:
 		break;
 	}
-	const std::size_t bytes = static_cast<std::size_t>(header.texture_count) * STUDIO_TEXTURE_SIZE;
+	const std::size_t bytes = static_cast<std::size_t>(header.texture_count) *
+	    STUDIO_TEXTURE_SIZE;
 	std::vector<unsigned char> table(bytes);
 	const long long got = bytes == 0 ? 0 : read(table.data(), bytes, header.texture_index);
 	if (got < 0) {
@@ -79,9 +80,9 @@ bool read_texture_table(const byte_reader &read, const studio_header &header, lo
 		studio_texture &t = (*textures)[i];
 		const void *end = memchr(record, 0, TEXTURE_NAME_SIZE);
 		t.name.assign(reinterpret_cast<const char *>(record),
-		    end != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char *>(end) -
-					 record) :
-				     TEXTURE_NAME_SIZE);
+		    end != nullptr ?
+			static_cast<std::size_t>(static_cast<const unsigned char *>(end) - record) :
+			TEXTURE_NAME_SIZE);
 		t.flags = little_endian_32(record + TEXTURE_FLAGS_OFFSET);
 		t.width = int32_at(record + 68);
 		t.height = int32_at(record + 72);
@@ -105,7 +106,8 @@ bool count_see_through(const byte_reader &read, long long size,
 		long long count = 0;
 		for (long long done = 0; done < pixels;) {
 			const std::size_t n = static_cast<std::size_t>(
-			    std::min<long long>(pixels - done, static_cast<long long>(block.size())));
+			    std::min<long long>(pixels - done,
+				static_cast<long long>(block.size())));
 			const long long got = read(block.data(), n, t.index + done);
 			if (got < 0) {
 				*failure = got;
@@ -113,7 +115,8 @@ bool count_see_through(const byte_reader &read, long long size,
 			}
 			if (got != static_cast<long long>(n))
 				break;
-			count += std::count(block.begin(), block.begin() + static_cast<long>(n), 255);
+			count += std::count(block.begin(), block.begin() + static_cast<long>(n),
+			    255);
 			done += static_cast<long long>(n);
 			if (done == pixels)
 				t.see_through = count;

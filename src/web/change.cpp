@@ -55,7 +55,8 @@ long long word_offset(const web_row &row, const wanted_word &w, const char **why
 	if (w.texture < 0)
 		return row.header.known->flags_offset;
 	if (row.from != textures_from::OWN) {
-		*why = "its textures are in its texture file: tevrin-flags --texture changes them there";
+		*why =
+		    "its textures are in its texture file: tevrin-flags --texture changes them there";
 		return -1;
 	}
 	if (static_cast<std::size_t>(w.texture) >= row.textures.size()) {
@@ -198,8 +199,8 @@ void plan_zip(web_session *session, int fd, const std::string &path, std::string
 		std::vector<std::pair<long long, uint32_t>> words;
 		const char *why_not = nullptr;
 		for (const wanted_word &w : wanted.find(c.name)->second) {
-			const long long at = word_offset(session->rows[static_cast<std::size_t>(w.id)], w,
-			    &why_not);
+			const long long at =
+			    word_offset(session->rows[static_cast<std::size_t>(w.id)], w, &why_not);
 			if (at < 0)
 				break;
 			words.push_back({ at, w.flags });

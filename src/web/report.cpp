@@ -167,8 +167,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 		    texture_file_name(row.in_archive ? row.member : row.file, false) :
 		    row.texture_file;
 		row.place.size = size;
-		return (out = "{\"problem\":\"no preview: the page previews Quake's and Hexen II's "
-			      "skins\"}")
+		return (out =
+			    "{\"problem\":\"no preview: the page previews Quake's and Hexen II's "
+			    "skins\"}")
 		    .c_str();
 	}
 	row.census = census_of_model(row.header, size, read);

@@ -129,8 +129,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
 	std::string error;
 	std::string &out = session->reply;
 	if (row.header.known->studio)
-		return (out = "{\"problem\":\"the view draws Quake and Hexen II models only, and "
-			      "this is a Half-Life model\"}")
+		return (out =
+			    "{\"problem\":\"the view draws Quake and Hexen II models only, and "
+			    "this is a Half-Life model\"}")
 		    .c_str();
 	const skins_problem skins = first_skin_frames(row.header, size, read, MOST_VIEWED,
 	    &view.skins);
@@ -224,8 +225,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, do
 	// A Half-Life model is not drawn: nothing of Quake's engines is said of
 	// it.
 	if (row.header.known->studio)
-		return (out += ",\"rotate\":false,\"see_through\":[],\"glows\":false,\"trail\":null,"
-			       "\"caption\":[],\"refused\":[]}")
+		return (out +=
+		    ",\"rotate\":false,\"see_through\":[],\"glows\":false,\"trail\":null,"
+		    "\"caption\":[],\"refused\":[]}")
 		    .c_str();
 	const int rotate = effect_bit(game::QUAKE, "rotate");
 	out += (flags >> rotate & 1) && engine_use(e, rotate) == bit_use::READS ?

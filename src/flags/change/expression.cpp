@@ -117,8 +117,8 @@ bool read_set_change(std::string_view expression, game names, bool textures, set
 	*change = set_change{};
 	change->textures = textures;
 	if (textures) {
-		const bool read = parse_change(expression, game::HALF_LIFE_TEXTURE, &change->texture,
-		    &change->texture_error);
+		const bool read = parse_change(expression, game::HALF_LIFE_TEXTURE,
+		    &change->texture, &change->texture_error);
 		*error = change->texture_error;
 		return read;
 	}

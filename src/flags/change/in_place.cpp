@@ -5,8 +5,8 @@
 #include "base/system_message.h"
 #include "flags/change/plan.h"
 #include "flags/read/model.h"
-#include "format/inflate.h"
 #include "format/byte_order.h"
+#include "format/inflate.h"
 
 static bool write_before_ending(const char *text, std::size_t size)
 {

@@ -47,8 +47,7 @@ static std::string unsafe_change(studio_word word, uint32_t old_value, uint32_t 
 	    "Xash3D then reads its texture coordinates as half floats, which they are not" :
 	    bit == 30 ? "Xash3D then reads bone information that the model does not hold" :
 			"Xash3D then reads bone weights that the model does not hold";
-	return "--set would set bit " + std::to_string(bit) + ": " + what +
-	    "; it is left as it is";
+	return "--set would set bit " + std::to_string(bit) + ": " + what + "; it is left as it is";
 }
 
 bool plan_word_writes(const set_change &change, const mdl_header &header,
@@ -59,8 +58,9 @@ bool plan_word_writes(const set_change &change, const mdl_header &header,
 	refusal->clear();
 	const bool studio = header.known->studio;
 	if (change.textures && !studio) {
-		*refusal = "a Quake model has no textures' flags: --texture changes those of "
-			   "Half-Life models";
+		*refusal =
+		    "a Quake model has no textures' flags: --texture changes those of "
+		    "Half-Life models";
 		return false;
 	}
 	if (change.textures) {
@@ -72,7 +72,8 @@ bool plan_word_writes(const set_change &change, const mdl_header &header,
 				return false;
 			}
 			if (value != t.flags)
-				writes->push_back({ t.record + TEXTURE_FLAGS_OFFSET, t.flags, value });
+				writes->push_back(
+				    { t.record + TEXTURE_FLAGS_OFFSET, t.flags, value });
 		}
 		return true;
 	}

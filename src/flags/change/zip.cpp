@@ -47,9 +47,9 @@ int level_of(const zip_change &c)
 // deflated; its CRC-32 and compressed size into `crc` and `compressed`,
 // and the CRC-32 of the data as it was into `old_crc`.
 bool new_data(const byte_reader &read, const zip_change &c, const std::vector<word_write> &writes,
-    inflation *stream,
-    const std::function<bool(const void *bytes, std::size_t size)> &out, uint32_t *old_crc,
-    uint32_t *crc, uint64_t *compressed, std::vector<unsigned char> *piece, std::string *why)
+    inflation *stream, const std::function<bool(const void *bytes, std::size_t size)> &out,
+    uint32_t *old_crc, uint32_t *crc, uint64_t *compressed, std::vector<unsigned char> *piece,
+    std::string *why)
 {
 	*old_crc = 0;
 	*crc = 0;
@@ -99,7 +99,8 @@ bool check_member_header(report_run *run, const std::string &path, const byte_re
 	const bool got = read_zip_data(
 	    read, c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
-		    const std::size_t n = std::min<std::size_t>(size, FIRST_BYTES_MOST - start.size);
+		    const std::size_t n = std::min<std::size_t>(size,
+			FIRST_BYTES_MOST - start.size);
 		    memcpy(start.bytes + at, bytes, n);
 		    start.size += n;
 		    return start.size < FIRST_BYTES_MOST;
@@ -136,9 +137,9 @@ bool report_member(report_run *run, const std::string &path, const byte_reader &
 		// The bytes as the member has them now.
 		for (const word_write &w : m.writes)
 			if (n > 0)
-				put_word(static_cast<unsigned char *>(buffer), static_cast<std::size_t>(n),
-				    static_cast<uint64_t>(offset), static_cast<uint64_t>(w.offset),
-				    w.value);
+				put_word(static_cast<unsigned char *>(buffer),
+				    static_cast<std::size_t>(n), static_cast<uint64_t>(offset),
+				    static_cast<uint64_t>(w.offset), w.value);
 		return n;
 	};
 	const std::string_view name = c.name;
@@ -177,7 +178,8 @@ bool member_textures(report_run *run, const std::string &path, const byte_reader
 	const byte_reader in_memory = [&](void *buffer, std::size_t length, long long offset) {
 		if (offset >= static_cast<long long>(data.size()))
 			return 0LL;
-		length = std::min<std::size_t>(length, data.size() - static_cast<std::size_t>(offset));
+		length = std::min<std::size_t>(length,
+		    data.size() - static_cast<std::size_t>(offset));
 		memcpy(buffer, data.data() + offset, length);
 		return static_cast<long long>(length);
 	};
@@ -256,8 +258,8 @@ bool write_archive(int in, const byte_reader &read, int out, const zip_plan &pla
 		const zip_change &c = plan.changes[k];
 		uint32_t old_crc, crc;
 		uint64_t compressed;
-		if (!new_data(read, c, writes[k], stream, write, &old_crc, &crc, &compressed, &piece,
-			&failure))
+		if (!new_data(read, c, writes[k], stream, write, &old_crc, &crc, &compressed,
+			&piece, &failure))
 			return false;
 		if (crc != c.new_crc || compressed != c.new_compressed) {
 			failure = "its member " + c.name + " changed while it was written";
@@ -389,7 +391,8 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	printer->holding = true;
 	bool skins_unreadable = false;
 	for (const checked_member &member : members)
-		all_good = report_member(run, path, read, member, stream.get(), &skins_unreadable) &&
+		all_good = report_member(run, path, read, member, stream.get(),
+			       &skins_unreadable) &&
 		    all_good;
 	printer->holding = false;
 	if (watch.failed) {

@@ -88,8 +88,10 @@ void xash3d_notes(studio_word word, uint32_t flags, const std::string &what,
 		const int bit = std::countr_zero(bits);
 		if (const char *reading = xash3d_reading(word, bit))
 			notes->push_back(note_of(XASH3D_BITS,
-			    "bit " + std::to_string(bit) + " of " + what + " means something in Xash3D "
-			    "alone: it " + reading + "; GoldSrc and FTE do nothing with it"));
+			    "bit " + std::to_string(bit) + " of " + what +
+				" means something in Xash3D "
+				"alone: it " +
+				reading + "; GoldSrc and FTE do nothing with it"));
 	}
 }
 
@@ -106,7 +108,8 @@ std::vector<check_note> studio_notes(const studio_census &census)
 			" bytes, and it has " + std::to_string(census.size) +
 			": Xash3D reads that many of it, and its decompiler takes the model for a "
 			"damaged one"));
-	if (census.from == textures_from::MISSING || census.from == textures_from::NOT_A_TEXTURE_FILE)
+	if (census.from == textures_from::MISSING ||
+	    census.from == textures_from::NOT_A_TEXTURE_FILE)
 		notes.push_back(note_of(TEXTURE_FILE_MISSING,
 		    "its textures are in " + census.texture_file +
 			(census.from == textures_from::MISSING ? ", which is not there" :
@@ -117,9 +120,10 @@ std::vector<check_note> studio_notes(const studio_census &census)
 		const std::string name = "texture " + t.name;
 		if ((t.flags & MASKED) && t.see_through == 0)
 			notes.push_back(note_of(MASKED_NO_255,
-			    name + " is masked and has no pixel of index 255: Xash3D and FTE make "
-				   "nothing of it see-through (GoldSrc likely the same); give the "
-				   "see-through pixels index 255"));
+			    name +
+				" is masked and has no pixel of index 255: Xash3D and FTE make "
+				"nothing of it see-through (GoldSrc likely the same); give the "
+				"see-through pixels index 255"));
 		if ((t.flags & CHROME) && (t.width != 64 || t.height != 64))
 			notes.push_back(note_of(CHROME_NOT_64,
 			    name + " is chrome and is " + std::to_string(t.width) + " x " +

@@ -13,8 +13,8 @@
 #include "format/studio.h"
 
 // The Half-Life engines: GoldSrc, Xash3D and FTE.
-inline constexpr engine_set STUDIO_ENGINES =
-    set_of(engine::GOLDSRC) | set_of(engine::XASH3D) | set_of(engine::FTE);
+inline constexpr engine_set STUDIO_ENGINES = set_of(engine::GOLDSRC) | set_of(engine::XASH3D) |
+    set_of(engine::FTE);
 
 // Where a studio model's textures were found for its notes.
 enum class textures_from { OWN, TEXTURE_FILE, MISSING, NOT_A_TEXTURE_FILE };

@@ -61,7 +61,7 @@ static bool report_open_file(report_run *run, const std::string &path, int fd, b
 	if (!check_model_header(run, path, nullptr, start, &header, named ? nullptr : &companion))
 		return companion;
 	return report_model(run, path, nullptr, header, place_of_file(run, fd), file_reader(fd),
-		nullptr, &run->open_beside);
+	    nullptr, &run->open_beside);
 }
 
 bool report_file(report_run *run, const std::string &path, int fd, bool named)

@@ -28,7 +28,8 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 	case header_problem::QTEST:
 		return "QTest model: no flags field";
 	case header_problem::STUDIO_LENGTH:
-		return "Half-Life model whose length field (" + std::to_string(header.studio.length) +
+		return "Half-Life model whose length field (" +
+		    std::to_string(header.studio.length) +
 		    ") is less than its header of 244 bytes: it is left alone";
 	case header_problem::TEXTURE_FILE:
 		return "Half-Life texture file: its textures are reported with their model, "
@@ -98,7 +99,8 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
 			return good;
 	}
 	fault->file = texture_file_name(own, false);
-	fault->what = "its textures are in its texture file, " + fault->file + ", which is not there";
+	fault->what = "its textures are in its texture file, " + fault->file +
+	    ", which is not there";
 	fault->from = textures_from::MISSING;
 	return false;
 }
@@ -119,8 +121,8 @@ bool check_model_header(report_run *run, std::string_view file, const std::strin
     const file_start &start, mdl_header *header, bool *companion)
 {
 	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
-	const bool of_a_model =
-	    problem == header_problem::TEXTURE_FILE || problem == header_problem::SEQUENCE_FILE;
+	const bool of_a_model = problem == header_problem::TEXTURE_FILE ||
+	    problem == header_problem::SEQUENCE_FILE;
 	if (companion != nullptr)
 		*companion = of_a_model;
 	if (of_a_model && companion != nullptr)
@@ -157,7 +159,8 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 		texture_fault fault;
 		if (read_textures(file, member, header, place.size, read, beside, &textures,
 			&texture_file, &fault, settings.check)) {
-			from = texture_file.empty() ? textures_from::OWN : textures_from::TEXTURE_FILE;
+			from = texture_file.empty() ? textures_from::OWN :
+						      textures_from::TEXTURE_FILE;
 		} else if ((!settings.textures || settings.rows_without_textures) &&
 		    fault.from != textures_from::OWN) {
 			// A texture file not there is a note of --check.

@@ -69,7 +69,8 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 		read, directory, size,
 		[&](const zip_member &member, const unsigned char *, std::size_t) {
 			if (may_be_texture_file(member.name)) {
-				const auto added = texture_files.emplace(std::string(member.name), member);
+				const auto added = texture_files.emplace(std::string(member.name),
+				    member);
 				added.first->second.name = added.first->first;
 			}
 			return !watch.failed;
@@ -82,7 +83,8 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 		model_place place;
 		byte_reader model;
 		std::string why;
-		if (read_zip_model(read, size, found->second, &texture_reading, &model, &place, &why))
+		if (read_zip_model(read, size, found->second, &texture_reading, &model, &place,
+			&why))
 			use(model, place.size);
 		else
 			use([](void *, std::size_t, long long) { return READ_CORRUPT; }, 0);
