@@ -60,6 +60,11 @@ TEST_F(Studio, TheModelsFlagsAndTheTexturesAreReported)
 	    "hl.mdl" +
 		SEP + "chrome_gun.bmp\t0x00000003\tflatshade,chrome\n",
 	    0 });
+	// A pattern that selects no texture says so, as --member does.
+	expect_outcome(run({ "--texture", "glw*", "--set", "+additive", "hl.mdl" }),
+	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n",
+	    "tevrin-flags: --texture 'glw*' selects no texture of any model\n", 1);
+	EXPECT_EQ(read("hl.mdl"), hl);
 	check({ { "--json", "--textures", "hl.mdl", "ext.mdl" },
 	    "{\"file\":\"hl.mdl\",\"member\":null,\"format\":\"IDST\",\"version\":10,\"flags\":520,"
 	    "\"effects\":[\"rotate\",\"hitboxcollisions\"],\"texture_file\":null,\"textures\":["

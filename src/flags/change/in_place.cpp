@@ -5,6 +5,7 @@
 #include "base/system_message.h"
 #include "flags/change/plan.h"
 #include "flags/read/model.h"
+#include "flags/run/patterns.h"
 #include "format/byte_order.h"
 #include "format/inflate.h"
 
@@ -40,6 +41,7 @@ static bool textures_to_change(report_run *run, int fd, std::string_view file,
 	if (!read_textures(file, member, header, place.size, file_reader(fd, place.offset),
 		home != nullptr ? &at_home : beside, &textures->textures, &textures->file, &fault,
 		run->settings.check)) {
+		run->textures_excused = true;
 		if (fault.failure == READ_FAILED)
 			tell_system_problem(run, file, member, "", system_message());
 		else
@@ -67,10 +69,11 @@ bool change_and_report_in_place(report_run *run, row_printer *printer, int fd,
 		&holder, &holder_offset))
 		return false;
 	std::vector<studio_texture> selected = textures.textures;
-	keep_selected(&selected, run->settings.texture_patterns);
+	select_textures(run, &selected);
 	std::vector<word_write> writes;
 	std::string refusal;
 	if (!plan_word_writes(change, header, selected, &writes, &refusal)) {
+		run->textures_excused = run->textures_excused || change.textures;
 		tell_problem(run, file, member, refusal);
 		return false;
 	}

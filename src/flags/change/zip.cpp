@@ -189,7 +189,7 @@ bool member_textures(report_run *run, const std::string &path, const byte_reader
 		tell_problem(run, path, &name, why);
 		return false;
 	}
-	keep_selected(textures, run->settings.texture_patterns);
+	select_textures(run, textures);
 	return true;
 }
 
@@ -344,12 +344,14 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		if (change.textures && member.header.known->studio &&
 		    !member_textures(run, path, read, watch, c, member.header, stream.get(), &piece,
 			&textures)) {
+			run->textures_excused = true;
 			if (watch.failed)
 				return unreadable();
 			all_good = false;
 			continue;
 		}
 		if (!plan_word_writes(change, member.header, textures, &member.writes, &why)) {
+			run->textures_excused = run->textures_excused || change.textures;
 			tell_problem(run, path, &name, why);
 			all_good = false;
 			continue;

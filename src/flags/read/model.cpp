@@ -4,9 +4,9 @@
 
 #include "base/system_message.h"
 #include "flags/facts/notes.h"
+#include "flags/run/patterns.h"
 #include "format/census.h"
 #include "format/inflate.h"
-#include "format/pattern.h"
 
 namespace {
 
@@ -105,18 +105,6 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
 	return false;
 }
 
-void keep_selected(std::vector<studio_texture> *textures, const std::vector<std::string> &patterns)
-{
-	if (patterns.empty())
-		return;
-	std::erase_if(*textures, [&](const studio_texture &t) {
-		for (const std::string &pattern : patterns)
-			if (pattern_matches(pattern, t.name))
-				return false;
-		return true;
-	});
-}
-
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
     const file_start &start, mdl_header *header, bool *companion)
 {
@@ -167,6 +155,8 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 			from = fault.from;
 			texture_file = fault.file;
 		} else {
+			// The --texture patterns may have matched what was not read.
+			run->textures_excused = true;
 			if (fault.failure == READ_FAILED && unreadable != nullptr)
 				*unreadable = true;
 			else if (fault.failure == READ_FAILED)
@@ -184,7 +174,7 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 		row.notes = &notes;
 	}
 	if (settings.textures && studio) {
-		keep_selected(&textures, settings.texture_patterns);
+		select_textures(run, &textures);
 		row.textures = &textures;
 		row.texture_file = from == textures_from::TEXTURE_FILE ? texture_file : "";
 	}

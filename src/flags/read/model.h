@@ -57,10 +57,6 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
     std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault,
     bool count = false);
 
-// Keeps the textures whose names match one of `patterns`; all where there
-// is none.
-void keep_selected(std::vector<studio_texture> *textures, const std::vector<std::string> &patterns);
-
 // A studio model's textures as a change has read them already (every one,
 // their pixels counted for --check), and the name of the texture file they
 // were read from (empty for the model's own): the row of the change is

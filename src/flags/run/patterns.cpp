@@ -31,9 +31,32 @@ bool check_archive_patterns(report_run *run, const std::string &path, const std:
 	return all_used;
 }
 
+void select_textures(report_run *run, std::vector<studio_texture> *textures)
+{
+	const std::vector<std::string> &patterns = run->settings.texture_patterns;
+	if (patterns.empty())
+		return;
+	std::erase_if(*textures, [&](const studio_texture &t) {
+		bool selected = false;
+		for (std::size_t i = 0; i < patterns.size(); i++)
+			if (pattern_matches(patterns[i], t.name)) {
+				selected = true;
+				run->textures_selected[i] = true;
+			}
+		return !selected;
+	});
+}
+
 bool check_patterns(report_run *run)
 {
 	bool all_selected = true;
+	for (std::size_t i = 0; i < run->settings.texture_patterns.size(); i++)
+		if (!run->textures_selected[i] && !run->textures_excused) {
+			tell_problem(run, "", nullptr,
+			    "--texture '" + run->settings.texture_patterns[i] +
+				"' selects no texture of any model");
+			all_selected = false;
+		}
 	for (std::size_t i = 0; i < run->settings.members.size(); i++)
 		if (!run->selected[i] && !run->said[i]) {
 			tell_problem(run, "", nullptr,
@@ -46,6 +69,7 @@ bool check_patterns(report_run *run)
 
 void excuse_patterns(report_run *run)
 {
+	run->textures_excused = true;
 	for (std::size_t i = 0; i < run->said.size(); i++)
 		if (!run->selected[i])
 			run->said[i] = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flags/run/run.h"
+#include "format/studio.h"
 
 // Takes the archive member `name` when it is to be reported or changed:
 // a model (".mdl") that one of the --member patterns matches, or any when
@@ -23,6 +24,11 @@ bool check_archive_patterns(report_run *run, const std::string &path,
 // select no model in any archive, since it may have selected one there.
 void excuse_patterns(report_run *run);
 
+// Keeps the textures of a studio model that the --texture patterns select
+// (all where there is none), marking the patterns that match in the run.
+void select_textures(report_run *run, std::vector<studio_texture> *textures);
+
 // After the last file: tells the run of each --member pattern that
-// selected no model in any archive. False when there was one.
+// selected no model in any archive, and of each --texture pattern that
+// selected no texture. False when there was one.
 bool check_patterns(report_run *run);

@@ -9,6 +9,7 @@ report_run make_run(const run_settings &settings, report_sink sink)
 	run.sink = std::move(sink);
 	run.selected.assign(settings.members.size(), false);
 	run.said.assign(settings.members.size(), false);
+	run.textures_selected.assign(settings.texture_patterns.size(), false);
 	return run;
 }
 

@@ -73,6 +73,11 @@ struct report_run {
 	// whether it has been said to select none in an archive (or could not
 	// be, the archive being unreadable).
 	std::vector<bool> selected, said;
+	// Of each --texture pattern: whether it has selected a texture so far;
+	// whether textures that could not be read (or changed, and were told
+	// so) may have held one.
+	std::vector<bool> textures_selected;
+	bool textures_excused = false;
 };
 
 // A run with these settings, whose findings go to `sink`.
