@@ -176,7 +176,9 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 	if (settings.textures && studio) {
 		select_textures(run, &textures);
 		row.textures = &textures;
-		row.texture_file = from == textures_from::TEXTURE_FILE ? texture_file : "";
+		row.texture_file = from == textures_from::TEXTURE_FILE ?
+		    std::string_view(texture_file) :
+		    std::string_view();
 	}
 	if (settings.check && !header.known->studio) {
 		const model_census census = census_of_model(header, place.size, read);
