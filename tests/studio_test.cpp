@@ -247,6 +247,23 @@ TEST_F(Studio, ArchivesAreReportedAndChangedAsFilesAre)
 	    "a.pk3:models/hl.mdl" +
 		SEP + "skin.bmp\t0x00000020\tadditive\n",
 	    0 });
+	// Textures apart change in their texture file's member, which the
+	// archive replaced whole keeps but for their four bytes; a change of the
+	// model's own word then shows them as they are.
+	write("before.pk3", read("a.pk3"));
+	check({ { "-m", "models/ext.mdl", "--texture", "face*", "--set", "+masked", "a.pk3" },
+	    "a.pk3:models/ext.mdl\t0x00000001\trocket\n"
+	    "a.pk3:models/ext.mdl" +
+		SEP + "face.bmp\t0x00000060\tadditive,masked\n",
+	    0 });
+	EXPECT_EQ(zip_tool({ "compare", "before.pk3", "a.pk3",
+		      "models/extT.mdl@" + std::to_string(texture_flags(0)) }),
+	    "same\n");
+	check({ { "-m", "models/ext.mdl", "--textures", "--set", "+rotate", "a.pk3" },
+	    "a.pk3:models/ext.mdl\t0x00000009\trocket,rotate\n"
+	    "a.pk3:models/ext.mdl" +
+		SEP + "face.bmp\t0x00000060\tadditive,masked\n",
+	    0 });
 }
 
 TEST_F(Studio, WhatCannotBeChangedIsRefusedAndLeftAlone)
@@ -413,6 +430,16 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 	check({ { "--check", "ext.mdl" }, "ext.mdl\t0x00000001\trocket\n" + masked_face, 0 });
 	check({ { "--check", "--set", "+rotate", "ext.mdl" },
 	    "ext.mdl\t0x00000009\trocket,rotate\n" + masked_face, 0 });
+	write("pak0.pak",
+	    pak({ { "models/ext.mdl", read("ext.mdl") },
+		{ "models/extT.mdl", read("extT.mdl") } }));
+	const std::string in_pak = note("pak0.pak:models/ext.mdl", "masked-no-255", ALL_THREE,
+	    "texture face.bmp is masked and has no pixel of index 255: Xash3D and FTE make nothing "
+	    "of it see-through (GoldSrc likely the same); give the see-through pixels index 255");
+	check({ { "--check", "pak0.pak" },
+	    "pak0.pak:models/ext.mdl\t0x00000009\trocket,rotate\n" + in_pak, 0 });
+	check({ { "--check", "-m", "models/ext.mdl", "--set", "-rotate", "pak0.pak" },
+	    "pak0.pak:models/ext.mdl\t0x00000001\trocket\n" + in_pak, 0 });
 }
 
 }  // namespace

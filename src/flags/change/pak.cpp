@@ -24,7 +24,8 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 	// models whose textures are apart.
 	std::map<std::string, pak_member, std::less<>> texture_files;
 	const std::function<void(const pak_member &)> each = [&](const pak_member &member) {
-		if (run->settings.textures && may_be_texture_file(member.name))
+		if ((run->settings.textures || run->settings.check) &&
+		    may_be_texture_file(member.name))
 			texture_files.emplace(std::string(member.name), member);
 	};
 	pak_ranges ranges;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "base/files.h"
@@ -34,6 +36,7 @@ struct checked_member {
 	zip_change change;
 	mdl_header header;
 	std::vector<word_write> writes;  // none where no value changes
+	bool row = true;  // false for a texture file, which changes with its model
 };
 
 // The zlib level a changed member is deflated again with: 9 where its
@@ -116,7 +119,7 @@ bool check_member_header(report_run *run, const std::string &path, const byte_re
 // header with its new flags, its skins (for --check) read from its data,
 // which stays as it was but for the flags.
 bool report_member(report_run *run, const std::string &path, const byte_reader &read,
-    const checked_member &m, inflation *stream, bool *unreadable)
+    const checked_member &m, inflation *stream, bool *unreadable, const files_beside *beside)
 {
 	const zip_change &c = m.change;
 	model_place place;
@@ -143,39 +146,29 @@ bool report_member(report_run *run, const std::string &path, const byte_reader &
 		return n;
 	};
 	const std::string_view name = c.name;
-	return report_model(run, path, &name, m.header, place, model, unreadable);
+	return report_model(run, path, &name, m.header, place, model, unreadable, beside);
 }
 
-// The textures of the studio model of `c` that a change of textures
-// selects, read from its data, whole. False after telling the run why they
-// cannot be, or when a read of `read` failed, which is its caller's to
-// tell.
-bool member_textures(report_run *run, const std::string &path, const byte_reader &read,
-    const read_watch &watch, const zip_change &c, const mdl_header &header, inflation *stream,
-    std::vector<unsigned char> *piece, std::vector<studio_texture> *textures)
+// The data of the member `c`, read whole (inflated where it is deflated).
+// False, with why, where it cannot be (or when a read of `read` failed,
+// which is its caller's to tell).
+bool member_data(const byte_reader &read, const zip_change &c, inflation *stream,
+    std::vector<unsigned char> *piece, std::vector<unsigned char> *data, std::string *why)
 {
-	const std::string_view name = c.name;
-	if (header.studio.texture_count == 0) {
-		tell_problem(run, path, &name,
-		    "its textures are in its texture file, whose flags --set does not change inside a "
-		    "zip archive");
-		return false;
-	}
-	std::vector<unsigned char> data;
-	std::string why;
-	const bool got = read_zip_data(
+	data->clear();
+	return read_zip_data(
 	    read, c, stream,
 	    [&](unsigned char *bytes, std::size_t size, uint64_t) {
-		    data.insert(data.end(), bytes, bytes + size);
+		    data->insert(data->end(), bytes, bytes + size);
 		    return true;
 	    },
-	    piece, &why);
-	if (!got) {
-		if (!watch.failed)
-			tell_problem(run, path, &name, why);
-		return false;
-	}
-	const byte_reader in_memory = [&](void *buffer, std::size_t length, long long offset) {
+	    piece, why);
+}
+
+// A reader of `data`.
+byte_reader memory_reader(const std::vector<unsigned char> &data)
+{
+	return [&data](void *buffer, std::size_t length, long long offset) {
 		if (offset >= static_cast<long long>(data.size()))
 			return 0LL;
 		length = std::min<std::size_t>(length,
@@ -183,9 +176,33 @@ bool member_textures(report_run *run, const std::string &path, const byte_reader
 		memcpy(buffer, data.data() + offset, length);
 		return static_cast<long long>(length);
 	};
+}
+
+// The textures that a change of textures selects of the studio model of
+// `c` (or of its texture file, `c` then), read from its data, whole.
+// False after telling the run, of the model `name`, why they cannot be,
+// or when a read of `read` failed, which is its caller's to tell.
+bool member_textures(report_run *run, const std::string &path, std::string_view name,
+    const byte_reader &read, const read_watch &watch, const zip_change &c, inflation *stream,
+    std::vector<unsigned char> *piece, std::vector<studio_texture> *textures)
+{
+	std::vector<unsigned char> data;
+	std::string why;
+	if (!member_data(read, c, stream, piece, &data, &why)) {
+		if (!watch.failed)
+			tell_problem(run, path, &name, why);
+		return false;
+	}
+	mdl_header header;
+	const header_problem problem = read_mdl_header(data.data(), data.size(), &header);
+	if (problem != header_problem::NONE && problem != header_problem::TEXTURE_FILE) {
+		tell_problem(run, path, &name,
+		    "its textures are in " + c.name + ", which is not a texture file");
+		return false;
+	}
 	long long failure;
-	if (!read_texture_table(in_memory, header.studio, static_cast<long long>(data.size()),
-		textures, &why, &failure)) {
+	if (!read_texture_table(memory_reader(data), header.studio,
+		static_cast<long long>(data.size()), textures, &why, &failure)) {
 		tell_problem(run, path, &name, why);
 		return false;
 	}
@@ -291,12 +308,25 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	// have been read: a read that failed makes the archive unreadable, and
 	// is all that is said of it.
 	std::vector<problem> refused;
+	const bool with_texture_files = change.textures || run->settings.textures ||
+	    run->settings.check;
+	std::set<std::string, std::less<>> chosen;  // the members --member selects
 	const bool planned = size >= 0 &&
 	    plan_zip_rewrite(
 		read, size,
-		[&](const zip_member &member) { return select_member(run, member.name, &used); },
+		[&](const zip_member &member) {
+			// Texture files too, for their models' textures.
+			if (select_member(run, member.name, &used)) {
+				chosen.emplace(member.name);
+				return true;
+			}
+			return with_texture_files && may_be_texture_file(member.name);
+		},
 		[&](const zip_member &member, const std::string &why) {
-			refused.push_back({ path, std::string(member.name), true, why, {} });
+			// (A texture file not chosen is no member of the change.)
+			if (chosen.contains(member.name))
+				refused.push_back(
+				    { path, std::string(member.name), true, why, {} });
 		},
 		&plan, &error);
 	const auto unreadable = [&] {
@@ -328,8 +358,27 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	}
 	std::vector<checked_member> members;
 	std::vector<unsigned char> piece;
+	// The texture files of the archive, by name, and the words their
+	// models' changes write in them.
+	const std::vector<zip_change> planned_changes = plan.changes;
+	std::map<std::string, std::size_t, std::less<>> texture_files;
+	std::map<std::size_t, std::vector<word_write>> texture_writes;
+	for (std::size_t k = 0; k < planned_changes.size(); k++)
+		if (may_be_texture_file(planned_changes[k].name))
+			texture_files.emplace(planned_changes[k].name, k);
+	const auto texture_file_of = [&](std::string_view model) -> const std::size_t * {
+		for (const bool lower : { false, true }) {
+			const auto found = texture_files.find(
+			    texture_file_name(std::string(model), lower));
+			if (found != texture_files.end())
+				return &found->second;
+		}
+		return nullptr;
+	};
 	for (zip_change &c : plan.changes) {
 		const std::string_view name = c.name;
+		if (!chosen.contains(name))
+			continue;  // a texture file alone, for its model
 		checked_member member = { c, {}, {} };
 		bool companion = false;
 		if (!check_member_header(run, path, read, watch, c, stream.get(), &piece,
@@ -341,8 +390,21 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		}
 		std::vector<studio_texture> textures;
 		std::string why;
+		// Textures apart are read, and changed, in their texture file.
+		const bool apart = change.textures && member.header.known->studio &&
+		    member.header.studio.texture_count == 0;
+		const std::size_t *home = apart ? texture_file_of(name) : nullptr;
+		if (apart && home == nullptr) {
+			run->textures_excused = true;
+			tell_problem(run, path, &name,
+			    "its textures are in its texture file, " +
+				texture_file_name(c.name, false) + ", which is not there");
+			all_good = false;
+			continue;
+		}
 		if (change.textures && member.header.known->studio &&
-		    !member_textures(run, path, read, watch, c, member.header, stream.get(), &piece,
+		    !member_textures(run, path, name, read, watch,
+			home != nullptr ? planned_changes[*home] : c, stream.get(), &piece,
 			&textures)) {
 			run->textures_excused = true;
 			if (watch.failed)
@@ -354,6 +416,13 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 			run->textures_excused = run->textures_excused || change.textures;
 			tell_problem(run, path, &name, why);
 			all_good = false;
+			continue;
+		}
+		if (home != nullptr) {
+			std::vector<word_write> &writes = texture_writes[*home];
+			writes.insert(writes.end(), member.writes.begin(), member.writes.end());
+			member.writes.clear();
+			members.push_back(member);
 			continue;
 		}
 		const bool changes = !member.writes.empty();
@@ -378,6 +447,35 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		}
 		members.push_back(member);
 	}
+	// Each texture file that changes, checked as a model is.
+	for (const auto &[k, writes] : texture_writes) {
+		const zip_change &c = planned_changes[k];
+		const std::string_view name = c.name;
+		checked_member member = { c, {}, writes, false };
+		std::string why;
+		uint32_t old_crc;
+		const auto discard = [](const void *, std::size_t) { return true; };
+		if (!new_data(read, c, writes, stream.get(), discard, &old_crc,
+			&member.change.new_crc, &member.change.new_compressed, &piece, &why)) {
+			if (watch.failed)
+				return unreadable();
+			tell_problem(run, path, &name, why);
+			all_good = false;
+			continue;
+		}
+		if (old_crc != c.crc) {
+			tell_problem(run, path, &name,
+			    "its data fails its CRC-32: it is damaged already, and is left as it is");
+			all_good = false;
+			continue;
+		}
+		members.push_back(member);
+	}
+	// In the order of the archive, as it is written.
+	std::stable_sort(members.begin(), members.end(),
+	    [](const checked_member &a, const checked_member &b) {
+		    return a.change.entry < b.change.entry;
+	    });
 	// The plan keeps the members that change; the others keep their bytes.
 	plan.changes.clear();
 	std::vector<std::vector<word_write>> new_words;
@@ -392,10 +490,36 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	// and told once it is.
 	printer->holding = true;
 	bool skins_unreadable = false;
+	inflation_owner texture_stream = make_inflation();
+	std::vector<unsigned char> texture_data;
+	// A model's texture file, as it is to be: its data as it was, with the
+	// words its change writes.
+	const files_beside beside = [&](const std::string &name, const file_use &use) {
+		const auto found = texture_files.find(name);
+		if (found == texture_files.end())
+			return false;
+		std::string why;
+		if (!texture_stream ||
+		    !member_data(read, planned_changes[found->second], texture_stream.get(), &piece,
+			&texture_data, &why)) {
+			use([&](void *, std::size_t,
+				long long) { return watch.failed ? READ_FAILED : READ_CORRUPT; },
+			    0);
+			return true;
+		}
+		const auto writes = texture_writes.find(found->second);
+		if (writes != texture_writes.end())
+			for (const word_write &w : writes->second)
+				put_word(texture_data.data(), texture_data.size(), 0,
+				    static_cast<uint64_t>(w.offset), w.value);
+		use(memory_reader(texture_data), static_cast<long long>(texture_data.size()));
+		return true;
+	};
 	for (const checked_member &member : members)
-		all_good = report_member(run, path, read, member, stream.get(),
-			       &skins_unreadable) &&
-		    all_good;
+		if (member.row)
+			all_good = report_member(run, path, read, member, stream.get(),
+				       &skins_unreadable, &beside) &&
+			    all_good;
 	printer->holding = false;
 	if (watch.failed) {
 		drop_rows(printer);

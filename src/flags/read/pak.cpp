@@ -107,8 +107,9 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 	};
 	const bool walked = for_each_pak_member(
 	    fd, read, start,
-	    run->settings.textures ? std::function<void(const pak_member &)>(note_texture_file) :
-				     nullptr,
+	    run->settings.textures || run->settings.check ?
+		std::function<void(const pak_member &)>(note_texture_file) :
+		nullptr,
 	    [&](const pak_member &member) {
 		    // One positioned read of its header, and of its skins for
 		    // --check, inside the member and no further.

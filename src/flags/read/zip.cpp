@@ -64,7 +64,7 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 	// the models whose textures are apart: found in a walk of the directory
 	// before the one that reports.
 	std::map<std::string, zip_member, std::less<>> texture_files;
-	bool walked = !run->settings.textures ||
+	bool walked = !(run->settings.textures || run->settings.check) ||
 	    for_each_zip_entry(
 		read, directory, size,
 		[&](const zip_member &member, const unsigned char *, std::size_t) {
