@@ -210,6 +210,34 @@ bool member_textures(report_run *run, const std::string &path, std::string_view 
 	return true;
 }
 
+// Reads the data of `member`, which its writes change, and makes what it
+// becomes: its new CRC-32 and compressed size into its change. False after
+// telling the run that its data cannot be read, is corrupt, or fails its
+// CRC-32 (it is damaged already, and is left as it is), or when a read of
+// `read` failed, which is its caller's to tell.
+bool check_new_data(report_run *run, const std::string &path, const byte_reader &read,
+    const read_watch &watch, inflation *stream, std::vector<unsigned char> *piece,
+    checked_member *member)
+{
+	const zip_change &c = member->change;
+	const std::string_view name = c.name;
+	std::string why;
+	uint32_t old_crc;
+	const auto discard = [](const void *, std::size_t) { return true; };
+	if (!new_data(read, c, member->writes, stream, discard, &old_crc, &member->change.new_crc,
+		&member->change.new_compressed, piece, &why)) {
+		if (!watch.failed)
+			tell_problem(run, path, &name, why);
+		return false;
+	}
+	if (old_crc != c.crc) {
+		tell_problem(run, path, &name,
+		    "its data fails its CRC-32: it is damaged already, and is left as it is");
+		return false;
+	}
+	return true;
+}
+
 // What is said of an archive that cannot be replaced whole.
 std::string refusal_text(replace_refusal refusal)
 {
@@ -425,23 +453,12 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 			members.push_back(member);
 			continue;
 		}
-		const bool changes = !member.writes.empty();
-		if (changes && !change.textures)
+		if (!member.writes.empty() && !change.textures)
 			member.header.flags = member.writes.front().value;
-		uint32_t old_crc;
-		const auto discard = [](const void *, std::size_t) { return true; };
-		if (changes &&
-		    !new_data(read, c, member.writes, stream.get(), discard, &old_crc,
-			&member.change.new_crc, &member.change.new_compressed, &piece, &why)) {
+		if (!member.writes.empty() &&
+		    !check_new_data(run, path, read, watch, stream.get(), &piece, &member)) {
 			if (watch.failed)
 				return unreadable();
-			tell_problem(run, path, &name, why);
-			all_good = false;
-			continue;
-		}
-		if (changes && old_crc != c.crc) {
-			tell_problem(run, path, &name,
-			    "its data fails its CRC-32: it is damaged already, and is left as it is");
 			all_good = false;
 			continue;
 		}
@@ -449,23 +466,10 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	}
 	// Each texture file that changes, checked as a model is.
 	for (const auto &[k, writes] : texture_writes) {
-		const zip_change &c = planned_changes[k];
-		const std::string_view name = c.name;
-		checked_member member = { c, {}, writes, false };
-		std::string why;
-		uint32_t old_crc;
-		const auto discard = [](const void *, std::size_t) { return true; };
-		if (!new_data(read, c, writes, stream.get(), discard, &old_crc,
-			&member.change.new_crc, &member.change.new_compressed, &piece, &why)) {
+		checked_member member = { planned_changes[k], {}, writes, false };
+		if (!check_new_data(run, path, read, watch, stream.get(), &piece, &member)) {
 			if (watch.failed)
 				return unreadable();
-			tell_problem(run, path, &name, why);
-			all_good = false;
-			continue;
-		}
-		if (old_crc != c.crc) {
-			tell_problem(run, path, &name,
-			    "its data fails its CRC-32: it is damaged already, and is left as it is");
 			all_good = false;
 			continue;
 		}
