@@ -321,6 +321,14 @@ TEST_F(InjectFaults, SetChangesTheModelWholeOrNotAtAll)
 	    input.substr(80);
 	check_set_faults({ "--set", "+holey", "m.mdl" }, "m.mdl", input, changed,
 	    "m.mdl\t0x00004000\tholey\n");
+	// With --check, the row's notes come of skins read before the write: no
+	// read failing after it can leave the change made and not told.
+	program = tevrin_flags_path();
+	write("m.mdl", input);
+	const std::vector<std::string> args = { "--check", "--set", "+holey", "m.mdl" };
+	const Outcome checked = run(args);
+	ASSERT_NE(checked.out.find("\tholey-no-255\t"), std::string::npos) << checked.out;
+	check_set_faults(args, "m.mdl", input, changed, checked.out);
 }
 
 TEST_F(InjectFaults, SetChangesAPakMemberWholeOrNotAtAll)

@@ -162,6 +162,22 @@ TEST_F(Flags, FilesThatCannotBeOpenedAndFolders)
 	    1);
 }
 
+TEST_F(Flags, AnEmptyNameIsNamedInItsMessage)
+{
+	// A script whose variable is empty sees which argument failed.
+	const std::vector<std::vector<std::string>> cases = { { "" }, { "--json", "-r", "" },
+		{ "--set", "rotate", "" }, { "--check", "" } };
+	for (const auto &args : cases) {
+		SCOPED_TRACE(shown(args));
+		const Outcome o = run(args);
+		EXPECT_EQ(o.status, 1);
+		EXPECT_EQ(o.err.rfind("tevrin-flags: : ", 0), 0u) << o.err;
+		if (!for_windows()) {
+			EXPECT_EQ(o.err, "tevrin-flags: : No such file or directory\n");
+		}
+	}
+}
+
 TEST_F(Flags, FoldersWalkedInTheByteOrderOfTheirPaths)
 {
 	for (const char *folder : { "id1", "id1/progs", "id1/progs/sub" })

@@ -294,7 +294,7 @@ TEST_F(Studio, WhatCannotBeChangedIsRefusedAndLeftAlone)
 		{ "uv.mdl", hl, { "--texture", "skin*", "--set", "+bit31" },
 		    "texture skin.bmp: --set would set bit 31: Xash3D then reads its texture "
 		    "coordinates as half floats, which they are not; it is left as it is" },
-		{ "lone.mdl", ext, { "--textures" },
+		{ "lone.mdl", ext, { "--texture", "*", "--set", "+masked" },
 		    "its textures are in its texture file, loneT.mdl, which is not there" },
 		{ "q.mdl", model("IDPO", 6, 0), { "--texture", "*", "--set", "+masked" },
 		    "a Quake model has no textures' flags: --texture changes those of Half-Life "
@@ -398,8 +398,9 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 			"of it, and its decompiler takes the model for a damaged one") },
 		{ "lone.mdl", studio_model(0, {}),
 		    note("lone.mdl", "texture-file-missing", "xash3d",
-			"its textures are in loneT.mdl, which is not there: Xash3D loads the model "
-			"without its textures") },
+			"its textures are in loneT.mdl, which is not beside it: it must be in another "
+			"of the game's folders (the mod's, or valve's after it), or Xash3D loads the "
+			"model without its textures") },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -440,6 +441,55 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 	    "pak0.pak:models/ext.mdl\t0x00000009\trocket,rotate\n" + in_pak, 0 });
 	check({ { "--check", "-m", "models/ext.mdl", "--set", "-rotate", "pak0.pak" },
 	    "pak0.pak:models/ext.mdl\t0x00000001\trocket\n" + in_pak, 0 });
+}
+
+TEST_F(Studio, AModelWhoseTextureFileIsElsewhereKeepsItsRow)
+{
+	// A mod's model whose texture file the base game's folder holds: its
+	// own flags are read, and reported, with why its textures are not.
+	write("lone.mdl", ext);
+	const std::string missing =
+	    "its textures are in its texture file, loneT.mdl, which is not there";
+	expect_outcome(run({ "--textures", "hl.mdl", "lone.mdl" }),
+	    "hl.mdl\t0x00000208\trotate,hitboxcollisions\n"
+	    "hl.mdl" +
+		SEP +
+		"skin.bmp\t0x00000040\tmasked\n"
+		"hl.mdl" +
+		SEP +
+		"chrome_gun.bmp\t0x00000003\tflatshade,chrome\n"
+		"lone.mdl\t0x00000001\trocket\n",
+	    "tevrin-flags: lone.mdl: " + missing + "\n", 1);
+	expect_outcome(run({ "--json", "--textures", "lone.mdl" }),
+	    "{\"file\":\"lone.mdl\",\"member\":null,\"format\":\"IDST\",\"version\":10,"
+	    "\"flags\":1,\"effects\":[\"rocket\"]}\n",
+	    "tevrin-flags: lone.mdl: " + missing + "\n", 1);
+	// With --check, its note says where the engines look.
+	Outcome o = run({ "--check", "--textures", "lone.mdl" });
+	EXPECT_EQ(o.out,
+	    "lone.mdl\t0x00000001\trocket\n" +
+		note("lone.mdl", "texture-file-missing", "xash3d",
+		    "its textures are in loneT.mdl, which is not beside it: it must be in another "
+		    "of the game's folders (the mod's, or valve's after it), or Xash3D loads the "
+		    "model without its textures"));
+	EXPECT_EQ(o.err, "tevrin-flags: lone.mdl: " + missing + "\n");
+	EXPECT_EQ(o.status, 1);
+	// In an archive the same, and the other models are still reported.
+	write("pak0.pak",
+	    pak({ { "models/lone.mdl", ext }, { "models/ext.mdl", ext },
+		{ "models/extT.mdl", ext_textures } }));
+	expect_outcome(run({ "--textures", "pak0.pak" }),
+	    "pak0.pak:models/lone.mdl\t0x00000001\trocket\n"
+	    "pak0.pak:models/ext.mdl\t0x00000001\trocket\n"
+	    "pak0.pak:models/ext.mdl" +
+		SEP + "face.bmp\t0x00000020\tadditive\n",
+	    "tevrin-flags: pak0.pak:models/lone.mdl: its textures are in its texture file, "
+	    "models/loneT.mdl, which is not there\n",
+	    1);
+	// A pattern may have matched the textures not read: it is not said to
+	// select none.
+	expect_outcome(run({ "--texture", "none*", "lone.mdl" }), "lone.mdl\t0x00000001\trocket\n",
+	    "tevrin-flags: lone.mdl: " + missing + "\n", 1);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/system_message.h"
 #include "format/byte_order.h"
 #include "format/mdl_header.h"
 
 static constexpr std::size_t NAME_SIZE = 56;
+
+// A PAK directory is read this much at a time: 1024 entries.
+static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
 
 bool looks_like_pak(const unsigned char *bytes, std::size_t size)
 {
@@ -131,4 +135,41 @@ const char *pak_field_refusal(const pak_member &member, uint32_t directory_offse
 	if (shared(ranges, at, end))
 		return "its flags field lies inside another member";
 	return nullptr;
+}
+
+bool for_each_pak_member(const byte_reader &read, long long size, const unsigned char *start,
+    std::size_t start_size, const std::function<void(const pak_member &)> &check,
+    const std::function<bool(const pak_member &)> &visit, pak_layout *layout, std::string *error)
+{
+	layout->size = size;
+	if (!read_pak_header(start, start_size, size, &layout->offset, &layout->length, error))
+		return false;
+	std::vector<unsigned char> block(std::min<std::size_t>(layout->length, DIRECTORY_BLOCK));
+	std::vector<pak_member> members;
+	const bool one_block = layout->length <= DIRECTORY_BLOCK;
+	for (const bool visiting : { false, true }) {
+		for (uint32_t at = 0; at < layout->length;
+		     at += static_cast<uint32_t>(block.size())) {
+			const std::size_t n = std::min<std::size_t>(block.size(),
+			    layout->length - at);
+			if (!one_block || !visiting) {
+				const long long got = read(block.data(), n, layout->offset + at);
+				if (got != static_cast<long long>(n)) {
+					*error = got < 0 ? system_message() :
+							   "ends before its directory";
+					return false;
+				}
+				if (!read_pak_directory(block.data(), n, size, &members, error,
+					at / PAK_ENTRY_SIZE + 1))
+					return false;
+			}
+			for (const pak_member &member : members) {
+				if (!visiting && check)
+					check(member);
+				if (visiting && !visit(member))
+					return true;
+			}
+		}
+	}
+	return true;
 }

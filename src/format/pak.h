@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/mdl_header.h"
+#include "format/reader.h"
 
 inline constexpr std::size_t PAK_HEADER_SIZE = 12;
 inline constexpr std::size_t PAK_ENTRY_SIZE = 64;
@@ -43,6 +45,25 @@ bool read_pak_header(const unsigned char *bytes, std::size_t size, long long fil
 // without its NUL or a member outside the file.
 bool read_pak_directory(const unsigned char *directory, std::size_t size, long long file_size,
     std::vector<pak_member> *members, std::string *error, std::size_t first = 1);
+
+// Where a PAK's directory is, and how large the archive is.
+struct pak_layout {
+	uint32_t offset, length;
+	long long size;
+};
+
+// Reads the directory of the PAK archive of `size` bytes that `read`
+// reads, whose first `start_size` bytes are `start`, a block at a time,
+// and gives `check` every member, then `visit` every member: a bad
+// directory gives its error and no member to `visit`, in the memory of one
+// block whatever length the archive claims for it. A directory of one
+// block is read once; a longer one again, and checked again, since the
+// archive may have changed. `visit` may stop the walk by giving false.
+// False, with what is wrong in `error` (the system's words for a read that
+// failed); true once every member has been visited, or `visit` stopped.
+bool for_each_pak_member(const byte_reader &read, long long size, const unsigned char *start,
+    std::size_t start_size, const std::function<void(const pak_member &)> &check,
+    const std::function<bool(const pak_member &)> &visit, pak_layout *layout, std::string *error);
 
 // Where the members of an archive lie, by their starts, with the two
 // greatest ends of those up to each: enough to tell whether bytes of one

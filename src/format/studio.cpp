@@ -15,14 +15,14 @@ static int32_t int32_at(const unsigned char *bytes)
 studio_header read_studio_header(const unsigned char *bytes)
 {
 	studio_header header;
-	header.named = bytes[8] != 0;
-	header.length = int32_at(bytes + 72);
-	header.bone_count = int32_at(bytes + 140);
-	header.sequence_count = int32_at(bytes + 164);
-	header.texture_count = int32_at(bytes + 180);
-	header.texture_index = int32_at(bytes + 184);
-	header.texture_data_index = int32_at(bytes + 188);
-	header.body_part_count = int32_at(bytes + 204);
+	header.named = bytes[STUDIO_NAME_AT] != 0;
+	header.length = int32_at(bytes + STUDIO_LENGTH_AT);
+	header.bone_count = int32_at(bytes + STUDIO_BONES_AT);
+	header.sequence_count = int32_at(bytes + STUDIO_SEQUENCES_AT);
+	header.texture_count = int32_at(bytes + STUDIO_TEXTURES_AT);
+	header.texture_index = int32_at(bytes + STUDIO_TEXTURE_INDEX_AT);
+	header.texture_data_index = int32_at(bytes + STUDIO_TEXTURE_DATA_AT);
+	header.body_part_count = int32_at(bytes + STUDIO_BODY_PARTS_AT);
 	return header;
 }
 
@@ -84,9 +84,9 @@ bool read_texture_table(const byte_reader &read, const studio_header &header, lo
 			static_cast<std::size_t>(static_cast<const unsigned char *>(end) - record) :
 			TEXTURE_NAME_SIZE);
 		t.flags = little_endian_32(record + TEXTURE_FLAGS_OFFSET);
-		t.width = int32_at(record + 68);
-		t.height = int32_at(record + 72);
-		t.index = int32_at(record + 76);
+		t.width = int32_at(record + TEXTURE_WIDTH_AT);
+		t.height = int32_at(record + TEXTURE_HEIGHT_AT);
+		t.index = int32_at(record + TEXTURE_PIXELS_AT);
 		t.record = header.texture_index + static_cast<long long>(i * STUDIO_TEXTURE_SIZE);
 	}
 	return true;
@@ -130,8 +130,19 @@ bool may_be_texture_file(std::string_view name)
 	return name.size() >= 5 && equal_ignoring_case(name.substr(name.size() - 5), "t.mdl");
 }
 
-std::string texture_file_name(const std::string &path, bool lower)
+std::string texture_file_name(std::string_view model, bool lower)
 {
-	const std::size_t stem = path.size() >= 4 ? path.size() - 4 : 0;
-	return path.substr(0, stem) + (lower ? "t.mdl" : "T.mdl");
+	const std::size_t stem = model.size() >= 4 ? model.size() - 4 : 0;
+	return std::string(model.substr(0, stem)) + (lower ? "t.mdl" : "T.mdl");
+}
+
+std::string find_texture_file(std::string_view model,
+    const std::function<bool(const std::string &name)> &there)
+{
+	for (const bool lower : { false, true }) {
+		std::string name = texture_file_name(model, lower);
+		if (there(name))
+			return name;
+	}
+	return "";
 }

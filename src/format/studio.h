@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,13 @@ bool count_see_through(const byte_reader &read, long long size,
 // ends in "t.mdl", in any case.
 bool may_be_texture_file(std::string_view name);
 
-// The name of the texture file of the model file `path`: the path with
-// its last four characters (".mdl") replaced by "T.mdl", or "t.mdl" with
-// `lower`.
-std::string texture_file_name(const std::string &path, bool lower);
+// The name of the texture file of the studio model named `model` (a path,
+// or a member's name): the name with its last four characters (".mdl")
+// replaced by "T.mdl", or by "t.mdl" with `lower`.
+std::string texture_file_name(std::string_view model, bool lower = false);
+
+// The texture file of the studio model named `model`, as the engines look
+// for it: NAMET.mdl, then NAMEt.mdl, the first that `there` finds; an
+// empty name where neither is.
+std::string find_texture_file(std::string_view model,
+    const std::function<bool(const std::string &name)> &there);

@@ -20,12 +20,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// The header, by the offsets of its fields from its start, each 32-bit
+// but the name.
 inline constexpr std::size_t STUDIO_HEADER_SIZE = 244;
-inline constexpr long long STUDIO_FLAGS_OFFSET = 136;
-inline constexpr std::size_t STUDIO_TEXTURE_SIZE = 80;
-inline constexpr long long TEXTURE_FLAGS_OFFSET = 64;
-inline constexpr std::size_t TEXTURE_NAME_SIZE = 64;
 inline constexpr int32_t STUDIO_VERSION = 10;
+inline constexpr std::size_t STUDIO_VERSION_AT = 4, STUDIO_NAME_AT = 8, STUDIO_LENGTH_AT = 72,
+			     STUDIO_BONES_AT = 140, STUDIO_SEQUENCES_AT = 164,
+			     STUDIO_TEXTURES_AT = 180, STUDIO_TEXTURE_INDEX_AT = 184,
+			     STUDIO_TEXTURE_DATA_AT = 188, STUDIO_BODY_PARTS_AT = 204;
+inline constexpr long long STUDIO_FLAGS_OFFSET = 136;
+// A texture's record, likewise.
+inline constexpr std::size_t STUDIO_TEXTURE_SIZE = 80, TEXTURE_NAME_SIZE = 64,
+			     TEXTURE_WIDTH_AT = 68, TEXTURE_HEIGHT_AT = 72, TEXTURE_PIXELS_AT = 76;
+inline constexpr long long TEXTURE_FLAGS_OFFSET = 64;
 
 // What a studio model's header says of it, for its flags and textures.
 struct studio_header {

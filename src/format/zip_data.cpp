@@ -4,6 +4,7 @@
 
 #include "base/system_message.h"
 #include "format/byte_order.h"
+#include "format/crc32.h"
 #include "format/mdl_header.h"
 
 // A member's data is read and inflated this much at a time.
@@ -50,18 +51,37 @@ bool read_zip_data(const byte_reader &read, const zip_change &c, inflation *stre
 	}
 }
 
-void put_word(unsigned char *bytes, std::size_t size, uint64_t at, uint64_t offset, uint32_t value)
+void put_words(unsigned char *bytes, std::size_t size, uint64_t at,
+    const std::vector<word_write> &writes)
 {
-	unsigned char field[FLAGS_FIELD_SIZE];
-	put_little_endian_32(field, value);
-	for (std::size_t i = 0; i < FLAGS_FIELD_SIZE; i++) {
-		const uint64_t byte = offset + i;
-		if (byte >= at && byte < at + size)
-			bytes[byte - at] = field[i];
+	for (const word_write &w : writes) {
+		unsigned char field[FLAGS_FIELD_SIZE];
+		put_little_endian_32(field, w.value);
+		for (std::size_t i = 0; i < FLAGS_FIELD_SIZE; i++) {
+			const uint64_t byte = static_cast<uint64_t>(w.offset) + i;
+			if (byte >= at && byte < at + size)
+				bytes[byte - at] = field[i];
+		}
 	}
 }
 
-void put_flags_field(unsigned char *bytes, std::size_t size, uint64_t at, uint32_t flags)
+bool read_new_data(const byte_reader &read, const zip_change &c,
+    const std::vector<word_write> &writes, inflation *stream,
+    const std::function<bool(const unsigned char *bytes, std::size_t size)> &each,
+    uint32_t *old_crc, uint32_t *crc, std::vector<unsigned char> *piece, std::string *why)
 {
-	put_word(bytes, size, at, FLAG_OFFSET, flags);
+	*old_crc = 0;
+	*crc = 0;
+	bool taken = true;
+	const bool got = read_zip_data(
+	    read, c, stream,
+	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
+		    *old_crc = crc32_of(*old_crc, bytes, size);
+		    put_words(bytes, size, at, writes);
+		    *crc = crc32_of(*crc, bytes, size);
+		    taken = each(bytes, size);
+		    return taken;
+	    },
+	    piece, why);
+	return got && taken;
 }

@@ -1,6 +1,6 @@
 // The data of a zip archive's member, read whole, as a change of it reads
 // it: inflated where it is deflated, and checked against the sizes its
-// entry gives; and a model's flags field put in its place in it.
+// entry gives; and the words a change writes put in their places in it.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,25 @@ bool read_zip_data(const byte_reader &read, const zip_change &c, inflation *stre
     const std::function<bool(unsigned char *bytes, std::size_t size, uint64_t at)> &each,
     std::vector<unsigned char> *piece, std::string *why);
 
-// Puts the 32-bit word `value` of a model's byte `offset` where it falls
-// in `bytes`, the `size` bytes of the model from its byte `at`; and its
-// flags field `flags` likewise.
-void put_word(unsigned char *bytes, std::size_t size, uint64_t at, uint64_t offset, uint32_t value);
-void put_flags_field(unsigned char *bytes, std::size_t size, uint64_t at, uint32_t flags);
+// A 32-bit word a change writes in a model: where it lies, from the start
+// of the model (or of the file that holds its textures); the value it has,
+// and the value it gets.
+struct word_write {
+	long long offset;
+	uint32_t old_value, value;
+};
+
+// Puts each word of `writes` where it falls in `bytes`, the `size` bytes
+// of a model from its byte `at`.
+void put_words(unsigned char *bytes, std::size_t size, uint64_t at,
+    const std::vector<word_write> &writes);
+
+// Gives `each` the data of the member `c` as a change makes it, a piece
+// at a time: read as read_zip_data reads it, with `writes` put in. The
+// CRC-32 of the data as it was goes into `old_crc`, and of the data as it
+// becomes into `crc`. False, with why, where read_zip_data fails, or
+// `each` does (its why then empty).
+bool read_new_data(const byte_reader &read, const zip_change &c,
+    const std::vector<word_write> &writes, inflation *stream,
+    const std::function<bool(const unsigned char *bytes, std::size_t size)> &each,
+    uint32_t *old_crc, uint32_t *crc, std::vector<unsigned char> *piece, std::string *why);

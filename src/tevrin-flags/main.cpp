@@ -145,8 +145,18 @@ static bool show_help()
 		"failed, 2 for a usage error.\n");
 }
 
+// How long a program that is interrupted waits for its output to take the
+// rows of the changes it made, before it ends.
+static constexpr int LAST_ROWS_MILLISECONDS = 50;
+
+static bool write_before_ending(const char *text, std::size_t size)
+{
+	return write_within(1, text, size, LAST_ROWS_MILLISECONDS);
+}
+
 // Prints what a run finds: each row, and each problem after the rows that
-// came before it.
+// came before it; the rows of a change once it is made, those of a change
+// not made never.
 static report_sink printing_to(row_printer *printer)
 {
 	report_sink sink;
@@ -154,7 +164,7 @@ static report_sink printing_to(row_printer *printer)
 		print_row(printer, row);
 	};
 	sink.problem = [printer](const problem &found) {
-		if (found.file.empty()) {
+		if (found.of_run) {
 			write_rows(printer);
 			say_problem(found.what);
 		} else {
@@ -163,6 +173,15 @@ static report_sink printing_to(row_printer *printer)
 			    shown_name(found.file, found.in_archive ? &member : nullptr),
 			    found.what);
 		}
+	};
+	sink.change = [printer](change_event event) {
+		printer->holding = event == change_event::HOLD;
+		if (event == change_event::MADE)
+			write_rows(printer);
+		else if (event == change_event::MADE_ENDING)
+			write_rows(printer, write_before_ending);
+		else if (event == change_event::NOT_MADE)
+			drop_rows(printer);
 	};
 	return sink;
 }
@@ -182,9 +201,8 @@ static exit_status report_or_change(const flags_options &options, const set_chan
 	run.open_beside = open_file_beside;
 	bool all_good = true;
 	for (const auto &file : options.files) {
-		const bool done = options.set ?
-		    change_and_report_path(&run, &printer, file, change) :
-		    report_path(&run, file);
+		const bool done = options.set ? change_and_report_path(&run, file, change) :
+						report_path(&run, file);
 		all_good = done && all_good;
 	}
 	finish_rows(&printer);

@@ -15,7 +15,6 @@
 #include "flags/change/plan.h"
 #include "flags/read/reads.h"
 #include "format/byte_order.h"
-#include "format/crc32.h"
 #include "format/json.h"
 #include "format/zip_data.h"
 #include "web/reply.h"
@@ -137,7 +136,8 @@ void plan_writes(web_session *session, int fd, const std::string &path, std::str
 			return wanted.find(name) != wanted.end();
 		};
 		if (n < 0 ||
-		    !plan_pak_writes(fd, read, start, selected, &plan, &layout, &error, &ranges))
+		    !plan_pak_writes(read, file_size(fd), start, selected, &plan, &layout, &error,
+			&ranges))
 			append_file_problem(&problems, path, nullptr,
 			    watch.failed ? watch.error : error);
 		else
@@ -158,8 +158,9 @@ void plan_writes(web_session *session, int fd, const std::string &path, std::str
 	    "],\"problems\":[" + problems + "]}";
 }
 
-// The plan of a zip archive's change: each member is read whole, checked
-// against its CRC-32 and size, and given its new flags. {"kind":"zip",
+// The plan of a zip archive's change, made as tevrin-flags makes it
+// (plan_zip_members): each member is read whole, checked against its
+// CRC-32 and size, and given its new flags. {"kind":"zip",
 // "members":[{"k":0,"at":ADDRESS,"size":N,"deflate":true}, ...],
 // "refused":[...],"problems":[...]}: each member's new data at ADDRESS,
 // which the script deflates where `deflate` says and hands back with
@@ -181,62 +182,63 @@ void plan_zip(web_session *session, int fd, const std::string &path, std::string
 				append_refused(&refused, w.id, why);
 	};
 	const long long size = file_size(fd);
-	if (!plan_zip_rewrite(
-		read, size,
-		[&](const zip_member &m) { return wanted.find(m.name) != wanted.end(); },
-		[&](const zip_member &m, const std::string &why) { refuse(m.name, why); },
-		&change.plan, &error))
-		change.plan.changes.clear();
+	const auto chosen = [&](std::string_view name) {
+		return wanted.find(name) != wanted.end();
+	};
+	bool planned = plan_zip_rewrite(
+	    read, size, [&](const zip_member &m) { return chosen(m.name); },
+	    [&](const zip_member &m, const std::string &why) { refuse(m.name, why); }, &change.plan,
+	    &error);
 	inflation_owner stream = make_inflation();
-	if (!stream) {
+	if (planned && !stream) {
 		error = "out of memory";
-		change.plan.changes.clear();
+		planned = false;
 	}
-	std::vector<unsigned char> piece;
-	std::vector<zip_change> sound;
-	for (zip_change &c : change.plan.changes) {
-		// The words of the member, where each lies in it.
-		std::vector<std::pair<long long, uint32_t>> words;
-		const char *why_not = nullptr;
+	// Each member's words, where each lies in it; its new data, kept for
+	// the script to deflate, by its number in the directory.
+	zip_words rules;
+	rules.words = [&](const zip_change &c, const mdl_header &,
+			  const std::vector<studio_texture> &, std::vector<word_write> *writes,
+			  std::string *why) {
 		for (const wanted_word &w : wanted.find(c.name)->second) {
-			const long long at =
-			    word_offset(session->rows[static_cast<std::size_t>(w.id)], w, &why_not);
-			if (at < 0)
-				break;
-			words.push_back({ at, w.flags });
+			const web_row &row = session->rows[static_cast<std::size_t>(w.id)];
+			const char *why_not = nullptr;
+			const long long at = word_offset(row, w, &why_not);
+			if (at < 0) {
+				*why = why_not;
+				return false;
+			}
+			writes->push_back({ at, 0, w.flags });
 		}
-		if (why_not != nullptr) {
-			refuse(c.name, why_not);
-			continue;
-		}
-		std::vector<unsigned char> data;
-		uint32_t old_crc = 0, crc = 0;
-		std::string why;
-		const bool got = read_zip_data(
-		    read, c, stream.get(),
-		    [&](unsigned char *bytes, std::size_t n, uint64_t at) {
-			    old_crc = crc32_of(old_crc, bytes, n);
-			    for (const auto &[offset, value] : words)
-				    put_word(bytes, n, at, static_cast<uint64_t>(offset), value);
-			    crc = crc32_of(crc, bytes, n);
-			    data.insert(data.end(), bytes, bytes + n);
-			    return true;
-		    },
-		    &piece, &why);
-		if (!got || old_crc != c.crc) {
-			refuse(c.name,
-			    got ?
-				"its data fails its CRC-32: it is damaged already, and is left as "
-				"it is" :
-				why);
-			continue;
-		}
-		c.new_crc = crc;
-		c.new_compressed = data.size();
-		sound.push_back(c);
-		change.data.push_back(std::move(data));
-	}
-	change.plan.changes = sound;
+		return true;
+	};
+	std::map<uint64_t, std::vector<unsigned char>> data;
+	std::vector<unsigned char> *kept = nullptr;
+	new_data_sink made;
+	made.start = [&](const zip_change &c, std::string *) {
+		kept = &data[c.entry];
+		kept->clear();
+		return true;
+	};
+	made.take = [&](const unsigned char *bytes, std::size_t n, std::string *) {
+		kept->insert(kept->end(), bytes, bytes + n);
+		return true;
+	};
+	made.finish = [&](uint64_t *kept_size, std::string *) {
+		*kept_size = kept->size();
+		return true;
+	};
+	std::vector<zip_member_plan> members;
+	if (planned &&
+	    !plan_zip_members(
+		read, watch, &change.plan, chosen, member_index{}, rules,
+		[&](const zip_change &c, const std::string &why, bool) { refuse(c.name, why); },
+		stream.get(), made, &members))
+		planned = false;
+	if (!planned)
+		change.plan.changes.clear();
+	for (const zip_change &c : change.plan.changes)
+		change.data.push_back(std::move(data[c.entry]));
 	// An archive of which a read failed is left as it is.
 	if (watch.failed || !error.empty()) {
 		change.plan.changes.clear();

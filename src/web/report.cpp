@@ -120,8 +120,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		if (row.textures != nullptr)
 			kept.textures = *row.textures;
 		kept.texture_file = row.texture_file;
-		kept.from = row.texture_file.empty() ? textures_from::OWN :
-						       textures_from::TEXTURE_FILE;
+		kept.from = row.from;
 		session->rows.push_back(std::move(kept));
 		const std::string reply = row_reply(session->rows.size() - 1, row, place);
 		page_take_row(reply.data(), static_cast<double>(reply.size()));
@@ -160,12 +159,6 @@ EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 		long long failure = 0;
 		if (row.from == textures_from::OWN && !row.textures.empty())
 			count_see_through(read, size, &row.textures, &failure);
-		if (row.from == textures_from::OWN && row.textures.empty() &&
-		    row.header.studio.texture_count == 0)
-			row.from = textures_from::MISSING;
-		row.texture_file = row.from == textures_from::MISSING ?
-		    texture_file_name(row.in_archive ? row.member : row.file, false) :
-		    row.texture_file;
 		row.place.size = size;
 		return (out =
 			    "{\"problem\":\"no preview: the page previews Quake's and Hexen II's "

@@ -1,16 +1,16 @@
 #include "flags/change/pak.h"
 
-#include <map>
 #include <vector>
 
+#include "base/platform.h"
 #include "flags/change/in_place.h"
 #include "flags/change/plan.h"
+#include "flags/read/members.h"
 #include "flags/read/pak.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
-#include "format/studio.h"
 
-bool change_and_report_pak(report_run *run, row_printer *printer, const std::string &path, int fd,
+bool change_and_report_pak(report_run *run, const std::string &path, int fd,
     const file_start &start, const set_change &change)
 {
 	std::vector<bool> used(run->settings.members.size());
@@ -20,16 +20,17 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 	std::string error;
 	std::vector<member_write> writes;
 	const auto wanted = [&](std::string_view name) { return select_member(run, name, &used); };
-	// The members that may be texture files, by name, for the studio
-	// models whose textures are apart.
-	std::map<std::string, pak_member, std::less<>> texture_files;
+	// The members that may be texture files, for the studio models whose
+	// textures are apart.
+	member_index texture_files;
+	const bool with_textures = change.textures || run->settings.textures || run->settings.check;
 	const std::function<void(const pak_member &)> each = [&](const pak_member &member) {
-		if ((run->settings.textures || run->settings.check) &&
-		    may_be_texture_file(member.name))
-			texture_files.emplace(std::string(member.name), member);
+		if (with_textures)
+			index_member(&texture_files, member);
 	};
 	pak_ranges ranges;
-	if (!plan_pak_writes(fd, read, start, wanted, &writes, &layout, &error, &ranges, &each)) {
+	if (!plan_pak_writes(read, file_size(fd), start, wanted, &writes, &layout, &error, &ranges,
+		&each)) {
 		tell_problem(run, path, nullptr, watch.failed ? watch.error : error);
 		if (watch.failed)
 			excuse_patterns(run);
@@ -63,36 +64,29 @@ bool change_and_report_pak(report_run *run, row_printer *printer, const std::str
 		return false;
 	}
 	const files_beside beside = [&](const std::string &name, const file_use &use) {
-		const auto found = texture_files.find(name);
-		if (found == texture_files.end())
+		const indexed_member *found = indexed(texture_files, name);
+		if (found == nullptr)
 			return false;
-		use(file_reader(fd, found->second.offset), found->second.length);
+		use(file_reader(fd, found->pak.offset), found->pak.length);
 		return true;
 	};
-	for (const auto &entry : sound) {
-		const member_write *w = entry.first;
-		const mdl_header &header = entry.second;
+	for (const auto &[w, header] : sound) {
 		// A studio model's textures apart change in its texture file's
 		// member.
 		texture_home home;
-		const pak_member *home_member = nullptr;
-		for (const bool lower : { false, true }) {
-			const auto found = header.studio.texture_count == 0 ?
-			    texture_files.find(texture_file_name(w->name, lower)) :
-			    texture_files.end();
-			if (found == texture_files.end() || home_member != nullptr)
-				continue;
-			home_member = &found->second;
+		const indexed_member *home_member = header.studio.texture_count == 0 ?
+		    texture_member(texture_files, w->name, &home.name) :
+		    nullptr;
+		if (home_member != nullptr) {
 			home.fd = fd;
-			home.place = place_of(found->second);
-			home.name = found->first;
+			home.place = place_of(home_member->pak);
 		}
 		const field_refusal refuse = [&](bool in_home, long long field) {
-			return pak_field_refusal(in_home ? *home_member : w->member, layout.offset,
-			    layout.length, ranges, field);
+			return pak_field_refusal(in_home ? home_member->pak : w->member,
+			    layout.offset, layout.length, ranges, field);
 		};
-		all_good = change_and_report_in_place(run, printer, fd, path, &w->member.name,
-			       header, place_of(w->member), change,
+		all_good = change_and_report_in_place(run, fd, path, &w->member.name, header,
+			       place_of(w->member), change,
 			       home_member != nullptr ? &home : nullptr, &beside, &refuse) &&
 		    all_good;
 	}

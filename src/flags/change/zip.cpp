@@ -1,6 +1,5 @@
 #include "flags/change/zip.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -9,16 +8,13 @@
 #include "base/files.h"
 #include "base/system.h"
 #include "base/system_message.h"
-#include "flags/change/in_place.h"
 #include "flags/change/plan.h"
+#include "flags/read/members.h"
 #include "flags/read/model.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
-#include "format/byte_order.h"
-#include "format/crc32.h"
 #include "format/deflate.h"
 #include "format/inflate.h"
-#include "format/studio.h"
 #include "format/zip_data.h"
 #include "format/zip_rewrite.h"
 #include "replace/replace.h"
@@ -29,16 +25,6 @@ namespace {
 // kernel cannot copy it.
 constexpr std::size_t COPY_BLOCK = 1024 * 1024;
 
-// A member selected that can be written, as its check found it: where it
-// lies, its model's header with the flags it is to have, and whether they
-// change.
-struct checked_member {
-	zip_change change;
-	mdl_header header;
-	std::vector<word_write> writes;  // none where no value changes
-	bool row = true;  // false for a texture file, which changes with its model
-};
-
 // The zlib level a changed member is deflated again with: 9 where its
 // flags say it was deflated at the most, 6 (zlib's own) otherwise.
 int level_of(const zip_change &c)
@@ -46,80 +32,84 @@ int level_of(const zip_change &c)
 	return (c.flags & ZIP_LEVEL_BITS) == ZIP_MAXIMUM ? 9 : 6;
 }
 
-// The new data of `c`, with `writes`, given to `out` as it is stored or
-// deflated; its CRC-32 and compressed size into `crc` and `compressed`,
-// and the CRC-32 of the data as it was into `old_crc`.
+// The new data of the member `c`, with `writes`, given to `out` as it is
+// kept, stored or deflated at its level; its CRC-32 into `crc` and its
+// size as it is kept into `kept`. False, with why (empty where `out`
+// failed).
 bool new_data(const byte_reader &read, const zip_change &c, const std::vector<word_write> &writes,
     inflation *stream, const std::function<bool(const void *bytes, std::size_t size)> &out,
-    uint32_t *old_crc, uint32_t *crc, uint64_t *compressed, std::vector<unsigned char> *piece,
-    std::string *why)
+    uint32_t *crc, uint64_t *kept, std::vector<unsigned char> *piece, std::string *why)
 {
-	*old_crc = 0;
-	*crc = 0;
-	*compressed = 0;
+	*kept = 0;
+	const auto counted = [&](const void *bytes, std::size_t size) {
+		*kept += size;
+		return out(bytes, size);
+	};
 	deflation_owner deflating(nullptr, nullptr);
-	if (c.method == ZIP_DEFLATED) {
-		deflating = make_deflation(level_of(c));
-		if (!deflating) {
+	if (c.method == ZIP_DEFLATED && !(deflating = make_deflation(level_of(c)))) {
+		*why = "out of memory";
+		return false;
+	}
+	uint32_t old_crc;
+	bool written = read_new_data(
+	    read, c, writes, stream,
+	    [&](const unsigned char *bytes, std::size_t size) {
+		    return deflating ? deflate_more(deflating.get(), bytes, size, false, counted) :
+				       counted(bytes, size);
+	    },
+	    &old_crc, crc, piece, why);
+	if (written && deflating)
+		written = deflate_more(deflating.get(), nullptr, 0, true, counted);
+	return written;
+}
+
+// What becomes of a member's new data as its change is planned: deflated
+// at its level, where it was deflated, to know the size it is kept in.
+struct measured_data {
+	deflation_owner deflating{ nullptr, nullptr };
+	uint64_t kept = 0;
+};
+
+new_data_sink measuring(measured_data *m)
+{
+	const auto counted = [m](const void *, std::size_t size) {
+		m->kept += size;
+		return true;
+	};
+	new_data_sink sink;
+	sink.start = [m](const zip_change &c, std::string *why) {
+		m->kept = 0;
+		m->deflating.reset();
+		if (c.method == ZIP_DEFLATED && !(m->deflating = make_deflation(level_of(c)))) {
 			*why = "out of memory";
 			return false;
 		}
-	}
-	const auto counted = [&](const void *bytes, std::size_t size) {
-		*compressed += size;
-		return out(bytes, size);
+		return true;
 	};
-	bool written = true;
-	const bool got = read_zip_data(
-	    read, c, stream,
-	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
-		    *old_crc = crc32_of(*old_crc, bytes, size);
-		    for (const word_write &w : writes)
-			    put_word(bytes, size, at, static_cast<uint64_t>(w.offset), w.value);
-		    *crc = crc32_of(*crc, bytes, size);
-		    written = deflating ?
-			deflate_more(deflating.get(), bytes, size, false, counted) :
-			counted(bytes, size);
-		    return written;
-	    },
-	    piece, why);
-	if (got && written && deflating)
-		written = deflate_more(deflating.get(), nullptr, 0, true, counted);
-	if (got && !written && why->empty())
-		*why = "cannot deflate it";
-	return got && written;
-}
-
-// Reads the header of the model of `c`, for the run's messages: false
-// after telling the run why it is no model whose flags can be written, or
-// when a read of `read` failed, which is its caller's to tell.
-bool check_member_header(report_run *run, const std::string &path, const byte_reader &read,
-    const read_watch &watch, const zip_change &c, inflation *stream,
-    std::vector<unsigned char> *piece, mdl_header *header, bool *companion)
-{
-	file_start start{};
-	std::string why;
-	const bool got = read_zip_data(
-	    read, c, stream,
-	    [&](unsigned char *bytes, std::size_t size, uint64_t at) {
-		    const std::size_t n = std::min<std::size_t>(size,
-			FIRST_BYTES_MOST - start.size);
-		    memcpy(start.bytes + at, bytes, n);
-		    start.size += n;
-		    return start.size < FIRST_BYTES_MOST;
-	    },
-	    piece, &why);
-	const std::string_view name = c.name;
-	if (!got && !watch.failed)
-		tell_problem(run, path, &name, why);
-	return got && check_model_header(run, path, &name, start, header, companion);
+	sink.take = [m, counted](const unsigned char *bytes, std::size_t size, std::string *why) {
+		const bool taken = m->deflating ?
+		    deflate_more(m->deflating.get(), bytes, size, false, counted) :
+		    counted(bytes, size);
+		if (!taken)
+			*why = "cannot deflate it";
+		return taken;
+	};
+	sink.finish = [m, counted](uint64_t *kept, std::string *why) {
+		if (m->deflating && !deflate_more(m->deflating.get(), nullptr, 0, true, counted)) {
+			*why = "cannot deflate it";
+			return false;
+		}
+		*kept = m->kept;
+		return true;
+	};
+	return sink;
 }
 
 // The row of a member of the archive that `read` reads, as it is now: its
 // header with its new flags, its skins (for --check) read from its data,
 // which stays as it was but for the flags.
 bool report_member(report_run *run, const std::string &path, const byte_reader &read,
-    const checked_member &m, inflation *stream, bool *unreadable, const files_beside *beside)
+    const zip_member_plan &m, inflation *stream, bool *unreadable, const files_beside *beside)
 {
 	const zip_change &c = m.change;
 	model_place place;
@@ -138,11 +128,9 @@ bool report_member(report_run *run, const std::string &path, const byte_reader &
 		const long long n = place.deflated ? read_inflated(stream, buffer, length, offset) :
 						     read(buffer, length, place.offset + offset);
 		// The bytes as the member has them now.
-		for (const word_write &w : m.writes)
-			if (n > 0)
-				put_word(static_cast<unsigned char *>(buffer),
-				    static_cast<std::size_t>(n), static_cast<uint64_t>(offset),
-				    static_cast<uint64_t>(w.offset), w.value);
+		if (n > 0)
+			put_words(static_cast<unsigned char *>(buffer), static_cast<std::size_t>(n),
+			    static_cast<uint64_t>(offset), m.writes);
 		return n;
 	};
 	const std::string_view name = c.name;
@@ -176,66 +164,6 @@ byte_reader memory_reader(const std::vector<unsigned char> &data)
 		memcpy(buffer, data.data() + offset, length);
 		return static_cast<long long>(length);
 	};
-}
-
-// The textures that a change of textures selects of the studio model of
-// `c` (or of its texture file, `c` then), read from its data, whole.
-// False after telling the run, of the model `name`, why they cannot be,
-// or when a read of `read` failed, which is its caller's to tell.
-bool member_textures(report_run *run, const std::string &path, std::string_view name,
-    const byte_reader &read, const read_watch &watch, const zip_change &c, inflation *stream,
-    std::vector<unsigned char> *piece, std::vector<studio_texture> *textures)
-{
-	std::vector<unsigned char> data;
-	std::string why;
-	if (!member_data(read, c, stream, piece, &data, &why)) {
-		if (!watch.failed)
-			tell_problem(run, path, &name, why);
-		return false;
-	}
-	mdl_header header;
-	const header_problem problem = read_mdl_header(data.data(), data.size(), &header);
-	if (problem != header_problem::NONE && problem != header_problem::TEXTURE_FILE) {
-		tell_problem(run, path, &name,
-		    "its textures are in " + c.name + ", which is not a texture file");
-		return false;
-	}
-	long long failure;
-	if (!read_texture_table(memory_reader(data), header.studio,
-		static_cast<long long>(data.size()), textures, &why, &failure)) {
-		tell_problem(run, path, &name, why);
-		return false;
-	}
-	select_textures(run, textures);
-	return true;
-}
-
-// Reads the data of `member`, which its writes change, and makes what it
-// becomes: its new CRC-32 and compressed size into its change. False after
-// telling the run that its data cannot be read, is corrupt, or fails its
-// CRC-32 (it is damaged already, and is left as it is), or when a read of
-// `read` failed, which is its caller's to tell.
-bool check_new_data(report_run *run, const std::string &path, const byte_reader &read,
-    const read_watch &watch, inflation *stream, std::vector<unsigned char> *piece,
-    checked_member *member)
-{
-	const zip_change &c = member->change;
-	const std::string_view name = c.name;
-	std::string why;
-	uint32_t old_crc;
-	const auto discard = [](const void *, std::size_t) { return true; };
-	if (!new_data(read, c, member->writes, stream, discard, &old_crc, &member->change.new_crc,
-		&member->change.new_compressed, piece, &why)) {
-		if (!watch.failed)
-			tell_problem(run, path, &name, why);
-		return false;
-	}
-	if (old_crc != c.crc) {
-		tell_problem(run, path, &name,
-		    "its data fails its CRC-32: it is damaged already, and is left as it is");
-		return false;
-	}
-	return true;
 }
 
 // What is said of an archive that cannot be replaced whole.
@@ -301,11 +229,14 @@ bool write_archive(int in, const byte_reader &read, int out, const zip_plan &pla
 	};
 	sink.member_data = [&](std::size_t k) {
 		const zip_change &c = plan.changes[k];
-		uint32_t old_crc, crc;
+		uint32_t crc;
 		uint64_t compressed;
-		if (!new_data(read, c, writes[k], stream, write, &old_crc, &crc, &compressed,
-			&piece, &failure))
+		if (!new_data(read, c, writes[k], stream, write, &crc, &compressed, &piece,
+			&failure)) {
+			if (failure.empty())
+				failure = "cannot deflate it";
 			return false;
+		}
 		if (crc != c.new_crc || compressed != c.new_compressed) {
 			failure = "its member " + c.name + " changed while it was written";
 			return false;
@@ -321,8 +252,8 @@ bool write_archive(int in, const byte_reader &read, int out, const zip_plan &pla
 
 }  // namespace
 
-bool change_and_report_zip(report_run *run, row_printer *printer, const std::string &path,
-    int *archive, const set_change &change)
+bool change_and_report_zip(report_run *run, const std::string &path, int *archive,
+    const set_change &change)
 {
 	const int fd = *archive;
 	const long long size = file_size(fd);
@@ -331,7 +262,6 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	zip_plan plan;
 	std::string error;
 	std::vector<bool> used(run->settings.members.size());
-	bool all_good = true;
 	// What is wrong with the members is told once the archive is known to
 	// have been read: a read that failed makes the archive unreadable, and
 	// is all that is said of it.
@@ -339,11 +269,16 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 	const bool with_texture_files = change.textures || run->settings.textures ||
 	    run->settings.check;
 	std::set<std::string, std::less<>> chosen;  // the members --member selects
+	member_index texture_files;
+	uint64_t entry = 0;
 	const bool planned = size >= 0 &&
 	    plan_zip_rewrite(
 		read, size,
 		[&](const zip_member &member) {
 			// Texture files too, for their models' textures.
+			if (with_texture_files)
+				index_member(&texture_files, member, entry);
+			entry++;
 			if (select_member(run, member.name, &used)) {
 				chosen.emplace(member.name);
 				return true;
@@ -353,8 +288,7 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		[&](const zip_member &member, const std::string &why) {
 			// (A texture file not chosen is no member of the change.)
 			if (chosen.contains(member.name))
-				refused.push_back(
-				    { path, std::string(member.name), true, why, {} });
+				refused.push_back(problem_of(path, &member.name, why));
 		},
 		&plan, &error);
 	const auto unreadable = [&] {
@@ -366,7 +300,7 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		return unreadable();
 	for (const problem &p : refused)
 		run->sink.problem(p);
-	all_good = refused.empty();
+	bool all_good = refused.empty();
 	if (!planned) {
 		if (size < 0)
 			tell_system_problem(run, path, nullptr, "", system_message());
@@ -384,162 +318,96 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		tell_problem(run, path, nullptr, "out of memory");
 		return false;
 	}
-	std::vector<checked_member> members;
-	std::vector<unsigned char> piece;
-	// The texture files of the archive, by name, and the words their
-	// models' changes write in them.
-	const std::vector<zip_change> planned_changes = plan.changes;
-	std::map<std::string, std::size_t, std::less<>> texture_files;
-	std::map<std::size_t, std::vector<word_write>> texture_writes;
-	for (std::size_t k = 0; k < planned_changes.size(); k++)
-		if (may_be_texture_file(planned_changes[k].name))
-			texture_files.emplace(planned_changes[k].name, k);
-	const auto texture_file_of = [&](std::string_view model) -> const std::size_t * {
-		for (const bool lower : { false, true }) {
-			const auto found = texture_files.find(
-			    texture_file_name(std::string(model), lower));
-			if (found != texture_files.end())
-				return &found->second;
-		}
-		return nullptr;
+	const std::vector<zip_change> candidates = plan.changes;
+	zip_words rules;
+	rules.textures = [&](const mdl_header &header) {
+		return change.textures && header.known->studio;
 	};
-	for (zip_change &c : plan.changes) {
-		const std::string_view name = c.name;
-		if (!chosen.contains(name))
-			continue;  // a texture file alone, for its model
-		checked_member member = { c, {}, {} };
-		bool companion = false;
-		if (!check_member_header(run, path, read, watch, c, stream.get(), &piece,
-			&member.header, &companion)) {
-			if (watch.failed)
-				return unreadable();
-			all_good = all_good && companion;
-			continue;
-		}
-		std::vector<studio_texture> textures;
-		std::string why;
-		// Textures apart are read, and changed, in their texture file.
-		const bool apart = change.textures && member.header.known->studio &&
-		    member.header.studio.texture_count == 0;
-		const std::size_t *home = apart ? texture_file_of(name) : nullptr;
-		if (apart && home == nullptr) {
-			run->textures_excused = true;
-			tell_problem(run, path, &name,
-			    "its textures are in its texture file, " +
-				texture_file_name(c.name, false) + ", which is not there");
-			all_good = false;
-			continue;
-		}
-		if (change.textures && member.header.known->studio &&
-		    !member_textures(run, path, name, read, watch,
-			home != nullptr ? planned_changes[*home] : c, stream.get(), &piece,
-			&textures)) {
-			run->textures_excused = true;
-			if (watch.failed)
-				return unreadable();
-			all_good = false;
-			continue;
-		}
-		if (!plan_word_writes(change, member.header, textures, &member.writes, &why)) {
-			run->textures_excused = run->textures_excused || change.textures;
-			tell_problem(run, path, &name, why);
-			all_good = false;
-			continue;
-		}
-		if (home != nullptr) {
-			std::vector<word_write> &writes = texture_writes[*home];
-			writes.insert(writes.end(), member.writes.begin(), member.writes.end());
-			member.writes.clear();
-			members.push_back(member);
-			continue;
-		}
-		if (!member.writes.empty() && !change.textures)
-			member.header.flags = member.writes.front().value;
-		if (!member.writes.empty() &&
-		    !check_new_data(run, path, read, watch, stream.get(), &piece, &member)) {
-			if (watch.failed)
-				return unreadable();
-			all_good = false;
-			continue;
-		}
-		members.push_back(member);
-	}
-	// Each texture file that changes, checked as a model is.
-	for (const auto &[k, writes] : texture_writes) {
-		checked_member member = { planned_changes[k], {}, writes, false };
-		if (!check_new_data(run, path, read, watch, stream.get(), &piece, &member)) {
-			if (watch.failed)
-				return unreadable();
-			all_good = false;
-			continue;
-		}
-		members.push_back(member);
-	}
-	// In the order of the archive, as it is written.
-	std::stable_sort(members.begin(), members.end(),
-	    [](const checked_member &a, const checked_member &b) {
-		    return a.change.entry < b.change.entry;
-	    });
-	// The plan keeps the members that change; the others keep their bytes.
-	plan.changes.clear();
+	rules.words = [&](const zip_change &, const mdl_header &header,
+			  const std::vector<studio_texture> &textures,
+			  std::vector<word_write> *writes, std::string *why) {
+		std::vector<studio_texture> selected = textures;
+		select_textures(run, &selected);
+		if (plan_word_writes(change, header, selected, writes, why))
+			return true;
+		run->textures_excused = run->textures_excused || change.textures;
+		return false;
+	};
+	const zip_refusal refuse = [&](const zip_change &member, const std::string &why,
+				       bool of_textures) {
+		const std::string_view name = member.name;
+		run->textures_excused = run->textures_excused || of_textures;
+		tell_problem(run, path, &name, why);
+		all_good = false;
+	};
+	measured_data measured;
+	std::vector<zip_member_plan> members;
+	if (!plan_zip_members(
+		read, watch, &plan, [&](std::string_view name) { return chosen.contains(name); },
+		texture_files, rules, refuse, stream.get(), measuring(&measured), &members))
+		return unreadable();
 	std::vector<std::vector<word_write>> new_words;
-	for (const checked_member &member : members)
-		if (!member.writes.empty()) {
-			plan.changes.push_back(member.change);
+	for (const zip_member_plan &member : members)
+		if (!member.writes.empty())
 			new_words.push_back(member.writes);
-		}
 
 	// Each member's row is made before the archive is replaced, its skins
 	// read from the archive as it was (the data stay but for the flags),
 	// and told once it is.
-	printer->holding = true;
+	tell_change(run, change_event::HOLD);
 	bool skins_unreadable = false;
 	inflation_owner texture_stream = make_inflation();
-	std::vector<unsigned char> texture_data;
+	std::vector<unsigned char> texture_data, piece;
 	// A model's texture file, as it is to be: its data as it was, with the
 	// words its change writes.
+	std::map<uint64_t, const zip_change *> candidate_of;
+	for (const zip_change &c : candidates)
+		candidate_of.emplace(c.entry, &c);
+	std::map<uint64_t, const std::vector<word_write> *> texture_writes;
+	for (const zip_member_plan &m : members)
+		if (!m.row)
+			texture_writes.emplace(m.change.entry, &m.writes);
 	const files_beside beside = [&](const std::string &name, const file_use &use) {
-		const auto found = texture_files.find(name);
-		if (found == texture_files.end())
+		const indexed_member *found = indexed(texture_files, name);
+		const auto c = found != nullptr ? candidate_of.find(found->entry) :
+						  candidate_of.end();
+		if (c == candidate_of.end())
 			return false;
 		std::string why;
 		if (!texture_stream ||
-		    !member_data(read, planned_changes[found->second], texture_stream.get(), &piece,
-			&texture_data, &why)) {
+		    !member_data(read, *c->second, texture_stream.get(), &piece, &texture_data,
+			&why)) {
 			use([&](void *, std::size_t,
 				long long) { return watch.failed ? READ_FAILED : READ_CORRUPT; },
 			    0);
 			return true;
 		}
-		const auto writes = texture_writes.find(found->second);
+		const auto writes = texture_writes.find(c->first);
 		if (writes != texture_writes.end())
-			for (const word_write &w : writes->second)
-				put_word(texture_data.data(), texture_data.size(), 0,
-				    static_cast<uint64_t>(w.offset), w.value);
+			put_words(texture_data.data(), texture_data.size(), 0, *writes->second);
 		use(memory_reader(texture_data), static_cast<long long>(texture_data.size()));
 		return true;
 	};
-	for (const checked_member &member : members)
+	for (const zip_member_plan &member : members)
 		if (member.row)
 			all_good = report_member(run, path, read, member, stream.get(),
 				       &skins_unreadable, &beside) &&
 			    all_good;
-	printer->holding = false;
 	if (watch.failed) {
-		drop_rows(printer);
+		tell_change(run, change_event::NOT_MADE);
 		return unreadable();
 	}
 	if (!plan.changes.empty()) {
 		output_file out;
 		replace_refusal refusal;
 		if (!create_replacement(path.c_str(), &out, &refusal)) {
-			drop_rows(printer);
+			tell_change(run, change_event::NOT_MADE);
 			tell_problem(run, path, nullptr, refusal_text(refusal));
 			return false;
 		}
 		if (!write_archive(fd, read, out.fd, plan, new_words, stream.get(), &error)) {
 			discard_output(&out);
-			drop_rows(printer);
+			tell_change(run, change_event::NOT_MADE);
 			if (watch.failed)
 				return unreadable();
 			tell_problem(run, path, nullptr,
@@ -550,16 +418,16 @@ bool change_and_report_zip(report_run *run, row_printer *printer, const std::str
 		deferred_interrupts deferred{};
 		if (!commit_output(&out, &deferred, archive)) {
 			error = system_message();
-			drop_rows(printer);
+			tell_change(run, change_event::NOT_MADE);
 			allow_interrupts(deferred);
 			tell_problem(run, path, nullptr,
 			    "cannot replace it: " + error + "; it is left as it was");
 			return false;
 		}
 		if (interrupt_waiting())
-			write_rows_before_ending(printer);
+			tell_change(run, change_event::MADE_ENDING);
 		allow_interrupts(deferred);
 	}
-	write_rows(printer);
+	tell_change(run, change_event::MADE);
 	return all_good;
 }

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "flags/change/expression.h"
-#include "flags/output/rows.h"
 #include "flags/run/run.h"
 
 // Changes the flags of each model member of the zip archive `path`, open
 // for writing as `fd` and locked, that --member selects, and reports each
-// through the run, whose rows `printer` writes: each member is read whole
+// through the run: each member is read whole
 // and checked (its CRC-32 and size against the directory) first, and one
 // that is at fault is refused while the others are still changed. When a
 // value changes, the archive is replaced whole; when none does, or any
@@ -20,5 +19,5 @@
 // it is. Each member selected then gets its row. Where the system cannot
 // replace a file that is open (Windows), `*fd` is closed before the
 // archive is replaced, and -1 left in it.
-bool change_and_report_zip(report_run *run, row_printer *printer, const std::string &path, int *fd,
+bool change_and_report_zip(report_run *run, const std::string &path, int *fd,
     const set_change &change);

@@ -112,9 +112,12 @@ std::vector<check_note> studio_notes(const studio_census &census)
 	    census.from == textures_from::NOT_A_TEXTURE_FILE)
 		notes.push_back(note_of(TEXTURE_FILE_MISSING,
 		    "its textures are in " + census.texture_file +
-			(census.from == textures_from::MISSING ? ", which is not there" :
-								 ", which is not a texture file") +
-			": Xash3D loads the model without its textures"));
+			(census.from == textures_from::MISSING ?
+				", which is not beside it: it must be in another of the game's "
+				"folders (the mod's, or valve's after it), or Xash3D loads the model "
+				"without its textures" :
+				", which is not a texture file: Xash3D loads the model without its "
+				"textures")));
 	int additive = 0, opaque = 0;
 	for (const studio_texture &t : *census.textures) {
 		const std::string name = "texture " + t.name;

@@ -98,8 +98,7 @@ bool report_folder(report_run *run, const std::string &path, opened_file *file)
 // holds: a model, or the members --member selects of an archive (where a
 // zip archive is replaced, `*file` may be closed first: change/zip.h).
 // False after telling the run why it could not.
-bool change_file(report_run *run, row_printer *printer, const std::string &path, int *file,
-    const set_change &change)
+bool change_file(report_run *run, const std::string &path, int *file, const set_change &change)
 {
 	const int fd = *file;
 	const bool selecting = !run->settings.members.empty();
@@ -124,9 +123,9 @@ bool change_file(report_run *run, row_printer *printer, const std::string &path,
 		return false;
 	}
 	if (pak)
-		return change_and_report_pak(run, printer, path, fd, start, change);
+		return change_and_report_pak(run, path, fd, start, change);
 	if (zip)
-		return change_and_report_zip(run, printer, path, file, change);
+		return change_and_report_zip(run, path, file, change);
 	if (!check_model_header(run, path, nullptr, start, &header))
 		return false;
 	// A studio model's textures in its texture file change there, open
@@ -134,24 +133,27 @@ bool change_file(report_run *run, row_printer *printer, const std::string &path,
 	texture_home home;
 	const bool apart = change.textures && header.known->studio &&
 	    header.studio.texture_count == 0;
-	for (const bool lower : { false, true }) {
-		opened_file texture_file;
-		std::string error;
-		home.name = texture_file_name(path, lower);
-		if (!apart || !open_in_folder(nullptr, home.name, true, &texture_file, &error))
-			continue;
-		if (texture_file.kind == entry_kind::FILE) {
-			home.fd = texture_file.fd;
-			break;
-		}
-		close_opened(&texture_file);
-	}
+	if (apart)
+		home.name = find_texture_file(path, [&](const std::string &name) {
+			opened_file texture_file;
+			std::string error;
+			if (!open_in_folder(nullptr, name, true, &texture_file, &error))
+				return false;
+			if (texture_file.kind == entry_kind::FILE) {
+				home.fd = texture_file.fd;
+				return true;
+			}
+			close_opened(&texture_file);
+			return false;
+		});
 	if (home.fd >= 0) {
 		lock_exclusively(home.fd);
 		home.place.size = file_size(home.fd);
 	}
-	const bool changed = change_and_report_in_place(run, printer, fd, path, nullptr, header,
-	    place_of_file(run, fd), change, home.fd >= 0 ? &home : nullptr, &run->open_beside);
+	model_place place;
+	const bool changed = check_place_of_file(run, path, fd, &place) &&
+	    change_and_report_in_place(run, fd, path, nullptr, header, place, change,
+		home.fd >= 0 ? &home : nullptr, &run->open_beside);
 	if (home.fd >= 0)
 		close_file(home.fd);
 	return changed;
@@ -181,8 +183,7 @@ bool report_path(report_run *run, const std::string &path)
 	return folder.kind == entry_kind::FOLDER ? report_folder(run, path, &folder) : reported;
 }
 
-bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
-    const set_change &change)
+bool change_and_report_path(report_run *run, const std::string &path, const set_change &change)
 {
 	// The change is a critical section: the value is read, changed and
 	// written under the file's lock, which another tevrin-flags --set and a
@@ -211,7 +212,7 @@ bool change_and_report_path(report_run *run, row_printer *printer, const std::st
 		close_opened(&file);
 		return false;
 	}
-	const bool changed = change_file(run, printer, path, &file.fd, change);
+	const bool changed = change_file(run, path, &file.fd, change);
 	const bool closed = file.fd < 0 || close_file(file.fd);
 	if (changed && !closed)
 		tell_system_problem(run, path, nullptr,

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "flags/change/expression.h"
-#include "flags/output/rows.h"
 #include "flags/run/run.h"
 
 // Opens the file `path` for reading, gives it to `use` and closes it: the
@@ -21,10 +20,9 @@ bool open_file_beside(const std::string &path, const file_use &use);
 bool report_path(report_run *run, const std::string &path);
 
 // Changes the flags field of the model file `path` by `change`, with one
-// positioned write of its four bytes, and reports it with its new value,
-// the rows written by `printer`; in a PAK archive, of each member --member
+// positioned write of its four bytes, and reports it with its new value
+// through the run; in a PAK archive, of each member --member
 // selects, and in a zip archive likewise, the archive replaced whole. An
 // archive without --member and a folder are refused. False when anything
 // failed.
-bool change_and_report_path(report_run *run, row_printer *printer, const std::string &path,
-    const set_change &change);
+bool change_and_report_path(report_run *run, const std::string &path, const set_change &change);

@@ -270,7 +270,7 @@ void append_json_line(std::string *out, const model_row &row)
 	*out += ']';
 	if (row.textures != nullptr) {
 		*out += ',';
-		if (row.texture_file.empty())
+		if (row.from != textures_from::TEXTURE_FILE)
 			*out += "\"texture_file\":null";
 		else
 			append_json_name(out, "texture_file", row.texture_file);

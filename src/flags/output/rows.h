@@ -6,26 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "flags/facts/effects.h"
 #include "flags/facts/notes.h"
-#include "format/mdl_header.h"
-#include "format/studio.h"
-
-// One model: a model file, or a member of an archive. The names are the
-// caller's, and need last only as long as the call that prints the row.
-struct model_row {
-	std::string_view file;
-	std::string_view member;  // empty for a model file
-	bool in_archive = false;
-	mdl_header header;
-	game names;  // the game whose effect names it is shown with
-	const std::vector<check_note> *notes = nullptr;  // with --check, what it says of the model
-	// With --textures, a studio model's textures, and the name of the
-	// texture file they were read from where they are not in the model's
-	// own (empty otherwise).
-	const std::vector<studio_texture> *textures = nullptr;
-	std::string_view texture_file;
-};
+#include "flags/run/row.h"
 
 // What separates a studio model's name from its texture's in the name of
 // a texture's row in a line: the unit separator, a control byte, which a

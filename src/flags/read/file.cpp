@@ -30,11 +30,15 @@ bool check_file_start(report_run *run, const std::string &path, int fd, file_sta
 	return true;
 }
 
-model_place place_of_file(const report_run *run, int fd)
+bool check_place_of_file(report_run *run, const std::string &path, int fd, model_place *place)
 {
-	model_place place;
-	place.size = run->settings.check || run->settings.textures ? file_size(fd) : 0;
-	return place;
+	*place = model_place{};
+	if (!run->settings.check && !run->settings.textures)
+		return true;
+	place->size = file_size(fd);
+	if (place->size < 0)
+		tell_system_problem(run, path, nullptr, "", system_message());
+	return place->size >= 0;
 }
 
 static bool report_open_file(report_run *run, const std::string &path, int fd, bool named)
@@ -60,8 +64,10 @@ static bool report_open_file(report_run *run, const std::string &path, int fd, b
 	bool companion = false;
 	if (!check_model_header(run, path, nullptr, start, &header, named ? nullptr : &companion))
 		return companion;
-	return report_model(run, path, nullptr, header, place_of_file(run, fd), file_reader(fd),
-	    nullptr, &run->open_beside);
+	model_place place;
+	return check_place_of_file(run, path, fd, &place) &&
+	    report_model(run, path, nullptr, header, place, file_reader(fd), nullptr,
+		&run->open_beside);
 }
 
 bool report_file(report_run *run, const std::string &path, int fd, bool named)

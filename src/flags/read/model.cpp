@@ -8,11 +8,7 @@
 #include "format/census.h"
 #include "format/inflate.h"
 
-namespace {
-
-// Why a file holds no model whose flags can be read, as the messages say
-// it.
-std::string problem_text(header_problem problem, const mdl_header &header)
+std::string header_problem_text(header_problem problem, const mdl_header &header)
 {
 	switch (problem) {
 	case header_problem::NOT_A_MODEL:
@@ -29,8 +25,8 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 		return "QTest model: no flags field";
 	case header_problem::STUDIO_LENGTH:
 		return "Half-Life model whose length field (" +
-		    std::to_string(header.studio.length) +
-		    ") is less than its header of 244 bytes: it is left alone";
+		    std::to_string(header.studio.length) + ") is less than its header of " +
+		    std::to_string(STUDIO_HEADER_SIZE) + " bytes: it is left alone";
 	case header_problem::TEXTURE_FILE:
 		return "Half-Life texture file: its textures are reported with their model, "
 		       "with --textures";
@@ -41,6 +37,8 @@ std::string problem_text(header_problem problem, const mdl_header &header)
 	}
 	return "";
 }
+
+namespace {
 
 // Reads the texture table of the texture file that `read` reads, `size`
 // bytes, found as `name`. False, with why, where it is not one.
@@ -85,44 +83,67 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
 			fault->what = why;
 		return false;
 	}
-	const std::string own(member != nullptr ? *member : file);
-	for (const bool lower : { false, true }) {
-		const std::string name = texture_file_name(own, lower);
-		bool good = false;
-		const bool found = beside != nullptr && *beside &&
-		    (*beside)(name, [&](const byte_reader &r, long long bytes) {
-			    good = read_texture_file(r, bytes, name, textures, fault, count);
+	const std::string_view own = member != nullptr ? *member : file;
+	bool good = false;
+	const std::string name = find_texture_file(own, [&](const std::string &candidate) {
+		return beside != nullptr && *beside &&
+		    (*beside)(candidate, [&](const byte_reader &r, long long bytes) {
+			    good = read_texture_file(r, bytes, candidate, textures, fault, count);
 		    });
-		if (found && good)
+	});
+	if (!name.empty()) {
+		if (good)
 			*texture_file = name;
-		if (found)
-			return good;
+		return good;
 	}
-	fault->file = texture_file_name(own, false);
+	fault->file = texture_file_name(own);
 	fault->what = "its textures are in its texture file, " + fault->file +
 	    ", which is not there";
 	fault->from = textures_from::MISSING;
 	return false;
 }
 
+bool is_companion(header_problem problem)
+{
+	return problem == header_problem::TEXTURE_FILE || problem == header_problem::SEQUENCE_FILE;
+}
+
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
     const file_start &start, mdl_header *header, bool *companion)
 {
 	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
-	const bool of_a_model = problem == header_problem::TEXTURE_FILE ||
-	    problem == header_problem::SEQUENCE_FILE;
+	const bool of_a_model = is_companion(problem);
 	if (companion != nullptr)
 		*companion = of_a_model;
 	if (of_a_model && companion != nullptr)
 		return false;
 	if (problem != header_problem::NONE)
-		tell_problem(run, file, member, problem_text(problem, *header));
+		tell_problem(run, file, member, header_problem_text(problem, *header));
 	return problem == header_problem::NONE;
+}
+
+bool check_census(report_run *run, std::string_view file, const std::string_view *member,
+    const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable,
+    model_census *census)
+{
+	*census = census_of_model(header, place.size, read);
+	if (census_read_failed(*census)) {
+		if (unreadable != nullptr)
+			*unreadable = true;
+		else
+			tell_system_problem(run, file, nullptr, "", system_message());
+		return false;
+	}
+	if (census_corrupt(*census)) {
+		tell_problem(run, file, member, CORRUPT_DEFLATED);
+		return false;
+	}
+	return true;
 }
 
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
     const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable,
-    const files_beside *beside, const textures_read *known)
+    const files_beside *beside, const model_read *known)
 {
 	const run_settings &settings = run->settings;
 	model_row row;
@@ -139,9 +160,12 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 	std::string texture_file;
 	const bool studio = header.known->studio;
 	textures_from from = textures_from::OWN;
-	if (studio && known != nullptr) {
+	// Textures asked for that are in no texture file to be found: what
+	// kept them, told after the row.
+	std::string without_textures;
+	if (studio && known != nullptr && known->textures_known) {
 		textures = known->textures;
-		texture_file = known->file;
+		texture_file = known->texture_file;
 		from = texture_file.empty() ? textures_from::OWN : textures_from::TEXTURE_FILE;
 	} else if (studio && (settings.textures || settings.check)) {
 		texture_fault fault;
@@ -149,11 +173,15 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 			&texture_file, &fault, settings.check)) {
 			from = texture_file.empty() ? textures_from::OWN :
 						      textures_from::TEXTURE_FILE;
-		} else if ((!settings.textures || settings.rows_without_textures) &&
-		    fault.from != textures_from::OWN) {
-			// A texture file not there is a note of --check.
+		} else if (fault.from != textures_from::OWN) {
+			// A texture file not there is a note of --check; the model
+			// keeps its row.
 			from = fault.from;
 			texture_file = fault.file;
+			if (settings.textures && !settings.rows_without_textures) {
+				without_textures = fault.what;
+				run->textures_excused = true;
+			}
 		} else {
 			// The --texture patterns may have matched what was not read.
 			run->textures_excused = true;
@@ -173,31 +201,27 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 			keep_notes_of(&notes, settings.only);
 		row.notes = &notes;
 	}
-	if (settings.textures && studio) {
+	row.from = from;
+	row.texture_file = texture_file;
+	if (settings.textures && studio && without_textures.empty()) {
 		select_textures(run, &textures);
 		row.textures = &textures;
-		row.texture_file = from == textures_from::TEXTURE_FILE ?
-		    std::string_view(texture_file) :
-		    std::string_view();
 	}
-	if (settings.check && !header.known->studio) {
-		const model_census census = census_of_model(header, place.size, read);
-		if (census_read_failed(census)) {
-			if (unreadable != nullptr)
-				*unreadable = true;
-			else
-				tell_system_problem(run, file, nullptr, "", system_message());
+	if (settings.check && !studio) {
+		model_census census;
+		if (known != nullptr && known->census_known)
+			census = known->census;
+		else if (!check_census(run, file, member, header, place, read, unreadable, &census))
 			return false;
-		}
-		if (census_corrupt(census)) {
-			tell_problem(run, file, member, CORRUPT_DEFLATED);
-			return false;
-		}
 		notes = notes_for(header, row.names, census);
 		if (settings.one_engine)
 			keep_notes_of(&notes, settings.only);
 		row.notes = &notes;
 	}
 	run->sink.model(row, place);
+	if (!without_textures.empty()) {
+		tell_problem(run, file, member, without_textures);
+		return false;
+	}
 	return !settings.strict || !strict_failure(notes);
 }

@@ -10,6 +10,7 @@
 
 #include "flags/facts/studio_checks.h"
 #include "flags/run/run.h"
+#include "format/census.h"
 #include "format/mdl_header.h"
 #include "format/reader.h"
 #include "format/studio.h"
@@ -20,6 +21,14 @@ struct file_start {
 	unsigned char bytes[FIRST_BYTES_MOST];
 	std::size_t size;
 };
+
+// Why a file holds no model whose flags can be read, as the messages say
+// it: `problem`, which read_mdl_header found in its `header`.
+std::string header_problem_text(header_problem problem, const mdl_header &header);
+
+// Whether a header problem is that of a studio model's texture file or
+// sequence file, whose flags are no model's.
+bool is_companion(header_problem problem);
 
 // Reads the header of the model `member` of `file` (or of the file, when
 // `member` is null) from its first bytes. False after telling the run why
@@ -57,28 +66,41 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
     std::vector<studio_texture> *textures, std::string *texture_file, texture_fault *fault,
     bool count = false);
 
-// A studio model's textures as a change has read them already (every one,
-// their pixels counted for --check), and the name of the texture file they
-// were read from (empty for the model's own): the row of the change is
-// made from them, and not read again.
-struct textures_read {
+// What a change has read of a model before it writes, so that the row
+// of the change is made from it and nothing is read again once the change
+// is made: a studio model's textures (every one, their pixels counted for
+// --check) and the name of the texture file they were read from (empty for
+// the model's own); a Quake model's census, for the notes of --check.
+struct model_read {
+	bool textures_known = false;
 	std::vector<studio_texture> textures;
-	std::string file;
+	std::string texture_file;
+	bool census_known = false;
+	model_census census;
 };
+
+// Counts the skins and the shape of the model `header` of `file` (and
+// `member`), at `place`, which `read` reads, for the notes of --check.
+// False after telling the run that their deflated data is corrupt, or
+// that a read failed, in the system's words, as a problem of `file`; or,
+// where `unreadable` is given, setting it for the caller, who watches the
+// reads of an archive, to tell.
+bool check_census(report_run *run, std::string_view file, const std::string_view *member,
+    const mdl_header &header, const model_place &place, const byte_reader &read, bool *unreadable,
+    model_census *census);
 
 // Reports a model whose header was read, of `file` (and `member`), found
 // at `place`: its row, with its notes when --check asks for them, its
-// skins read by `read` within its bytes, goes to the run. False when the
-// notes make it a failure, or when its skins could not be read, and it has
-// no row: after telling the run that their deflated data is corrupt, or
-// that a read failed, in the system's words, as a problem of `file`; or,
-// where `unreadable` is given, setting it for the caller, who watches the
-// reads of an archive, to tell. With --textures, a studio model's
-// textures are read from its own table, or from its texture file, which
-// `beside` opens, by the name of a file beside `file` or of a member
-// beside `member`; where they cannot be read, that is told, and the model
-// has no row.
+// skins read by `read` within its bytes (check_census), goes to the run.
+// False when the notes make it a failure, or when its skins could not be
+// read, and it has no row. With --textures, a studio model's textures are
+// read from its own table, or from its texture file, which `beside` opens,
+// by the name of a file beside `file` or of a member beside `member`;
+// where they cannot be read, that is told, and the model has no row, but
+// where its texture file is not there (or is none): the model keeps its
+// row, without textures, and what kept them is told after it. What
+// `known` holds is not read again.
 bool report_model(report_run *run, std::string_view file, const std::string_view *member,
     const mdl_header &header, const model_place &place, const byte_reader &read,
     bool *unreadable = nullptr, const files_beside *beside = nullptr,
-    const textures_read *known = nullptr);
+    const model_read *known = nullptr);

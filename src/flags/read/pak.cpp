@@ -1,55 +1,35 @@
 #include "flags/read/pak.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "base/platform.h"
 #include "base/system_message.h"
 #include "flags/read/reads.h"
 #include "flags/run/patterns.h"
-#include "format/studio.h"
 
-// A PAK directory is read this much at a time: 1024 entries.
-static constexpr std::size_t DIRECTORY_BLOCK = 1024 * PAK_ENTRY_SIZE;
-
-bool for_each_pak_member(int fd, const byte_reader &read, const file_start &start,
+bool walk_pak(int fd, const byte_reader &read, const file_start &start,
     const std::function<void(const pak_member &)> &check,
     const std::function<bool(const pak_member &)> &visit, pak_layout *layout, std::string *error)
 {
-	layout->size = file_size(fd);
-	if (layout->size < 0) {
+	const long long size = file_size(fd);
+	if (size < 0) {
 		*error = system_message();
 		return false;
 	}
-	if (!read_pak_header(start.bytes, start.size, layout->size, &layout->offset,
-		&layout->length, error))
-		return false;
-	std::vector<unsigned char> block(std::min<std::size_t>(layout->length, DIRECTORY_BLOCK));
-	std::vector<pak_member> members;
-	const bool one_block = layout->length <= DIRECTORY_BLOCK;
-	for (const bool visiting : { false, true }) {
-		for (uint32_t at = 0; at < layout->length;
-		     at += static_cast<uint32_t>(block.size())) {
-			const std::size_t n = std::min<std::size_t>(block.size(),
-			    layout->length - at);
-			// A directory of one block is read once; a longer one again,
-			// and checked again, since the archive may have changed.
-			if ((!one_block || !visiting) &&
-			    (!read_exactly(read, block.data(), n, layout->offset + at,
-				 "its directory", error) ||
-				!read_pak_directory(block.data(), n, layout->size, &members, error,
-				    at / PAK_ENTRY_SIZE + 1)))
-				return false;
-			for (const pak_member &member : members) {
-				if (!visiting && check)
-					check(member);
-				if (visiting && !visit(member))
-					return true;
-			}
-		}
-	}
-	return true;
+	return for_each_pak_member(read, size, start.bytes, start.size, check, visit, layout,
+	    error);
+}
+
+byte_reader pak_member_reader(const byte_reader &read, const pak_member &member)
+{
+	return [read, member](void *buffer, std::size_t length, long long offset) -> long long {
+		if (offset >= member.length)
+			return 0;
+		length = std::min<std::size_t>(length,
+		    static_cast<std::size_t>(member.length - offset));
+		return read(buffer, length, member.offset + offset);
+	};
 }
 
 bool check_member_start(report_run *run, const std::string &path, int fd, read_watch *watch,
@@ -82,33 +62,21 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 	const byte_reader read = watched_reader(fd, &watch);
 	pak_layout layout;
 	std::string error;
-	// With --textures, the members that may be texture files, by name, for
-	// the models that have theirs apart.
-	std::map<std::string, pak_member, std::less<>> texture_files;
-	const auto note_texture_file = [&](const pak_member &member) {
-		if (may_be_texture_file(member.name))
-			texture_files.emplace(std::string(member.name), member);
-	};
+	// With --textures, the members that may be texture files, for the
+	// models that have theirs apart.
+	member_index texture_files;
 	const files_beside beside = [&](const std::string &name, const file_use &use) {
-		const auto found = texture_files.find(name);
-		if (found == texture_files.end())
+		const indexed_member *found = indexed(texture_files, name);
+		if (found == nullptr)
 			return false;
-		const pak_member &member = found->second;
-		use(
-		    [&](void *buffer, std::size_t length, long long offset) -> long long {
-			    if (offset >= member.length)
-				    return 0;
-			    length = std::min<std::size_t>(length,
-				static_cast<std::size_t>(member.length - offset));
-			    return read(buffer, length, member.offset + offset);
-		    },
-		    member.length);
+		use(pak_member_reader(read, found->pak), found->pak.length);
 		return true;
 	};
-	const bool walked = for_each_pak_member(
+	const bool walked = walk_pak(
 	    fd, read, start,
 	    run->settings.textures || run->settings.check ?
-		std::function<void(const pak_member &)>(note_texture_file) :
+		std::function<void(const pak_member &)>(
+		    [&](const pak_member &member) { index_member(&texture_files, member); }) :
 		nullptr,
 	    [&](const pak_member &member) {
 		    // One positioned read of its header, and of its skins for

@@ -1,15 +1,14 @@
 #include "flags/read/zip.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "base/platform.h"
 #include "base/system_message.h"
+#include "flags/read/members.h"
 #include "flags/read/reads.h"
 #include "flags/read/zip_member.h"
 #include "flags/run/patterns.h"
-#include "format/studio.h"
 
 zip_end find_end(const byte_reader &read, long long size, zip_directory *directory,
     std::string *error)
@@ -60,31 +59,27 @@ bool report_zip(report_run *run, const std::string &path, int fd, bool named, bo
 	std::vector<bool> used(run->settings.members.size());
 	bool all_good = true;
 	zip_reading reading, texture_reading;
-	// With --textures, the members that may be texture files, by name, for
-	// the models whose textures are apart: found in a walk of the directory
+	// With --textures, the members that may be texture files, for the
+	// models whose textures are apart: found in a walk of the directory
 	// before the one that reports.
-	std::map<std::string, zip_member, std::less<>> texture_files;
+	member_index texture_files;
+	uint64_t entry = 0;
 	bool walked = !(run->settings.textures || run->settings.check) ||
 	    for_each_zip_entry(
 		read, directory, size,
 		[&](const zip_member &member, const unsigned char *, std::size_t) {
-			if (may_be_texture_file(member.name)) {
-				const auto added = texture_files.emplace(std::string(member.name),
-				    member);
-				added.first->second.name = added.first->first;
-			}
+			index_member(&texture_files, member, entry++);
 			return !watch.failed;
 		},
 		&error);
 	const files_beside beside = [&](const std::string &name, const file_use &use) {
-		const auto found = texture_files.find(name);
-		if (found == texture_files.end())
+		const indexed_member *found = indexed(texture_files, name);
+		if (found == nullptr)
 			return false;
 		model_place place;
 		byte_reader model;
 		std::string why;
-		if (read_zip_model(read, size, found->second, &texture_reading, &model, &place,
-			&why))
+		if (read_zip_model(read, size, found->zip, &texture_reading, &model, &place, &why))
 			use(model, place.size);
 		else
 			use([](void *, std::size_t, long long) { return READ_CORRUPT; }, 0);

@@ -52,14 +52,14 @@ bool check_patterns(report_run *run)
 	bool all_selected = true;
 	for (std::size_t i = 0; i < run->settings.texture_patterns.size(); i++)
 		if (!run->textures_selected[i] && !run->textures_excused) {
-			tell_problem(run, "", nullptr,
+			tell_run_problem(run,
 			    "--texture '" + run->settings.texture_patterns[i] +
 				"' selects no texture of any model");
 			all_selected = false;
 		}
 	for (std::size_t i = 0; i < run->settings.members.size(); i++)
 		if (!run->selected[i] && !run->said[i]) {
-			tell_problem(run, "", nullptr,
+			tell_run_problem(run,
 			    "--member '" + run->settings.members[i] +
 				"' selects no model in any archive");
 			all_selected = false;

@@ -30,6 +30,20 @@ void tell_problem(report_run *run, std::string_view file, const std::string_view
 	run->sink.problem(problem_of(file, member, std::move(what)));
 }
 
+void tell_change(report_run *run, change_event event)
+{
+	if (run->sink.change)
+		run->sink.change(event);
+}
+
+void tell_run_problem(report_run *run, std::string what)
+{
+	problem found;
+	found.of_run = true;
+	found.what = std::move(what);
+	run->sink.problem(found);
+}
+
 void tell_system_problem(report_run *run, std::string_view file, const std::string_view *member,
     std::string_view what, const std::string &system)
 {

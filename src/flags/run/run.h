@@ -13,7 +13,7 @@
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
-#include "flags/output/rows.h"
+#include "flags/run/row.h"
 #include "format/reader.h"
 
 struct run_settings {
@@ -39,23 +39,34 @@ struct run_settings {
 };
 
 // What went wrong with a file, or with a member of an archive: the file as
-// the run was given it or found it, the member (`in_archive`), and what is
-// wrong as a message says it. `system` holds the system's own words where
-// it said what went wrong (a read or a write that failed); `what` then
-// says them too. An empty `file` is a problem of the run itself.
+// the run was given it or found it (an empty name too), the member
+// (`in_archive`), and what is wrong as a message says it; or, `of_run`,
+// what went wrong with the run itself, of no file. `system` holds the
+// system's own words where it said what went wrong (a read or a write
+// that failed); `what` then says them too.
 struct problem {
 	std::string file;
 	std::string member;
 	bool in_archive = false;
+	bool of_run = false;
 	std::string what;
 	std::string system;
 };
 
+// What a change tells of the rows that come of it: the rows that follow
+// are held, for they tell a change not made yet; the change is made, and
+// they may be shown; the change is made and the program may end at once
+// (an interrupt waits), so they are shown only where that takes no time;
+// the change could not be made, and they are forgotten.
+enum class change_event { HOLD, MADE, MADE_ENDING, NOT_MADE };
+
 // Where a run's findings go, as they are found: each model's row, with
-// where its bytes lie; each problem.
+// where its bytes lie; each problem; and, of a run that changes models,
+// what becomes of the rows of each change (none where no change is made).
 struct report_sink {
 	std::function<void(const model_row &row, const model_place &place)> model;
 	std::function<void(const problem &found)> problem;
+	std::function<void(change_event event)> change;
 };
 
 // Gives `use` a reader of a file's bytes and their count, while it is open.
@@ -91,6 +102,13 @@ problem problem_of(std::string_view file, const std::string_view *member, std::s
 // `*member` where it is given.
 void tell_problem(report_run *run, std::string_view file, const std::string_view *member,
     std::string what);
+
+// Tells the run's sink what becomes of the rows of a change, where it
+// takes it.
+void tell_change(report_run *run, change_event event);
+
+// Gives the run's sink the problem `what` of the run itself.
+void tell_run_problem(report_run *run, std::string what);
 
 // Gives the run's sink a read or a write of `file` that failed, in the
 // system's words `system`, after `what` ("cannot write: ").
