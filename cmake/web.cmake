@@ -1,8 +1,8 @@
 # The page: a static site in TEVRIN_SITE_DIR, which works opened from a
 # folder (file://) and from any static server. Its module is tevrin-flags'
-# parts with src/web/web.cpp, compiled to WebAssembly and embedded, with
-# the game palette, in tevrin.js, so that the page fetches nothing: a page
-# opened from a folder may not. What it installs is the site, which
+# parts with the page's own C++ (src/web/), compiled to WebAssembly and
+# embedded, with the game palette, in tevrin.js, so that the page fetches
+# nothing: a page opened from a folder may not. What it installs is the site, which
 # .ci/release packs as tevrin-VERSION-web.zip.
 set(TEVRIN_SITE_DIR "${PROJECT_BINARY_DIR}/site" CACHE PATH
   "Where the build puts the page and its files")

@@ -10,218 +10,14 @@
 
 namespace {
 
-// A packed vertex, and the bounds and name that start a simple frame.
-constexpr uint64_t PACKED = 4, FRAME_HEAD = 2 * PACKED + 16;
-
-// The model read forward from an offset, within its size.
-struct cursor {
-	const byte_reader &read;
-	uint64_t at, end;
-	std::string *error;
-
-	bool take(void *buffer, uint64_t size, const char *what)
-	{
-		if (size > end - at) {
-			*error = std::string(what) + " run past the end of the model";
-			return false;
-		}
-		if (read(buffer, static_cast<std::size_t>(size), static_cast<long long>(at)) !=
-		    static_cast<long long>(size)) {
-			*error = std::string("reading its ") + what + " failed";
-			return false;
-		}
-		at += size;
-		return true;
-	}
-
-	bool int32(int32_t *value, const char *what)
-	{
-		unsigned char bytes[4];
-		if (!take(bytes, 4, what))
-			return false;
-		*value = static_cast<int32_t>(little_endian_32(bytes));
-		return true;
-	}
-
-	bool skip(uint64_t size, const char *what)
-	{
-		if (size > end - at) {
-			*error = std::string(what) + " run past the end of the model";
-			return false;
-		}
-		at += size;
-		return true;
-	}
-};
-
-// One simple frame, read from `bytes`, its corners put into `frame` in the
-// order of `corners` (vertex numbers).
-void place_corners(const unsigned char *bytes, const std::vector<int32_t> &corners,
-    const float scale[3], const float origin[3], model_frame *frame, model_shape *shape)
-{
-	frame->positions.resize(corners.size() * 3);
-	for (std::size_t i = 0; i < corners.size(); i++) {
-		const unsigned char *packed = bytes + FRAME_HEAD + PACKED * uint64_t(corners[i]);
-		for (int axis = 0; axis < 3; axis++) {
-			const float value = scale[axis] * packed[axis] + origin[axis];
-			frame->positions[3 * i + axis] = value;
-			shape->low[axis] = std::min(shape->low[axis], value);
-			shape->high[axis] = std::max(shape->high[axis], value);
-		}
-	}
-}
-
-}  // namespace
-
-bool read_model_shape(const mdl_header &header, long long model_size, const byte_reader &read,
-    model_shape *shape, std::string *error)
-{
-	*shape = model_shape{};
-	if (header.known == nullptr || model_size < 0) {
-		*error = "it is no model that can be drawn";
-		return false;
-	}
-	const bool rapo = header.known->header_size == MDL_HEADER_MOST;
-	for (int axis = 0; axis < 3; axis++)
-		if (!std::isfinite(header.scale[axis]) || !std::isfinite(header.origin[axis])) {
-			*error = "its scale or origin is no number";
-			return false;
-		}
-	const float *const scale = header.scale, *const origin = header.origin;
-	const int32_t vertices = header.vertex_count, triangles = header.triangle_count,
-		      frames = header.frame_count, skin_vertices = header.skin_vertex_count;
-	if (vertices < 1 || triangles < 1 || frames < 1 || skin_vertices < 1) {
-		*error = "it has no vertex, triangle or frame";
-		return false;
-	}
-	if (uint64_t(frames) * uint64_t(triangles) * 3 > SHAPE_MOST_CORNERS) {
-		*error = "it has more triangles and frames than the page draws";
-		return false;
-	}
-	if (static_cast<uint64_t>(model_size) < header.known->header_size) {
-		*error = "its header run past the end of the model";
-		return false;
-	}
-	long long skins_end = 0;
-	const skins_problem skins = walk_skins(
-	    header, model_size, read, [](const placed_image &) { return true; }, &skins_end);
-	if (skins != skins_problem::NONE) {
-		*error = skins == skins_problem::BAD_SIZE || skins == skins_problem::NO_SKIN ?
-		    "its skins have no size" :
-		    skins == skins_problem::BAD_GROUP ? "a group of its skins has no image" :
-		    skins == skins_problem::PAST_END  ? "its skins run past the end of the model" :
-							"reading its skins failed";
-		return false;
-	}
-	cursor c = { read, static_cast<uint64_t>(skins_end), static_cast<uint64_t>(model_size),
-		error };
-
-	// The skin vertices and the triangles, each read whole once the model
-	// is known to hold them.
-	if (uint64_t(skin_vertices) * 12 + uint64_t(triangles) * 16 > c.end - c.at) {
-		*error = "its triangles run past the end of the model";
-		return false;
-	}
-	std::vector<unsigned char> st(12 * uint64_t(skin_vertices)), tris(16 * uint64_t(triangles));
-	if (!c.take(st.data(), st.size(), "its skin vertices") ||
-	    !c.take(tris.data(), tris.size(), "its triangles"))
-		return false;
-	shape->vertices = vertices;
-	shape->triangles = triangles;
-	std::vector<int32_t> corners(3 * uint64_t(triangles));
-	shape->texture.resize(2 * corners.size());
-	for (int32_t t = 0; t < triangles; t++) {
-		const unsigned char *tri = tris.data() + 16 * uint64_t(t);
-		const bool front = little_endian_32(tri) != 0;
-		for (int k = 0; k < 3; k++) {
-			const int64_t vertex = rapo ?
-			    little_endian_16(tri + 4 + 2 * k) :
-			    static_cast<int32_t>(little_endian_32(tri + 4 + 4 * k));
-			const int64_t skin_vertex = rapo ? little_endian_16(tri + 10 + 2 * k) :
-							   vertex;
-			if (vertex < 0 || vertex >= vertices || skin_vertex < 0 ||
-			    skin_vertex >= skin_vertices) {
-				*error = "a triangle names a vertex it does not have";
-				return false;
-			}
-			const unsigned char *v = st.data() + 12 * uint64_t(skin_vertex);
-			const bool seam = little_endian_32(v) != 0;
-			float s = static_cast<float>(static_cast<int32_t>(little_endian_32(v + 4)));
-			const float tt = static_cast<float>(
-			    static_cast<int32_t>(little_endian_32(v + 8)));
-			if (seam && !front)
-				s += static_cast<float>(header.skin_width) / 2;
-			const std::size_t corner = 3 * std::size_t(t) + std::size_t(k);
-			corners[corner] = static_cast<int32_t>(vertex);
-			shape->texture[2 * corner] = (s + 0.5f) /
-			    static_cast<float>(header.skin_width);
-			shape->texture[2 * corner + 1] = (tt + 0.5f) /
-			    static_cast<float>(header.skin_height);
-		}
-	}
-
-	// The frames, each read as it comes; a group's frames end at its
-	// intervals.
-	for (int axis = 0; axis < 3; axis++) {
-		shape->low[axis] = INFINITY;
-		shape->high[axis] = -INFINITY;
-	}
-	const uint64_t frame_size = FRAME_HEAD + PACKED * uint64_t(vertices);
-	if (frame_size > c.end - c.at) {
-		*error = "its frames run past the end of the model";
-		return false;
-	}
-	std::vector<unsigned char> bytes(frame_size);
-	float clock = 0;
-	for (int32_t f = 0; f < frames; f++) {
-		int32_t type, count = 1;
-		if (!c.int32(&type, "its frames"))
-			return false;
-		std::vector<float> intervals;
-		if (type != 0) {
-			if (!c.int32(&count, "its frames"))
-				return false;
-			if (count < 1 || uint64_t(count) > (c.end - c.at) / (4 + frame_size)) {
-				*error = count < 1 ? "a group of its frames has no frame" :
-						     "its frames run past the end of the model";
-				return false;
-			}
-			if (!c.skip(2 * PACKED, "its frames"))
-				return false;
-			std::vector<unsigned char> times(4 * uint64_t(count));
-			if (!c.take(times.data(), times.size(), "its frames"))
-				return false;
-			for (int32_t i = 0; i < count; i++)
-				intervals.push_back(
-				    little_endian_float(times.data() + 4 * uint64_t(i)));
-		}
-		if (shape->frames.size() + uint64_t(count) > SHAPE_MOST_CORNERS / corners.size()) {
-			*error = "it has more triangles and frames than the page draws";
-			return false;
-		}
-		const float start = clock;
-		for (int32_t i = 0; i < count; i++) {
-			if (!c.take(bytes.data(), frame_size, "its frames"))
-				return false;
-			model_frame frame;
-			place_corners(bytes.data(), corners, scale, origin, &frame, shape);
-			// An interval that is no time after the one before counts as a
-			// frame of its own length.
-			const float interval = type != 0 ? intervals[std::size_t(i)] : 0;
-			const float previous = shape->frames.empty() ? 0 :
-								       shape->frames.back().ends;
-			clock = type != 0 && std::isfinite(interval) &&
-				start + interval > previous ?
-			    start + interval :
-			    clock + DEFAULT_INTERVAL;
-			frame.ends = clock;
-			shape->frames.push_back(std::move(frame));
-		}
-	}
-	return true;
-}
-
-namespace {
+// The records of a shape: a skin vertex (on_seam, s, t), a triangle
+// (faces_front, then its corners), a packed vertex, and the bounds and
+// name that start a simple frame.
+constexpr long long SKIN_VERTEX = 12, TRIANGLE = 16, PACKED = 4, FRAME_HEAD = 2 * PACKED + 16;
+// Where a triangle's corners lie in its record: three int32 vertex
+// numbers; or, for short corners, three uint16 vertex numbers, then three
+// uint16 skin-vertex numbers.
+constexpr std::size_t CORNERS_AT = 4, SHORT_SKIN_CORNERS_AT = 10;
 
 // What a read that did not give what was asked means for the shape.
 shape_problem shape_read_problem(long long n)
@@ -274,10 +70,22 @@ struct block_reader {
 	}
 };
 
+// The parts of a shape, in the order the model holds them.
+enum class shape_part { SKIN_VERTICES, TRIANGLES, FRAMES };
+
+// Where a walk of a shape ended: the problem that stopped it and the part
+// it was reading, or its visitor, which stopped it (`stopped`).
+struct walk_end {
+	shape_problem problem = shape_problem::NONE;
+	shape_part part = shape_part::SKIN_VERTICES;
+	bool stopped = false;
+};
+
 // The records of `count` of `size` bytes each, read a block at a time and
-// given to `each`.
+// given to `each`, which may stop them by giving false (`*stopped`).
 template <typename visitor>
-shape_problem each_record(block_reader *r, int64_t count, long long size, visitor each)
+shape_problem each_record(block_reader *r, int64_t count, long long size, bool *stopped,
+    visitor each)
 {
 	if (count < 0 || (r->end - r->at) / size < count)
 		return shape_problem::PAST_END;
@@ -288,30 +96,370 @@ shape_problem each_record(block_reader *r, int64_t count, long long size, visito
 		if (const shape_problem p = r->take(n * size); p != shape_problem::NONE)
 			return p;
 		for (long long i = 0; i < n; i++)
-			each(r->taken + i * size);
+			if (!each(r->taken + i * size)) {
+				*stopped = true;
+				return shape_problem::NONE;
+			}
 		done += n;
 	}
 	return shape_problem::NONE;
 }
 
-// A simple frame (its bounds, name and packed vertices), counted.
-shape_problem count_frame(block_reader *r, int32_t vertices, shape_census *census)
+// A triangle's corners: whether it faces front, and each corner's vertex
+// and skin vertex.
+struct shape_triangle {
+	bool front;
+	int64_t vertex[3], skin_vertex[3];
+};
+
+// Walks the shape of the model `header`, of `model_size` bytes, which
+// `read` reads, from `skins_end`, once, in memory of a block whatever its
+// counts, giving `v` each record as it comes: skin_vertex(record),
+// triangle(corners), for a frame group group(count, the bytes after its
+// count) once its bounds are read and interval(value, count) for each of
+// its intervals, then for
+// each simple frame frame(head), vertex(packed) for each of its vertices
+// and frame_end(). Each gives false to stop the walk.
+template <typename visitor>
+walk_end walk_shape(const mdl_header &header, long long model_size, const byte_reader &read,
+    long long skins_end, visitor *v)
 {
-	unsigned char head[FRAME_HEAD];
-	if (const shape_problem p = r->take(FRAME_HEAD, head); p != shape_problem::NONE)
-		return p;
-	census->poses++;
-	if (std::memchr(head + 2 * PACKED, 0, 16) == nullptr)
-		census->unterminated_names++;
-	bool loose = false;
-	const shape_problem p = each_record(r, vertices, PACKED, [&](const unsigned char *v) {
-		for (int axis = 0; axis < 3; axis++)
-			loose = loose || v[axis] < head[axis] || v[axis] > head[PACKED + axis];
-		census->bad_normals += v[3] >= NORMAL_COUNT;
-	});
-	census->loose_bounds += loose;
-	return p;
+	const bool short_corners = header.known->short_corners;
+	block_reader r = { .read = read, .at = skins_end, .end = model_size };
+	walk_end end;
+	end.problem = each_record(&r, header.skin_vertex_count, SKIN_VERTEX, &end.stopped,
+	    [&](const unsigned char *record) { return v->skin_vertex(record); });
+	if (end.problem != shape_problem::NONE || end.stopped)
+		return end;
+	end.part = shape_part::TRIANGLES;
+	end.problem = each_record(&r, header.triangle_count, TRIANGLE, &end.stopped,
+	    [&](const unsigned char *record) {
+		    shape_triangle t;
+		    t.front = little_endian_32(record) != 0;
+		    for (int k = 0; k < 3; k++) {
+			    t.vertex[k] = short_corners ?
+				little_endian_16(record + CORNERS_AT + 2 * k) :
+				static_cast<int32_t>(little_endian_32(record + CORNERS_AT + 4 * k));
+			    t.skin_vertex[k] = short_corners ?
+				little_endian_16(record + SHORT_SKIN_CORNERS_AT + 2 * k) :
+				t.vertex[k];
+		    }
+		    return v->triangle(t);
+	    });
+	if (end.problem != shape_problem::NONE || end.stopped)
+		return end;
+	end.part = shape_part::FRAMES;
+	// A simple frame: its bounds and name, then its packed vertices.
+	const auto frame = [&] {
+		unsigned char head[FRAME_HEAD];
+		if ((end.problem = r.take(FRAME_HEAD, head)) != shape_problem::NONE)
+			return false;
+		if (!v->frame(head))
+			return !(end.stopped = true);
+		end.problem = each_record(&r, header.vertex_count, PACKED, &end.stopped,
+		    [&](const unsigned char *packed) { return v->vertex(packed); });
+		if (end.problem == shape_problem::NONE && !end.stopped && !v->frame_end())
+			end.stopped = true;
+		return end.problem == shape_problem::NONE && !end.stopped;
+	};
+	for (int32_t f = 0; f < header.frame_count; f++) {
+		unsigned char type[4];
+		if ((end.problem = r.take(4, type)) != shape_problem::NONE)
+			return end;
+		if (little_endian_32(type) == 0) {
+			if (!frame())
+				return end;
+			continue;
+		}
+		// A group: its count, its bounds, its intervals, then its frames.
+		unsigned char count_bytes[4];
+		if ((end.problem = r.take(4, count_bytes)) != shape_problem::NONE)
+			return end;
+		const int32_t count = static_cast<int32_t>(little_endian_32(count_bytes));
+		if ((end.problem = r.take(2 * PACKED)) != shape_problem::NONE)
+			return end;
+		if (!v->group(count, r.end - r.at + 2 * PACKED)) {
+			end.stopped = true;
+			return end;
+		}
+		if (count < 0) {
+			end.problem = shape_problem::PAST_END;
+			return end;
+		}
+		end.problem = each_record(&r, count, 4, &end.stopped,
+		    [&](const unsigned char *interval) {
+			    return v->interval(little_endian_float(interval), count);
+		    });
+		if (end.problem != shape_problem::NONE || end.stopped)
+			return end;
+		for (int32_t i = 0; i < count; i++)
+			if (!frame())
+				return end;
+	}
+	return end;
 }
+
+// What a shape reader makes of the records of a walk: the triangles'
+// corners and texture coordinates, and each frame's corners' positions.
+struct shape_reading {
+	const mdl_header &header;
+	model_shape *shape;
+	std::string *error;
+	std::vector<unsigned char> skin_vertices{};  // every record, for the corners
+	std::vector<int32_t> corners{};  // each corner's vertex, in the order of the triangles
+	std::vector<unsigned char> packed{};  // the frame being read
+	std::vector<float> intervals{};  // of the group being read, and its frames read
+	std::size_t in_group = 0;
+	float clock = 0, start = 0;
+
+	bool skin_vertex(const unsigned char *record)
+	{
+		skin_vertices.insert(skin_vertices.end(), record, record + SKIN_VERTEX);
+		return true;
+	}
+
+	bool triangle(const shape_triangle &t)
+	{
+		const int32_t vertices = header.vertex_count;
+		const int32_t skin_vertex_count = header.skin_vertex_count;
+		for (int k = 0; k < 3; k++) {
+			if (t.vertex[k] < 0 || t.vertex[k] >= vertices || t.skin_vertex[k] < 0 ||
+			    t.skin_vertex[k] >= skin_vertex_count) {
+				*error = "a triangle names a vertex it does not have";
+				return false;
+			}
+			const unsigned char *v = skin_vertices.data() +
+			    SKIN_VERTEX * static_cast<uint64_t>(t.skin_vertex[k]);
+			const bool seam = little_endian_32(v) != 0;
+			float s = static_cast<float>(static_cast<int32_t>(little_endian_32(v + 4)));
+			const float tt = static_cast<float>(
+			    static_cast<int32_t>(little_endian_32(v + 8)));
+			if (seam && !t.front)
+				s += static_cast<float>(header.skin_width) / 2;
+			corners.push_back(static_cast<int32_t>(t.vertex[k]));
+			shape->texture.push_back(
+			    (s + 0.5f) / static_cast<float>(header.skin_width));
+			shape->texture.push_back(
+			    (tt + 0.5f) / static_cast<float>(header.skin_height));
+		}
+		return true;
+	}
+
+	// Whether `count` more frames may be drawn.
+	bool room_for(uint64_t count)
+	{
+		if (shape->frames.size() + count <= SHAPE_MOST_CORNERS / corners.size())
+			return true;
+		*error = "it has more triangles and frames than the page draws";
+		return false;
+	}
+
+	bool group(int32_t count, long long after_count)
+	{
+		const uint64_t frame_size = static_cast<uint64_t>(FRAME_HEAD) +
+		    PACKED * static_cast<uint64_t>(header.vertex_count);
+		if (count < 1 ||
+		    static_cast<uint64_t>(count) >
+			static_cast<uint64_t>(after_count) / (4 + frame_size)) {
+			*error = count < 1 ? "a group of its frames has no frame" :
+					     "its frames run past the end of the model";
+			return false;
+		}
+		intervals.clear();
+		in_group = 0;
+		start = clock;
+		return room_for(static_cast<uint64_t>(count));
+	}
+
+	bool interval(float value, int32_t)
+	{
+		intervals.push_back(value);
+		return true;
+	}
+
+	bool frame(const unsigned char *head)
+	{
+		packed.assign(head, head + FRAME_HEAD);
+		return !intervals.empty() || room_for(1);
+	}
+
+	bool vertex(const unsigned char *v)
+	{
+		packed.insert(packed.end(), v, v + PACKED);
+		return true;
+	}
+
+	bool frame_end()
+	{
+		model_frame frame;
+		frame.positions.resize(corners.size() * 3);
+		for (std::size_t i = 0; i < corners.size(); i++) {
+			const unsigned char *v = packed.data() + FRAME_HEAD +
+			    PACKED * static_cast<uint64_t>(corners[i]);
+			for (int axis = 0; axis < 3; axis++) {
+				const float value = header.scale[axis] * v[axis] +
+				    header.origin[axis];
+				frame.positions[3 * i + axis] = value;
+				shape->low[axis] = std::min(shape->low[axis], value);
+				shape->high[axis] = std::max(shape->high[axis], value);
+			}
+		}
+		// A group's frames end at its intervals; an interval that is no
+		// time after the one before counts as a frame of its own length.
+		const bool grouped = in_group < intervals.size();
+		const float interval = grouped ? intervals[in_group] : 0;
+		const float previous = shape->frames.empty() ? 0 : shape->frames.back().ends;
+		clock = grouped && std::isfinite(interval) && start + interval > previous ?
+		    start + interval :
+		    clock + DEFAULT_INTERVAL;
+		frame.ends = clock;
+		shape->frames.push_back(std::move(frame));
+		if (grouped && ++in_group == intervals.size())
+			intervals.clear();
+		return true;
+	}
+};
+
+}  // namespace
+
+bool read_model_shape(const mdl_header &header, long long model_size, const byte_reader &read,
+    model_shape *shape, std::string *error)
+{
+	*shape = model_shape{};
+	if (header.known == nullptr || model_size < 0) {
+		*error = "it is no model that can be drawn";
+		return false;
+	}
+	for (int axis = 0; axis < 3; axis++)
+		if (!std::isfinite(header.scale[axis]) || !std::isfinite(header.origin[axis])) {
+			*error = "its scale or origin is no number";
+			return false;
+		}
+	const int32_t vertices = header.vertex_count, triangles = header.triangle_count,
+		      frames = header.frame_count, skin_vertices = header.skin_vertex_count;
+	if (vertices < 1 || triangles < 1 || frames < 1 || skin_vertices < 1) {
+		*error = "it has no vertex, triangle or frame";
+		return false;
+	}
+	if (uint64_t(frames) * uint64_t(triangles) * 3 > SHAPE_MOST_CORNERS) {
+		*error = "it has more triangles and frames than the page draws";
+		return false;
+	}
+	if (static_cast<uint64_t>(model_size) < header.known->header_size) {
+		*error = "its header run past the end of the model";
+		return false;
+	}
+	long long skins_end = 0;
+	const skins_problem skins = walk_skins(
+	    header, model_size, read, [](const placed_image &) { return true; }, &skins_end);
+	if (skins != skins_problem::NONE) {
+		*error = skins == skins_problem::BAD_SIZE || skins == skins_problem::NO_SKIN ?
+		    "its skins have no size" :
+		    skins == skins_problem::BAD_GROUP ? "a group of its skins has no image" :
+		    skins == skins_problem::PAST_END  ? "its skins run past the end of the model" :
+							"reading its skins failed";
+		return false;
+	}
+	// The skin vertices and the triangles, then at least a frame, known to
+	// fit before any is read.
+	const uint64_t left = static_cast<uint64_t>(model_size - skins_end);
+	const uint64_t tables = uint64_t(skin_vertices) * SKIN_VERTEX +
+	    uint64_t(triangles) * TRIANGLE;
+	if (tables > left || FRAME_HEAD + PACKED * uint64_t(vertices) > left - tables) {
+		*error = tables > left ? "its triangles run past the end of the model" :
+					 "its frames run past the end of the model";
+		return false;
+	}
+	shape->vertices = vertices;
+	shape->triangles = triangles;
+	for (int axis = 0; axis < 3; axis++) {
+		shape->low[axis] = INFINITY;
+		shape->high[axis] = -INFINITY;
+	}
+	shape_reading reading = { .header = header, .shape = shape, .error = error };
+	reading.skin_vertices.reserve(SKIN_VERTEX * uint64_t(skin_vertices));
+	reading.corners.reserve(3 * uint64_t(triangles));
+	shape->texture.reserve(6 * uint64_t(triangles));
+	const walk_end end = walk_shape(header, model_size, read, skins_end, &reading);
+	if (end.stopped)
+		return false;
+	if (end.problem == shape_problem::NONE)
+		return true;
+	const char *part = end.part == shape_part::SKIN_VERTICES ? "its skin vertices" :
+	    end.part == shape_part::TRIANGLES                    ? "its triangles" :
+								   "its frames";
+	*error = end.problem == shape_problem::PAST_END ?
+	    std::string(part) + " run past the end of the model" :
+	    std::string("reading ") + part + " failed";
+	return false;
+}
+
+namespace {
+
+// What the census counts of the records of a walk.
+struct shape_counting {
+	const mdl_header &header;
+	shape_census *census;
+	const unsigned char *head = nullptr;  // of the frame being counted
+	unsigned char bounds[FRAME_HEAD] = {};
+	bool loose = false;
+
+	bool skin_vertex(const unsigned char *record)
+	{
+		const uint32_t seam = little_endian_32(record);
+		census->odd_seams += seam != 0 && seam != 0x20;
+		return true;
+	}
+
+	bool triangle(const shape_triangle &t)
+	{
+		for (int k = 0; k < 3; k++)
+			census->bad_corners += t.vertex[k] < 0 ||
+			    t.vertex[k] >= header.vertex_count || t.skin_vertex[k] < 0 ||
+			    t.skin_vertex[k] >= header.skin_vertex_count;
+		return true;
+	}
+
+	bool group(int32_t count, long long)
+	{
+		census->frame_groups++;
+		census->empty_frame_groups += count <= 0;
+		return true;
+	}
+
+	bool interval(float value, int32_t count)
+	{
+		if (value <= 0) {
+			census->intervals_not_positive++;
+			census->multi_frame_intervals_not_positive += count > 1;
+		}
+		return true;
+	}
+
+	bool frame(const unsigned char *frame_head)
+	{
+		std::copy_n(frame_head, FRAME_HEAD, bounds);
+		census->poses++;
+		if (std::memchr(bounds + 2 * PACKED, 0, 16) == nullptr)
+			census->unterminated_names++;
+		loose = false;
+		return true;
+	}
+
+	bool vertex(const unsigned char *v)
+	{
+		for (int axis = 0; axis < 3; axis++)
+			loose = loose || v[axis] < bounds[axis] || v[axis] > bounds[PACKED + axis];
+		census->bad_normals += v[3] >= NORMAL_COUNT;
+		return true;
+	}
+
+	bool frame_end()
+	{
+		census->loose_bounds += loose;
+		return true;
+	}
+};
 
 }  // namespace
 
@@ -321,57 +469,8 @@ shape_problem census_of_shape(const mdl_header &header, long long model_size,
 	*census = shape_census{};
 	if (header.known == nullptr)
 		return shape_problem::PAST_END;
-	const bool rapo = header.known->header_size == MDL_HEADER_MOST;
-	block_reader r = { .read = read, .at = skins_end, .end = model_size };
-	shape_problem p = each_record(&r, header.skin_vertex_count, 12,
-	    [&](const unsigned char *v) {
-		    const uint32_t seam = little_endian_32(v);
-		    census->odd_seams += seam != 0 && seam != 0x20;
-	    });
-	if (p == shape_problem::NONE)
-		p = each_record(&r, header.triangle_count, 16, [&](const unsigned char *t) {
-			for (int k = 0; k < 3; k++) {
-				const int64_t vertex = rapo ?
-				    little_endian_16(t + 4 + 2 * k) :
-				    static_cast<int32_t>(little_endian_32(t + 4 + 4 * k));
-				const int64_t skin_vertex = rapo ?
-				    little_endian_16(t + 10 + 2 * k) :
-				    vertex;
-				census->bad_corners += vertex < 0 ||
-				    vertex >= header.vertex_count || skin_vertex < 0 ||
-				    skin_vertex >= header.skin_vertex_count;
-			}
-		});
-	for (int32_t f = 0; p == shape_problem::NONE && f < header.frame_count; f++) {
-		unsigned char type[4];
-		if ((p = r.take(4, type)) != shape_problem::NONE)
-			break;
-		if (little_endian_32(type) == 0) {
-			p = count_frame(&r, header.vertex_count, census);
-			continue;
-		}
-		// A group: its count, its bounds, its intervals, then its frames.
-		unsigned char count_bytes[4];
-		if ((p = r.take(4, count_bytes)) != shape_problem::NONE ||
-		    (p = r.take(2 * PACKED)) != shape_problem::NONE)
-			break;
-		const int32_t count = static_cast<int32_t>(little_endian_32(count_bytes));
-		census->frame_groups++;
-		census->empty_frame_groups += count <= 0;
-		if (count < 0) {
-			p = shape_problem::PAST_END;
-			break;
-		}
-		p = each_record(&r, count, 4, [&](const unsigned char *interval) {
-			if (little_endian_float(interval) <= 0) {
-				census->intervals_not_positive++;
-				census->multi_frame_intervals_not_positive += count > 1;
-			}
-		});
-		for (int32_t i = 0; p == shape_problem::NONE && i < count; i++)
-			p = count_frame(&r, header.vertex_count, census);
-	}
-	return p;
+	shape_counting counting = { .header = header, .census = census };
+	return walk_shape(header, model_size, read, skins_end, &counting).problem;
 }
 
 const char *shape_problem_text(shape_problem problem)

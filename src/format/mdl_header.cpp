@@ -4,12 +4,36 @@
 
 #include "format/byte_order.h"
 
-// The models whose flags field is at offset 76.
+// The models that carry a flags field, each with where it lies.
 static const model_format FORMATS[] = {
-	{ "IDPO", 6, MDL_HEADER_SIZE, false, FLAG_OFFSET, false },
-	{ "MD16", 6, MDL_HEADER_SIZE, false, FLAG_OFFSET, false },
-	{ "RAPO", 50, MDL_HEADER_MOST, true, FLAG_OFFSET, false },
-	{ "IDST", STUDIO_VERSION, STUDIO_HEADER_SIZE, false, STUDIO_FLAGS_OFFSET, true },
+	{ .identifier = "IDPO",
+	    .version = 6,
+	    .header_size = MDL_HEADER_SIZE,
+	    .hexen2 = false,
+	    .flags_offset = FLAG_OFFSET,
+	    .studio = false,
+	    .short_corners = false },
+	{ .identifier = "MD16",
+	    .version = 6,
+	    .header_size = MDL_HEADER_SIZE,
+	    .hexen2 = false,
+	    .flags_offset = FLAG_OFFSET,
+	    .studio = false,
+	    .short_corners = false },
+	{ .identifier = "RAPO",
+	    .version = 50,
+	    .header_size = MDL_HEADER_MOST,
+	    .hexen2 = true,
+	    .flags_offset = FLAG_OFFSET,
+	    .studio = false,
+	    .short_corners = true },
+	{ .identifier = "IDST",
+	    .version = STUDIO_VERSION,
+	    .header_size = STUDIO_HEADER_SIZE,
+	    .hexen2 = false,
+	    .flags_offset = STUDIO_FLAGS_OFFSET,
+	    .studio = true,
+	    .short_corners = false },
 };
 
 // The .mdl files that have no flags field.
@@ -21,6 +45,11 @@ static const struct {
 	{ "IDPO", 3, header_problem::QTEST },
 	{ "IDSQ", STUDIO_VERSION, header_problem::SEQUENCE_FILE },
 };
+
+std::span<const model_format> model_formats()
+{
+	return FORMATS;
+}
 
 static int32_t int32_at(const unsigned char *bytes)
 {

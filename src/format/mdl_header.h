@@ -12,12 +12,13 @@
 // and Hexen II's original models), "MD16" version 6 (QuakeForge's, an IDPO
 // model with 16-bit vertex data after it), "RAPO" version 50 (Hexen II's
 // mission pack). Half-Life's studio models ("IDST" version 10) carry
-// theirs at offset 136 (format/studio.h). QTest's models ("IDPO" version
+// theirs at offset 136 (format/studio_header.h). QTest's models ("IDPO" version
 // 3) have none: their byte 76 is other data.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "format/studio_header.h"
 
@@ -42,6 +43,9 @@ struct model_format {
 	bool hexen2;  // its effects are Hexen II's, whatever game is asked for
 	long long flags_offset;  // where its flags field lies
 	bool studio;  // a Half-Life studio model: its flags are named as Half-Life's
+	// Its triangles' corners are 16-bit, skin vertices of their own
+	// (format/frames.h).
+	bool short_corners;
 };
 
 // What the header says, once it has been read.
@@ -74,6 +78,9 @@ enum class header_problem {
 	TEXTURE_FILE,
 	SEQUENCE_FILE
 };
+
+// Every format that carries a flags field, Quake's first.
+std::span<const model_format> model_formats();
 
 // Reads the header from the first `size` bytes of a file (the start of a
 // model holds at least MDL_HEADER_SIZE of them, RAPO's header

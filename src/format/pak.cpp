@@ -128,8 +128,6 @@ const char *pak_field_refusal(const pak_member &member, uint32_t directory_offse
 		return "too short to be a model";
 	if (end > uint64_t{ member.offset } + member.length)
 		return "its flags field lies outside the member";
-	if (at < PAK_HEADER_SIZE)
-		return "its flags field lies inside the archive's header";
 	if (at < uint64_t{ directory_offset } + directory_length && end > directory_offset)
 		return "its flags field lies inside the archive's directory";
 	if (shared(ranges, at, end))

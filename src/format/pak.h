@@ -80,11 +80,12 @@ void add_pak_range(pak_ranges *ranges, const pak_member &member);
 void sort_pak_ranges(pak_ranges *ranges);
 
 // Why the flags field of `member` may not be written where it lies, or
-// nullptr where it may: the member is too short to be a model, or the four
-// bytes lie inside the archive's header, its directory (at
+// nullptr where it may: the member is too short to be a model, the four
+// bytes lie outside it, or inside the archive's directory (at
 // `directory_offset`, `directory_length` bytes) or another member, as the
 // sorted `ranges` of every member say. `field` is where the four bytes
 // lie in the member: a Quake model's flags field by default, a studio
-// model's words elsewhere.
+// model's words elsewhere; each lies 64 bytes or more into its member, and
+// so past the archive's header.
 const char *pak_field_refusal(const pak_member &member, uint32_t directory_offset,
     uint32_t directory_length, const pak_ranges &ranges, long long field = FLAG_OFFSET);
