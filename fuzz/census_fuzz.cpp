@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "flags/facts/notes.h"
+#include "flags/notes/notes.h"
 #include "format/census.h"
 #include "format/mdl_header.h"
 

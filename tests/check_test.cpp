@@ -734,27 +734,36 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 			EXPECT_EQ(field(engine, true), (expected[{ engine, bit }])) << engine;
 	}
 	EXPECT_EQ(bit, 32);
-	ASSERT_EQ(studio.size(), 18u) << "11 bits of the model's word, 7 of a texture's";
+	// 11 named bits of the model's word and 4 that Xash3D alone reads; 7
+	// and 7 of a texture's.
+	ASSERT_EQ(studio.size(), 29u);
 	EXPECT_EQ(studio[9],
 	    "{\"word\":\"model\",\"bit\":9,\"name\":\"hitboxcollisions\",\"alias\":\"trace_hitbox\","
 	    "\"does\":\"traces hit its hitboxes, not its box (GoldSrc's server, Xash3D)\"}");
-	EXPECT_EQ(studio[17].substr(0, 63),
+	EXPECT_EQ(studio[14],
+	    "{\"word\":\"model\",\"bit\":31,\"name\":\"bit31\",\"alias\":null,\"does\":\"Xash3D "
+	    "alone blends vertices by bone weights, which a model compiled without it does not "
+	    "hold\"}");
+	EXPECT_EQ(studio[21].substr(0, 63),
 	    "{\"word\":\"texture\",\"bit\":6,\"name\":\"masked\",\"alias\":\"transparent\"");
 
 	// As a table: a line of headings, a line a bit, in columns that start
 	// where their headings do; the family's line; then Half-Life's table,
-	// a line a named bit under its headings, and its last two lines.
+	// a line a bit under its headings, and its last line.
 	o = run({ "--explain" });
 	std::vector<std::string> table;
 	std::istringstream text(o.out);
 	for (std::string line; std::getline(text, line);)
 		table.push_back(line);
-	ASSERT_EQ(table.size(), 34u + 3 + 18 + 2);
+	ASSERT_EQ(table.size(), 34u + 3 + 29 + 1);
 	EXPECT_EQ(table[36], "word     bit  name              what it does, and where");
 	EXPECT_EQ(table[37].rfind("model      0  rocket            a rocket's trail", 0), 0u)
 	    << table[37];
-	EXPECT_EQ(table[54].rfind("texture    6  masked            palette index 255", 0), 0u)
-	    << table[54];
+	EXPECT_EQ(table[50].rfind("model     30  bit30             Xash3D alone reads bone", 0), 0u)
+	    << table[50];
+	EXPECT_EQ(table[58].rfind("texture    6  masked            palette index 255", 0), 0u)
+	    << table[58];
+	EXPECT_EQ(table.back(), "Any other bit N is named bitN.");
 	std::vector<size_t> starts;
 	for (const char *heading : { "Quake", "Hexen II", "QuakeSpasm family", "DarkPlaces", "FTE",
 		 "uHexen2", "QuakeForge" })

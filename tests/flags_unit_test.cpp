@@ -10,7 +10,7 @@
 #include "flags/change/plan.h"
 #include "flags/facts/effects.h"
 #include "flags/facts/limits.h"
-#include "flags/facts/notes.h"
+#include "flags/notes/notes.h"
 #include "flags/output/columns.h"
 #include "flags/output/rows.h"
 #include "format/census.h"

@@ -292,9 +292,9 @@ window.tevrinBridge = (() => {
     },
 
     // The flags `value` after the --set expression `expression`, read with
-    // the names of the game the module numbers `names`: {value} or {error}.
+    // the names of the game whose key is `names`: {value} or {error}.
     async change(expression, value, names) {
-      return JSON.parse(await call('web_change', 'string', ['number', 'string', 'number', 'number'],
+      return JSON.parse(await call('web_change', 'string', ['number', 'string', 'number', 'string'],
         [session, expression, value, names]));
     },
 

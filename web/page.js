@@ -43,8 +43,6 @@ window.tevrinPage = (() => {
   // Whether a model's row has changed: its flags, or a texture's.
   page.rowChanged = (r) => r.value !== r.flags || r.textures.some((t) => t.value !== t.flags);
   page.changedCount = () => page.rows.filter((r) => !r.problem && page.rowChanged(r)).length;
-  // The number the module gives the game of `key` (web_games' order).
-  page.gameNumber = (key) => page.games.findIndex((g) => g.key === key);
   const textureKey = (r, t) => page.keyOf(r) + '\u0001' + t.index;
   // A problem as tevrin-flags says it, without its name: "NAME: what".
   page.problemText = (p) => (p.name ? `${p.name}: ${p.what}` : p.what);

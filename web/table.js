@@ -517,7 +517,7 @@
       return;
     }
     for (const r of chosen) {
-      const reply = await bridge.change(ui.set.value, r.value, page.gameNumber(r.game));
+      const reply = await bridge.change(ui.set.value, r.value, r.game);
       if (reply.error) {
         ui.setError.textContent = reply.error;
         return;

@@ -35,7 +35,7 @@ completion_words gathered_words()
 		if (entry.letter != 0 && entry.value == option_value::NONE)
 			words.switch_letters += entry.letter;
 	}
-	for (game g : GAMES) {
+	for (game g : chosen_games()) {
 		words.games.push_back({ game_key(g), game_name(g) });
 		std::vector<described_word> named;
 		// The names the game takes, as --set reads them.
@@ -45,8 +45,9 @@ completion_words gathered_words()
 		// And those of Half-Life's two words, which --set takes for a
 		// Half-Life model whatever the game (a texture's with --texture).
 		for (const studio_bit &b : studio_bits()) {
-			const bool taken = std::any_of(named.begin(), named.end(),
-			    [&](const described_word &w) { return w.word == b.name; });
+			const bool taken = b.name == nullptr ||
+			    std::any_of(named.begin(), named.end(),
+				[&](const described_word &w) { return w.word == b.name; });
 			if (!taken)
 				named.push_back({ b.name,
 				    std::string(b.word == studio_word::MODEL ?

@@ -55,3 +55,8 @@ bool is_game_file_name(std::string_view name)
 			return true;
 	return false;
 }
+
+bool is_zip_ending(std::string_view ending)
+{
+	return ending != MODEL_ENDING && ending != PAK_ENDING;
+}

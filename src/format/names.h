@@ -30,9 +30,13 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view ending);
 // takes from a folder: models, and the archives of Quake and its engines
 // (PAK; zip, as PK3, PK4, KPF and ZIP). A member of an archive is a model
 // by its name alone.
-inline constexpr char MODEL_ENDING[] = ".mdl";
-inline constexpr const char *GAME_FILE_ENDINGS[] = { MODEL_ENDING, ".pak", ".pk3", ".pk4", ".zip",
-	".kpf" };
+inline constexpr char MODEL_ENDING[] = ".mdl", PAK_ENDING[] = ".pak";
+inline constexpr const char *GAME_FILE_ENDINGS[] = { MODEL_ENDING, PAK_ENDING, ".pk3", ".pk4",
+	".zip", ".kpf" };
+
+// Whether `ending`, of GAME_FILE_ENDINGS, is a zip archive's: every one
+// but a model's and a PAK's.
+bool is_zip_ending(std::string_view ending);
 
 // True when `name` ends as one of GAME_FILE_ENDINGS, in any case.
 bool is_game_file_name(std::string_view name);

@@ -38,7 +38,7 @@ struct placed_image {
 
 // How many images lack pixels of index 255, of index 0, and of both, and
 // the first few of each, in their order; the pixels that glow where an
-// engine draws fullbrights (GLOW_FIRST to 254, and 255, which glows where
+// engine draws fullbrights (GLOW_FIRST to GLOW_LAST, and 255, which glows where
 // holey does not cut it), with the first few images that have them; the
 // skin groups, and the images of those whose interval is no time after
 // the start; and where the skins end, which the shape follows.
@@ -53,14 +53,14 @@ struct skin_census {
 	long long end = 0;
 };
 
-// The first palette index of the fullbright rows of Quake's palette.
-inline constexpr int GLOW_FIRST = 224;
+// The fullbright colours of Quake's palette, the first and the last of
+// them: 255, after them, is told apart, as engines differ on it.
+inline constexpr int GLOW_FIRST = 224, GLOW_LAST = 254;
 
-// Whether `index` is of the fullbright colours, GLOW_FIRST to 254 (255,
-// the last, is told apart: engines differ on it).
+// Whether `index` is of the fullbright colours, GLOW_FIRST to GLOW_LAST.
 constexpr bool is_fullbright_colour(unsigned char index)
 {
-	return static_cast<unsigned char>(index - GLOW_FIRST) < 255 - GLOW_FIRST;
+	return static_cast<unsigned char>(index - GLOW_FIRST) <= GLOW_LAST - GLOW_FIRST;
 }
 
 // How many images of each kind a census names.

@@ -23,6 +23,10 @@ struct studio_texture {
 	long long see_through = -1;
 };
 
+// Where a studio model's textures were found: in its own table, in its
+// texture file; or not, its texture file not there, or no texture file.
+enum class textures_from { OWN, TEXTURE_FILE, MISSING, NOT_A_TEXTURE_FILE };
+
 // Why a texture table cannot be read: a negative count, or the table (or
 // a part of it) outside the file's `size` bytes.
 enum class table_problem { NONE, NEGATIVE_COUNT, OUTSIDE };

@@ -10,30 +10,49 @@
 #include "base/system.h"
 #include "base/system_message.h"
 #include "flags/change/expression.h"
+#include "flags/explain/explain.h"
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
-#include "flags/facts/explain.h"
 #include "flags/find/paths.h"
+#include "flags/notes/words.h"
 #include "flags/output/rows.h"
 #include "flags/run/patterns.h"
 #include "flags/run/run.h"
+#include "format/mdl_header.h"
 #include "format/names.h"
 #include "settings.h"
 #include "tevrin-flags/options.h"
 
-static const char USAGE[] =
-    "usage: tevrin-flags [--game quake|hexen2] [--json] [-r] FILE...\n"
-    "       tevrin-flags --set EXPR [--game quake|hexen2] [--json] FILE...\n"
-    "       tevrin-flags --check [--strict] [--engine ENGINE] [--set EXPR] [OPTION]... FILE...\n"
-    "       tevrin-flags --member PATTERN [--set EXPR] [OPTION]... ARCHIVE...\n"
-    "       tevrin-flags [--textures] [--texture PATTERN] [--set EXPR] [OPTION]... FILE...\n"
-    "       tevrin-flags --explain [--json]\n"
-    "       tevrin-flags --help | --version\n";
+// What --game takes, as the usage lines and the help show it:
+// "--game quake|hexen2".
+static std::string game_option()
+{
+	std::string shown = "--game ";
+	for (game g : chosen_games())
+		shown += std::string(shown.back() == ' ' ? "" : "|") + game_key(g);
+	return shown;
+}
+
+static std::string usage()
+{
+	const std::string game = game_option();
+	return "usage: tevrin-flags [" + game +
+	    "] [--json] [-r] FILE...\n"
+	    "       tevrin-flags --set EXPR [" +
+	    game +
+	    "] [--json] FILE...\n"
+	    "       tevrin-flags --check [--strict] [--engine ENGINE] [--set EXPR] [OPTION]... "
+	    "FILE...\n"
+	    "       tevrin-flags --member PATTERN [--set EXPR] [OPTION]... ARCHIVE...\n"
+	    "       tevrin-flags [--textures] [--texture PATTERN] [--set EXPR] [OPTION]... FILE...\n"
+	    "       tevrin-flags --explain [--json]\n"
+	    "       tevrin-flags --help | --version\n";
+}
 
 static exit_status usage_error(const std::string &what)
 {
 	say_problem(what);
-	say_error("%s", USAGE);
+	say_error("%s", usage().c_str());
 	return STATUS_USAGE;
 }
 
@@ -48,8 +67,62 @@ static exit_status shown_or_said(bool shown)
 }
 
 // The column of the options' texts in the help, and the width they are
-// wrapped in.
-static constexpr std::size_t TEXT_COLUMN = 23, HELP_WIDTH = 76;
+// wrapped in; the width the help's first paragraph is wrapped in.
+static constexpr std::size_t TEXT_COLUMN = 23, HELP_WIDTH = 76, PARAGRAPH_WIDTH = 72;
+
+// `text` with a line break in place of the last space before each line
+// would grow wider than `width`.
+static std::string wrapped(const std::string &text, std::size_t width)
+{
+	std::string lines;
+	std::size_t line_start = 0;
+	for (std::size_t at = 0; at < text.size();) {
+		const std::size_t end = std::min(text.find(' ', at), text.size());
+		if (end - line_start > width && at > line_start) {
+			lines.back() = '\n';
+			line_start = at;
+		}
+		lines += text.substr(at, end - at);
+		if (end < text.size())
+			lines += ' ';
+		at = end + 1;
+	}
+	return lines;
+}
+
+// What the help says tevrin-flags reads, from the tables of the games, of
+// the model formats and of the archives, wrapped.
+static std::string reads_text()
+{
+	std::vector<std::string> games, quake, studio, archives;
+	for (game g : chosen_games())
+		games.push_back(game_name(g));
+	long long quake_offset = 0, studio_offset = 0;
+	for (const model_format &f : model_formats()) {
+		(f.studio ? studio : quake).push_back(f.identifier);
+		(f.studio ? studio_offset : quake_offset) = f.flags_offset;
+	}
+	for (const char *ending : GAME_FILE_ENDINGS)
+		if (is_zip_ending(ending)) {
+			std::string kind = ending + 1;
+			for (char &c : kind)
+				c = upper_ascii(c);
+			archives.push_back(kind);
+		}
+	return wrapped("Reports the flags field of " + listed(games) +
+		" models: the whole 32-bit field at offset " + std::to_string(quake_offset) +
+		" of the header, in hexadecimal, with the effects its bits select. A FILE is a "
+		"model (" +
+		word_list(quake, " or ") + "), or a PAK or zip archive (" +
+		word_list(archives, ", ") +
+		") whose models are reported as ARCHIVE:MEMBER, as its bytes say, whatever its "
+		"name. A Half-Life model (" +
+		word_list(studio, " or ") + ") has its flags at offset " +
+		std::to_string(studio_offset) +
+		", and each texture its own, named as Half-Life names them (--explain lists "
+		"them).",
+	    PARAGRAPH_WIDTH);
+}
 
 // What -r reads, in the help's words: its text, and the endings it takes,
 // wrapped after the first.
@@ -96,7 +169,8 @@ static std::string option_lines()
 								  recursive_text();
 		if (text.empty())
 			continue;
-		std::string shown = std::string("  ") + option.shown;
+		std::string shown = std::string("  ") +
+		    (option.value == option_value::GAME ? game_option() : option.shown);
 		shown.append(shown.size() < TEXT_COLUMN - 1 ? TEXT_COLUMN - shown.size() : 1, ' ');
 		std::size_t start = 0;
 		for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
@@ -111,15 +185,9 @@ static std::string option_lines()
 
 static bool show_help()
 {
-	bool shown = say("%s", USAGE) &&
+	bool shown = say("%s", usage().c_str()) &&
 	    say("\n"
-		"Reports the flags field of Quake and Hexen II models: the whole 32-bit\n"
-		"field at offset 76 of the header, in hexadecimal, with the effects its\n"
-		"bits select. A FILE is a model (IDPO, MD16 or RAPO), or a PAK or zip\n"
-		"archive (PK3, PK4, KPF, ZIP) whose models are reported as\n"
-		"ARCHIVE:MEMBER, as its bytes say, whatever its name. A Half-Life model\n"
-		"(IDST) has its flags at offset 136, and each texture its own, named as\n"
-		"Half-Life names them (--explain lists them).\n"
+		"%s\n"
 		"\n"
 		"%s"
 		"\n"
@@ -133,7 +201,7 @@ static bool show_help()
 		"  --set -rotate,+tracer   bit 3 is cleared and bit 4 set\n"
 		"\n"
 		"The effects (* Hexen II only):\n",
-		option_lines().c_str());
+		reads_text().c_str(), option_lines().c_str());
 	for (const effect &e : effects())
 		shown = shown &&
 		    say("  %2d %c %-13s %s\n", e.bit, e.quake ? ' ' : '*', e.name, e.note);

@@ -76,9 +76,10 @@ bool apply(const option_entry &found, const std::string &value, flags_options *o
 		return true;
 	case option_value::GAME:
 		if (!game_of_key(value, &settings.names)) {
+			const std::vector<game> games = chosen_games();
 			*error = "invalid game '" + value +
-			    "': " + choices(static_cast<int>(std::size(GAMES)), [](int i) {
-				    return game_key(GAMES[i]);
+			    "': " + choices(static_cast<int>(games.size()), [&](int i) {
+				    return game_key(games[static_cast<std::size_t>(i)]);
 			    });
 			return false;
 		}

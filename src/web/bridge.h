@@ -72,7 +72,8 @@ int web_report(web_session *session, const char *path, int fd, int hexen2);
 const char *web_examine(web_session *session, int id);
 const char *web_preview(web_session *session, int id, double flags, int only, int most_height);
 const char *web_notes(web_session *session, int id, double flags, int only);
-const char *web_change(web_session *session, const char *expression, double current, int hexen2);
+const char *web_change(web_session *session, const char *expression, double current,
+    const char *names);
 const char *web_games(web_session *session);
 const char *web_engines(web_session *session);
 const char *web_endings(web_session *session);

@@ -1,6 +1,6 @@
 // The facts the page shows and asks by: the games with their effects, the
-// engines, the endings of the files a folder is read by. The page restates
-// none of them.
+// engines, the endings of the files a folder is read by, each asked here
+// of the tables tevrin-flags reads.
 #include "web/bridge.h"
 
 #include <algorithm>
@@ -41,33 +41,33 @@ void append_effects(std::string *out, game g)
 
 extern "C" {
 
-// The games, in the order --game lists them, the first the one shown
-// first, each "chosen" (one the game switch offers); then the words of a
-// Half-Life model and of its textures, whose names follow the file:
-// [{"key":"quake","name":"Quake","chosen":true,"effects":[...]}, ...], in
-// the order of their numbers, which web_change takes.
+// Each way a word's bits are named (game_namings), the first the one
+// shown first, each "chosen" where the game switch offers it (as --game
+// does), the others the words of a Half-Life model and of its textures,
+// whose names follow the file: [{"key":"quake","name":"Quake",
+// "chosen":true,"effects":[...]}, ...]. web_change takes the keys.
 EMSCRIPTEN_KEEPALIVE const char *web_games(web_session *session)
 {
 	std::string &out = session->reply;
 	out = "[";
-	for (game g : { game::QUAKE, game::HEXEN2, game::HALF_LIFE, game::HALF_LIFE_TEXTURE }) {
-		out += g == game::QUAKE ? "{\"key\":" : ",{\"key\":";
-		append_json_string(&out, game_key(g));
+	for (const game_naming &n : game_namings()) {
+		out += out.size() == 1 ? "{\"key\":" : ",{\"key\":";
+		append_json_string(&out, n.key);
 		out += ",\"name\":";
-		append_json_string(&out, game_name(g));
-		out += std::find(std::begin(GAMES), std::end(GAMES), g) != std::end(GAMES) ?
-		    ",\"chosen\":true" :
-		    ",\"chosen\":false";
+		append_json_string(&out, n.name);
+		out += n.chosen ? ",\"chosen\":true" : ",\"chosen\":false";
 		out += ",\"effects\":";
-		append_effects(&out, g);
+		append_effects(&out, n.g);
 		out += '}';
 	}
 	out += ']';
 	return out.c_str();
 }
 
-// The engines, as --engine names and numbers them, with their own names:
-// [{"name":"quakespasm","title":"QuakeSpasm"}, ...].
+// The engines of Quake's and Hexen II's models, the first
+// QUAKE_ENGINE_COUNT of those --engine takes, as it names and numbers
+// them, with their own names: [{"name":"quakespasm","title":"QuakeSpasm"},
+// ...].
 EMSCRIPTEN_KEEPALIVE const char *web_engines(web_session *session)
 {
 	std::string &out = session->reply;

@@ -10,8 +10,8 @@
 
 #include "base/platform.h"
 #include "flags/change/expression.h"
-#include "flags/facts/notes.h"
-#include "flags/facts/studio_checks.h"
+#include "flags/notes/notes.h"
+#include "flags/notes/studio.h"
 #include "flags/output/rows.h"
 #include "flags/read/file.h"
 #include "format/json.h"
@@ -253,16 +253,20 @@ EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double 
 }
 
 // The flags field `current` after the --set expression `expression`, with
-// the effect names of the game numbered `names` (as web_games numbers
-// them: Quake, Hexen II, a Half-Life model's, a Half-Life texture's):
-// {"value":N}, or {"error":TEXT} as tevrin-flags says it.
+// the effect names of the naming whose key is `names` (web_games gives
+// them): {"value":N}, or {"error":TEXT} as tevrin-flags says it.
 EMSCRIPTEN_KEEPALIVE const char *web_change(web_session *session, const char *expression,
-    double current, int names)
+    double current, const char *names)
 {
 	flags_change change;
 	std::string error;
 	std::string &out = session->reply;
-	if (!parse_change(expression, static_cast<game>(names), &change, &error)) {
+	game g = game::QUAKE;
+	if (!naming_of_key(names, &g)) {
+		out = "{\"error\":";
+		append_json_string(&out, std::string("no such game: ") + names);
+		out += '}';
+	} else if (!parse_change(expression, g, &change, &error)) {
 		out = "{\"error\":";
 		append_json_string(&out, "--set: " + error);
 		out += '}';

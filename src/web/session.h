@@ -9,7 +9,6 @@
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
-#include "flags/facts/studio_checks.h"
 #include "format/census.h"
 #include "format/frames.h"
 #include "format/inflate.h"

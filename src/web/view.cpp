@@ -9,8 +9,8 @@
 
 #include "flags/facts/engines.h"
 #include "flags/facts/limits.h"
-#include "flags/facts/notes.h"
 #include "flags/facts/particles.h"
+#include "flags/notes/notes.h"
 #include "format/json.h"
 #include "generated/palette.h"
 #include "web/reply.h"

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/system_message.h"
+#include "flags/facts/engines.h"
 #include "flags/facts/studio_flags.h"
 #include "flags/run/patterns.h"
 
@@ -19,11 +20,8 @@ std::string unsafe_change(studio_word word, uint32_t old_value, uint32_t value)
 	if (added == 0)
 		return "";
 	const int bit = std::countr_zero(added);
-	const char *what = word == studio_word::TEXTURE ?
-	    "Xash3D then reads its texture coordinates as half floats, which they are not" :
-	    bit == 30 ? "Xash3D then reads bone information that the model does not hold" :
-			"Xash3D then reads bone weights that the model does not hold";
-	return "--set would set bit " + std::to_string(bit) + ": " + what + "; it is left as it is";
+	return "--set would set bit " + std::to_string(bit) + ": " + engine_title(engine::XASH3D) +
+	    " then reads " + studio_bit_row(word, bit)->unsafe + "; it is left as it is";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The names are those of the engines' own headers (EF_ROCKET and so on, in
 // lower case); Hexen II keeps Quake's eight low bits and adds its own.
-// Source ports of Quake read bit 14 as Hexen II does.
+// Source ports of Quake take Hexen II's bit 14, holey, each making its own
+// palette index see-through (flags/facts/engines.h says which).
 #include "flags/facts/effects.h"
 
 #include <array>
@@ -35,8 +36,7 @@ const std::vector<effect> &effects()
 		{ 11, "spit", false, true, "a black see-through trail that darkens" },
 		{ 12, "transparent", false, true, "drawn see-through" },
 		{ 13, "spell", false, true, "a spray of particles upwards" },
-		{ 14, "holey", true, true,
-		    "one colour of the skin is see-through (0 in Hexen II, 255 in ports)" },
+		{ 14, "holey", true, true, "one colour of the skin is see-through" },
 		{ 15, "special_trans", false, true, "see-through by the particle table" },
 		{ 16, "face_view", false, true, "always turned to face the viewer" },
 		{ 17, "vorp_missile", false, true,
@@ -117,41 +117,64 @@ const char *bit_name(game g, int bit)
 	return name != nullptr ? name : UNNAMED[bit & 31].data();
 }
 
-const char *game_name(game g)
+namespace {
+
+const game_naming NAMINGS[] = {
+	{ game::QUAKE, "quake", "Quake", true },
+	{ game::HEXEN2, "hexen2", "Hexen II", true },
+	{ game::HALF_LIFE, "halflife", "a Half-Life model", false },
+	{ game::HALF_LIFE_TEXTURE, "halflife-texture", "a Half-Life texture", false },
+};
+
+const game_naming &naming_of(game g)
 {
-	switch (g) {
-	case game::QUAKE:
-		return "Quake";
-	case game::HEXEN2:
-		return "Hexen II";
-	case game::HALF_LIFE:
-		return "a Half-Life model";
-	case game::HALF_LIFE_TEXTURE:
-		return "a Half-Life texture";
-	}
-	return "";
+	for (const game_naming &n : NAMINGS)
+		if (n.g == g)
+			return n;
+	return NAMINGS[0];
+}
+
+}  // namespace
+
+std::span<const game_naming> game_namings()
+{
+	return NAMINGS;
 }
 
 const char *game_key(game g)
 {
-	switch (g) {
-	case game::QUAKE:
-		return "quake";
-	case game::HEXEN2:
-		return "hexen2";
-	case game::HALF_LIFE:
-		return "halflife";
-	case game::HALF_LIFE_TEXTURE:
-		return "halflife-texture";
-	}
-	return "";
+	return naming_of(g).key;
+}
+
+const char *game_name(game g)
+{
+	return naming_of(g).name;
+}
+
+std::vector<game> chosen_games()
+{
+	std::vector<game> games;
+	for (const game_naming &n : NAMINGS)
+		if (n.chosen)
+			games.push_back(n.g);
+	return games;
 }
 
 bool game_of_key(std::string_view key, game *g)
 {
-	for (game each : GAMES)
-		if (key == game_key(each)) {
-			*g = each;
+	for (const game_naming &n : NAMINGS)
+		if (n.chosen && key == n.key) {
+			*g = n.g;
+			return true;
+		}
+	return false;
+}
+
+bool naming_of_key(std::string_view key, game *g)
+{
+	for (const game_naming &n : NAMINGS)
+		if (key == n.key) {
+			*g = n.g;
 			return true;
 		}
 	return false;

@@ -4,6 +4,7 @@
 // the same functions (their table is flags/facts/studio_flags.h).
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,14 +38,26 @@ const char *effect_note(game g, int bit);
 // or "bit12" for a bit `g` does not name.
 const char *bit_name(game g, int bit);
 
-// The game's name as the messages give it ("Hexen II"), and as --game
-// takes it ("hexen2"; "halflife" and "halflife-texture" for the studio
-// words, which --game does not take).
-const char *game_name(game g);
-const char *game_key(game g);
+// Each way the bits of a word are named, in the order the page lists them
+// (Quake's first, the one shown first): its key
+// ("hexen2"; "halflife" and "halflife-texture" for the studio words), its
+// name as the messages give it ("Hexen II"), and whether --game takes it.
+struct game_naming {
+	game g;
+	const char *key, *name;
+	bool chosen;
+};
+std::span<const game_naming> game_namings();
 
-// The games, in the order --game lists them.
-inline constexpr game GAMES[] = { game::QUAKE, game::HEXEN2 };
+// The key and the name of `g`.
+const char *game_key(game g);
+const char *game_name(game g);
+
+// The games --game takes, in the order it lists them.
+std::vector<game> chosen_games();
 
 // The game that `key` names, as --game takes it; false for none.
 bool game_of_key(std::string_view key, game *g);
+
+// The naming that `key` names, whichever it is; false for none.
+bool naming_of_key(std::string_view key, game *g);

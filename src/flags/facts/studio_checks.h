@@ -1,38 +1,43 @@
-// The notes of --check for a Half-Life studio model: what GoldSrc, Xash3D
-// and FTE do with its flags and its textures' flags, from the survey of
-// their sources, each check a row with its source (studio_checks.cpp).
-// What the survey could not verify in GoldSrc (its client is closed) is
-// said as likely, or not said.
+// What GoldSrc, Xash3D and FTE do with a Half-Life studio model's flags and
+// its textures' flags: the checks of --check, each a row with the engines
+// it concerns and its source (studio_checks.cpp). What could not be read
+// of GoldSrc (its client is closed) is said as likely, or not said. The
+// notes are made from them (notes/studio.h).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "flags/facts/engines.h"
 
-#include "flags/facts/notes.h"
-#include "format/mdl_header.h"
-#include "format/studio.h"
-
-// The Half-Life engines: GoldSrc, Xash3D and FTE.
+// The Half-Life engines: GoldSrc, Xash3D and FTE, in the order they are
+// named in.
+inline constexpr engine STUDIO_ENGINE_ORDER[] = { engine::GOLDSRC, engine::XASH3D, engine::FTE };
 inline constexpr engine_set STUDIO_ENGINES = set_of(engine::GOLDSRC) | set_of(engine::XASH3D) |
     set_of(engine::FTE);
 
-// Where a studio model's textures were found for its notes.
-enum class textures_from { OWN, TEXTURE_FILE, MISSING, NOT_A_TEXTURE_FILE };
-
-// What the notes of a studio model are made from: its header, the size of
-// its file (or member), its textures (every one, its pixels of index 255
-// counted) and where they came from, by the name of its texture file.
-struct studio_census {
-	const mdl_header *header;
-	long long size;
-	const std::vector<studio_texture> *textures;
-	textures_from from;
-	std::string texture_file;
+// What a check looks at in a studio model: a masked texture with no pixel
+// of index 255, which none is made see-through; a chrome texture of
+// another size than the reflection assumes; more additive textures than
+// opaque ones, which Xash3D draws the whole model additive for; bits that
+// mean something in Xash3D alone; a length field that is not the model's
+// size; textures in a texture file that is not there, or is none.
+enum class studio_check_kind {
+	MASKED_NO_255,
+	CHROME_SIZE,
+	ADDITIVE_MODEL,
+	XASH3D_BITS,
+	LENGTH_NOT_SIZE,
+	TEXTURE_FILE_MISSING
 };
 
-std::vector<check_note> studio_notes(const studio_census &census);
+// One check: its code, the engines it concerns where their sources say it
+// and those where it is likely, and where they were read.
+struct studio_check {
+	studio_check_kind kind;
+	const char *code;
+	engine_set engines, likely;
+	const char *source;
+};
 
-// The table of --explain for the studio words: each named bit of both
-// words, its name and what the engines do with it, as aligned lines under
-// a line of headings, or as JSON Lines.
-std::string studio_explanation(bool json);
+const studio_check &studio_check_of(studio_check_kind kind);
+
+// The size the chrome map assumes a chrome texture to be, across and down.
+inline constexpr int CHROME_SIZE = 64;

@@ -1,10 +1,13 @@
-// From the survey of Half-Life's engines (shared/engines/halflife.md):
-// Valve's SDK (engine/studio.h, utils/studiomdl), Xash3D FWGS
-// (engine/studio.h, engine/client/cl_tent.c, ref/gl/gl_studio.c), the
-// reverse-engineered GoldSrc server (rehlds), MetaHookSv's renderer
-// (enginedef.h) and FTE (engine/gl/gl_hlmdl.c). The GoldSrc client is
-// closed: what it does with bits 0-8 and 10 of the model word, and with
-// the texture bits 0x04, 0x08 and 0x10, is said as likely, never more.
+// Read from the sources of Half-Life's engines and tools, each at the
+// commit its files and lines are of: Valve's SDK ValveSoftware/halflife at
+// b1b5cf589291 (engine/studio.h, utils/studiomdl/, utils/mdlviewer/);
+// Xash3D FWGS/xash3d-fwgs at 633203e1b975 (engine/studio.h,
+// engine/client/, ref/gl/, engine/imagelib/); the GoldSrc server as
+// dreamstalker/rehlds at b29740c19e8c has it; MetaHookSv's renderer
+// hzqst/MetaHookSv at 3ecd921b8d2d; FTE fte-team/fteqw at 93257c1ac5cd
+// (engine/gl/gl_hlmdl.c). The GoldSrc client is closed: what it does with
+// bits 0-8 and 10 of the model word, and with the texture bits 0x04, 0x08
+// and 0x10, is said as likely, never more.
 #include "flags/facts/studio_flags.h"
 
 #include "format/names.h"
@@ -46,6 +49,20 @@ const std::vector<studio_bit> &studio_bits()
 		{ studio_word::MODEL, 10, "forceskylight", "force_skylight",
 		    "lit by the sky's light and direction (Xash3D)",
 		    "MetaHookSv enginedef.h:261; Xash3D studio.h:63, ref_light.c:548-556" },
+		{ studio_word::MODEL, 16, nullptr, nullptr, nullptr, "Xash3D engine/studio.h:65",
+		    "marks bump maps (no part of Xash3D reads it)", nullptr },
+		{ studio_word::MODEL, 29, nullptr, nullptr, nullptr, "Xash3D engine/studio.h:66",
+		    "marks a static prop (no part of Xash3D reads it)", nullptr },
+		{ studio_word::MODEL, 30, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:67, ref/gl/gl_studio.c:2562-2569",
+		    "reads bone information after the bones, which a model compiled without it "
+		    "does not hold",
+		    "bone information that the model does not hold" },
+		{ studio_word::MODEL, 31, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:68, ref/gl/gl_studio.c:1974-1992",
+		    "blends vertices by bone weights, which a model compiled without it does not "
+		    "hold",
+		    "bone weights that the model does not hold" },
 		{ studio_word::TEXTURE, 0, "flatshade", nullptr,
 		    "lit flat, by no normal (the SDK's viewer, Xash3D)",
 		    "SDK engine/studio.h:328, mdlviewer studio_render.cpp:409-412; Xash3D "
@@ -72,22 +89,50 @@ const std::vector<studio_bit> &studio_bits()
 		    "palette index 255 is see-through (Xash3D, FTE; likely GoldSrc)",
 		    "SDK engine/studio.h:334, studiomdl.c:3167-3171; Xash3D img_utils.c:306-310, "
 		    "gl_studio.c:2090-2097; FTE gl_hlmdl.c:582-606" },
+		{ studio_word::TEXTURE, 16, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:70-94", "keeps a flag of its own there as it draws",
+		    nullptr },
+		{ studio_word::TEXTURE, 17, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:70-94", "keeps a flag of its own there as it draws",
+		    nullptr },
+		{ studio_word::TEXTURE, 18, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:70-94", "keeps a flag of its own there as it draws",
+		    nullptr },
+		{ studio_word::TEXTURE, 20, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:70-94", "keeps a flag of its own there as it draws",
+		    nullptr },
+		{ studio_word::TEXTURE, 21, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:70-94", "keeps a flag of its own there as it draws",
+		    nullptr },
+		{ studio_word::TEXTURE, 30, nullptr, nullptr, nullptr,
+		    "Xash3D ref/gl/gl_studio.c:3383-3426",
+		    "marks a texture that the colour map changes", nullptr },
+		{ studio_word::TEXTURE, 31, nullptr, nullptr, nullptr,
+		    "Xash3D engine/studio.h:70-94, ref/gl/gl_studio.c:1924-1925, 1935-1936",
+		    "reads the texture's coordinates as half floats",
+		    "its texture coordinates as half floats, which they are not" },
 	};
 	return BITS;
 }
 
-const char *studio_bit_name(studio_word word, int bit)
+const studio_bit *studio_bit_row(studio_word word, int bit)
 {
 	for (const studio_bit &b : studio_bits())
 		if (b.word == word && b.bit == bit)
-			return b.name;
+			return &b;
 	return nullptr;
+}
+
+const char *studio_bit_name(studio_word word, int bit)
+{
+	const studio_bit *b = studio_bit_row(word, bit);
+	return b != nullptr ? b->name : nullptr;
 }
 
 int studio_bit_of(studio_word word, std::string_view name)
 {
 	for (const studio_bit &b : studio_bits())
-		if (b.word == word &&
+		if (b.word == word && b.name != nullptr &&
 		    (equal_ignoring_case(name, b.name) ||
 			(b.alias != nullptr && equal_ignoring_case(name, b.alias))))
 			return b.bit;
@@ -96,7 +141,9 @@ int studio_bit_of(studio_word word, std::string_view name)
 
 uint32_t studio_unsafe_bits(studio_word word)
 {
-	// Xash3D engine/studio.h:67-68, gl_studio.c:2562-2569 and 1974-1992
-	// (the model's); gl_studio.c:1924-1925, 1935-1936 (a texture's).
-	return word == studio_word::MODEL ? 0xC0000000u : 0x80000000u;
+	uint32_t bits = 0;
+	for (const studio_bit &b : studio_bits())
+		if (b.word == word && b.unsafe != nullptr)
+			bits |= 1u << b.bit;
+	return bits;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flags/facts/notes.h"
+#include "flags/notes/notes.h"
 #include "flags/run/row.h"
 
 // What separates a studio model's name from its texture's in the name of

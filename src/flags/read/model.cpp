@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "base/system_message.h"
-#include "flags/facts/notes.h"
+#include "flags/notes/notes.h"
+#include "flags/notes/studio.h"
 #include "flags/run/patterns.h"
 #include "format/census.h"
 #include "format/inflate.h"

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "flags/facts/studio_checks.h"
 #include "flags/run/run.h"
 #include "format/census.h"
 #include "format/mdl_header.h"

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "flags/facts/effects.h"
-#include "flags/facts/notes.h"
-#include "flags/facts/studio_checks.h"
+#include "flags/notes/notes.h"
 #include "format/mdl_header.h"
 #include "format/studio.h"
 

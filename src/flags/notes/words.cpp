@@ -1,6 +1,5 @@
-#include "flags/facts/words.h"
+#include "flags/notes/words.h"
 
-// `words` joined by ", ", and the last two by `last` (" and ").
 std::string word_list(const std::vector<std::string> &words, const char *last)
 {
 	std::string text;
@@ -12,13 +11,11 @@ std::string word_list(const std::vector<std::string> &words, const char *last)
 	return text;
 }
 
-// `words` as a list: "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string> &words)
 {
 	return word_list(words, " and ");
 }
 
-// The engines of `set`, by their own names: "QuakeSpasm, ironwail and FTE".
 std::string titles(engine_set set)
 {
 	std::vector<std::string> names;
@@ -28,20 +25,25 @@ std::string titles(engine_set set)
 	return listed(names);
 }
 
-// The word that agrees with `count` things.
+std::string titles(engine_set set, std::span<const engine> order)
+{
+	std::vector<std::string> names;
+	for (engine e : order)
+		if (has(set, e))
+			names.push_back(engine_title(e));
+	return listed(names);
+}
+
 const char *agreeing_with_count(uint64_t count, agreeing word)
 {
 	return count > 1 ? word.many : word.one;
 }
 
-// The word that agrees with the bits of `bits`: the engines of a set, the
-// bits of a field.
 const char *agreeing_with_bits(uint32_t bits, agreeing word)
 {
 	return (bits & (bits - 1)) != 0 ? word.many : word.one;
 }
 
-// The images of a census, by name: "skin 0, skin 1 image 2 and 3 more".
 std::string image_names(const std::vector<skin_image> &first, uint64_t count)
 {
 	std::vector<std::string> names;
@@ -53,7 +55,6 @@ std::string image_names(const std::vector<skin_image> &first, uint64_t count)
 	return listed(names);
 }
 
-// The bits of `bits` as a list: "bits 8, 9 and 31", "bit 31".
 std::string bit_list(uint32_t bits)
 {
 	std::vector<std::string> set;

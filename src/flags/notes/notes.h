@@ -1,7 +1,8 @@
 // The notes of --check: what the engines will do with a model: with its
-// flags and its skins, made from the engines' tables (engines.h), in the
-// sentences of note_texts.h; and with the model itself, its counts, sizes
-// and shape, by their checks at load and as they draw it (limits.h).
+// flags and its skins, made from the engines' tables (facts/engines.h);
+// and with the model itself, its counts, sizes and shape, by their checks
+// at load and as they draw it (load.h); every note in the words of
+// texts.h. A Half-Life model's notes are studio.h's.
 #pragma once
 
 #include <string>

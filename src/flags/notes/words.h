@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ std::string word_list(const std::vector<std::string> &words, const char *last = 
 // `words` as a list: "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string> &words);
 
-// The engines of `set`, by their own names: "QuakeSpasm, ironwail and FTE".
+// The engines of `set`, by their own names: "QuakeSpasm, ironwail and FTE";
+// in the order of `order` where it is given.
 std::string titles(engine_set set);
+std::string titles(engine_set set, std::span<const engine> order);
 
 // The words that agree with one thing or with more.
 struct agreeing {

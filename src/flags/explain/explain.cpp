@@ -1,11 +1,13 @@
-#include "flags/facts/explain.h"
+#include "flags/explain/explain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
-#include "flags/facts/studio_checks.h"
+#include "flags/facts/studio_flags.h"
+#include "flags/notes/words.h"
 #include "format/json.h"
 
 namespace {
@@ -25,17 +27,7 @@ std::vector<engine> engine_columns()
 // ironwail, vkQuake and QuakeSpasm-Spiked".
 std::string family_names()
 {
-	std::vector<const char *> titles;
-	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++)
-		if (has(QUAKESPASM_FAMILY, static_cast<engine>(i)))
-			titles.push_back(engine_title(static_cast<engine>(i)));
-	std::string names;
-	for (std::size_t i = 0; i < titles.size(); i++)
-		names += std::string(i == 0             ? "" :
-				 i + 1 == titles.size() ? " and " :
-							  ", ") +
-		    titles[i];
-	return names;
+	return titles(QUAKESPASM_FAMILY);
 }
 
 std::string name_in(game g, int bit)
@@ -66,6 +58,46 @@ std::string json_table()
 			append_json_string(&text, engine_reading(e, bit));
 		}
 		text += "}}\n";
+	}
+	return text;
+}
+
+// The table of the studio words: each bit a row tells of, of both words,
+// its name and what the engines do with it, as aligned lines under a line
+// of headings, or as JSON Lines.
+std::string studio_explanation(bool json)
+{
+	std::string text = json ? "" : "word     bit  name              what it does, and where\n";
+	for (const studio_bit &b : studio_bits()) {
+		const char *word = b.word == studio_word::MODEL ? "model" : "texture";
+		const char *name = bit_name(b.word == studio_word::MODEL ? game::HALF_LIFE :
+									   game::HALF_LIFE_TEXTURE,
+		    b.bit);
+		const std::string does = b.note != nullptr ?
+		    b.note :
+		    std::string(engine_title(engine::XASH3D)) + " alone " + b.xash3d_alone;
+		if (json) {
+			text += "{\"word\":";
+			append_json_string(&text, word);
+			text += ",\"bit\":" + std::to_string(b.bit) + ",\"name\":";
+			append_json_string(&text, name);
+			text += ",\"alias\":";
+			if (b.alias != nullptr)
+				append_json_string(&text, b.alias);
+			else
+				text += "null";
+			text += ",\"does\":";
+			append_json_string(&text, does);
+			text += "}\n";
+			continue;
+		}
+		char line[64];
+		snprintf(line, sizeof line, "%-7s  %3d  %-16s  ", word, b.bit, name);
+		text += line;
+		text += does;
+		if (b.alias != nullptr)
+			text += std::string("; also named ") + b.alias;
+		text += '\n';
 	}
 	return text;
 }
@@ -105,7 +137,5 @@ std::string explanation(bool json)
 	}
 	text += "The QuakeSpasm family: " + family_names() + ".\n";
 	text += "\nHalf-Life's studio models, the model's flags and each texture's:\n";
-	return text + studio_explanation(false) +
-	    "Any other bit N is named bitN. Of bits 16 to 31, those that mean anything mean it\n"
-	    "in Xash3D alone (--check says which).\n";
+	return text + studio_explanation(false) + "Any other bit N is named bitN.\n";
 }

@@ -1,27 +1,11 @@
-#include "flags/facts/notes.h"
+#include "flags/notes/notes.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <utility>
 
-#include "flags/facts/limits.h"
-#include "flags/facts/note_texts.h"
-#include "flags/facts/words.h"
-
-std::string sentence(const char *format, ...)
-{
-	va_list args, again;
-	va_start(args, format);
-	va_copy(again, args);
-	const int length = vsnprintf(nullptr, 0, format, args);
-	std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-	if (length > 0)
-		vsnprintf(text.data(), text.size() + 1, format, again);
-	va_end(again);
-	va_end(args);
-	return text;
-}
+#include "flags/notes/load.h"
+#include "flags/notes/texts.h"
+#include "flags/notes/words.h"
 
 namespace {
 
