@@ -165,8 +165,11 @@ TEST(NotesFor, EachNoteForTheEnginesItConcerns)
 		    << c.format << " " << c.flags;
 }
 
-// The notes of a whole model, each by its code and its engines' names.
-std::vector<std::string> model_notes(const model_counts &counts)
+// The notes of a whole model, each by its code and its engines' names;
+// its header's counts as `edit` leaves them, after its census, for counts
+// no model made here holds.
+std::vector<std::string> model_notes(const model_counts &counts,
+    void (*edit)(mdl_header *header) = nullptr, std::vector<check_note> *whole = nullptr)
 {
 	const std::string bytes = shaped_model(counts);
 	mdl_header header{};
@@ -183,7 +186,12 @@ std::vector<std::string> model_notes(const model_counts &counts)
 	    read);
 	EXPECT_EQ(census.skins_fault, skins_problem::NONE);
 	EXPECT_EQ(census.shape_fault, shape_problem::NONE);
-	return told_notes(notes_for(header, game::QUAKE, census));
+	if (edit != nullptr)
+		edit(&header);
+	const std::vector<check_note> notes = notes_for(header, game::QUAKE, census);
+	if (whole != nullptr)
+		*whole = notes;
+	return told_notes(notes);
 }
 
 TEST(LoadNotes, EachLimitJustUnderAndJustOver)
@@ -263,9 +271,80 @@ TEST(LoadNotes, EachLimitJustUnderAndJustOver)
 		{ "RAPO", { .identifier = "RAPO", .version = 50 },
 		    { "format-unsupported quakespasm ironwail vkquake qss darkplaces glquake "
 		      "winquake" } },
+		// Poses: vkQuake's 2,047.
+		{ "2,047 poses", { .frames = 2047 },
+		    { "too-many-poses quakespasm ironwail qss uhexen2 glquake hexen2" } },
+		{ "2,048 poses", { .frames = 2048 },
+		    { "too-many-poses quakespasm ironwail vkquake qss uhexen2 glquake hexen2" } },
+		// Groups: a frame group of no frame; a skin group, which Hexen II's
+		// GL renderer misreads, and its interval of 0.
+		{ "an empty frame group", { .empty_group = true },
+		    { "empty-group quakespasm ironwail vkquake qss darkplaces uhexen2 quakeforge "
+		      "glquake winquake hexen2" } },
+		{ "a skin group", { .skin_group = 2 }, { "skin-groups hexen2" } },
+		{ "a skin group's interval of 0", { .skin_group = 2, .skin_interval = 0 },
+		    { "bad-interval uhexen2 winquake hexen2", "skin-groups hexen2" } },
+		// With holey set, a skin is no opaque one: the GL renderers that
+		// check the area of opaque skins alone let it be.
+		{ "6 by 3, holey", { .flags = 0x4000, .width = 6, .height = 3 },
+		    { "holey-ignored darkplaces quakeforge glquake winquake",
+			"holey-no-255 quakespasm ironwail vkquake qss fte",
+			"skin-width uhexen2 winquake hexen2", "skin-area quakeforge glquake" } },
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(model_notes(c.counts), c.notes) << c.what;
+}
+
+TEST(LoadNotes, CountsNoModelHereHolds)
+{
+	// The header's counts past what each engine takes, the shape as made.
+	const struct {
+		const char *what;
+		void (*edit)(mdl_header *header);
+		std::vector<std::string> notes;
+	} cases[] = {
+		{ "no vertex", [](mdl_header *h) { h->vertex_count = 0; },
+		    { "few-vertices fte",
+			"no-vertices quakespasm ironwail vkquake qss uhexen2 quakeforge glquake "
+			"winquake hexen2" } },
+		{ "no triangle", [](mdl_header *h) { h->triangle_count = 0; },
+		    { "no-triangles quakespasm ironwail vkquake qss fte uhexen2 quakeforge glquake "
+		      "winquake hexen2" } },
+		{ "no frame", [](mdl_header *h) { h->frame_count = 0; },
+		    { "no-frames quakespasm ironwail vkquake qss fte uhexen2 quakeforge glquake "
+		      "winquake hexen2" } },
+		{ "32,767 vertices", [](mdl_header *h) { h->vertex_count = 32767; },
+		    { "too-many-vertices quakespasm uhexen2 glquake winquake hexen2" } },
+		{ "32,768 vertices", [](mdl_header *h) { h->vertex_count = 32768; },
+		    { "too-many-vertices quakespasm ironwail vkquake uhexen2 glquake winquake "
+		      "hexen2" } },
+		{ "65,536 vertices", [](mdl_header *h) { h->vertex_count = 65536; },
+		    { "too-many-vertices quakespasm ironwail vkquake darkplaces uhexen2 glquake "
+		      "winquake hexen2" } },
+		{ "65,537 vertices", [](mdl_header *h) { h->vertex_count = 65537; },
+		    { "too-many-vertices quakespasm ironwail vkquake qss darkplaces uhexen2 glquake "
+		      "winquake hexen2" } },
+		{ "65,535 frames", [](mdl_header *h) { h->frame_count = 65535; }, {} },
+		{ "65,536 frames", [](mdl_header *h) { h->frame_count = 65536; },
+		    { "too-many-frames darkplaces" } },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(model_notes({}, c.edit), c.notes) << c.what;
+	// What each engine does, in the words of its outcome.
+	std::vector<check_note> notes;
+	model_notes({}, [](mdl_header *h) { h->vertex_count = 65537; }, &notes);
+	ASSERT_EQ(notes.size(), 1u);
+	EXPECT_EQ(notes[0].text,
+	    "65,537 vertices: GLQuake quits (its limit is 1,024); QuakeSpasm, uHexen2, WinQuake and "
+	    "Hexen II quit (2,000); ironwail and vkQuake quit (32,767); QuakeSpasm-Spiked drops the "
+	    "model (65,536); DarkPlaces ends the map (65,535); the others load it; 1,024 vertices "
+	    "at the most load everywhere");
+	model_notes({}, [](mdl_header *h) { h->frame_count = 65536; }, &notes);
+	ASSERT_EQ(notes.size(), 1u);
+	EXPECT_EQ(notes[0].text,
+	    "65,536 frames: DarkPlaces ends the map (its limit is 65,535); the others load it; "
+	    "65,535 frames at the most load everywhere");
+	EXPECT_EQ(notes[0].refusing, set_of(engine::DARKPLACES));
 }
 
 TEST(LoadNotes, WhatGlowsIsWhatTheNotesSay)
@@ -381,14 +460,23 @@ TEST(WordWrites, EachWordAChangeWritesOrWhyNot)
 	} cases[] = {
 		{ "+tracer", false, "136=24" },
 		{ "rotate", false, "" },  // the value stays: nothing is written
-		{ "+bit30", false, "refused: --set would set bit 30" },
-		{ "0x80000000", false, "refused: --set would set bit 31" },
+		{ "+bit30", false,
+		    "refused: --set would set bit 30: Xash3D then reads bone information that the "
+		    "model does not hold; it is left as it is" },
+		{ "0x80000000", false,
+		    "refused: --set would set bit 31: Xash3D then reads bone weights that the model "
+		    "does not hold; it is left as it is" },
 		{ "+holey", false, "refused: --set: unknown effect 'holey' for a Half-Life model" },
 		{ "+additive", true, "308=96 388=2147483680" },
 		{ "-masked", true, "308=0" },
 		// Bit 31 of texture b was set already: it may stay, not spread.
 		{ "+nomips", true, "308=72 388=2147483656" },
-		{ "+bit31", true, "refused: texture a: --set would set bit 31" },
+		{ "+bit31", true,
+		    "refused: texture a: --set would set bit 31: Xash3D then reads its texture "
+		    "coordinates as half floats, which they are not; it is left as it is" },
+		// Bits that Xash3D reads nothing more for may be set.
+		{ "+bit16", true, "308=65600 388=2147549184" },
+		{ "+bit29", false, "136=536870920" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.expression);
@@ -403,11 +491,7 @@ TEST(WordWrites, EachWordAChangeWritesOrWhyNot)
 		for (const word_write &w : writes)
 			written += (written.empty() ? "" : " ") + std::to_string(w.offset) + "=" +
 			    std::to_string(w.value);
-		if (c.written.empty()) {
-			EXPECT_EQ(written, "");
-		} else {
-			EXPECT_EQ(written.substr(0, c.written.size()), c.written) << written;
-		}
+		EXPECT_EQ(written, c.written);
 	}
 	// Textures asked of a Quake model.
 	const std::string quake = model("IDPO", 6, 0);

@@ -272,6 +272,67 @@ TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
 	}
 }
 
+TEST(PakField, AFieldIsWrittenOnlyWhereItIsItsMembersAlone)
+{
+	// Members at 12 (100 bytes) and 112 (200 bytes), a directory at 312;
+	// one more that overlaps the second, and one cut short.
+	const auto member = [](uint32_t offset, uint32_t length) {
+		return pak_member{ "m.mdl", offset, length };
+	};
+	pak_ranges ranges;
+	for (const pak_member &m : { member(12, 100), member(112, 200), member(200, 100) })
+		add_pak_range(&ranges, m);
+	sort_pak_ranges(&ranges);
+	const struct {
+		pak_member member;
+		uint32_t directory_offset, directory_length;
+		long long field;
+		const char *refusal;
+	} cases[] = {
+		{ member(12, 100), 312, 64, FLAG_OFFSET, nullptr },
+		{ member(12, 83), 312, 64, FLAG_OFFSET, "too short to be a model" },
+		{ member(12, 100), 312, 64, 136, "its flags field lies outside the member" },
+		{ member(12, 100), 312, 64, 96, nullptr },  // its last four bytes
+		{ member(12, 100), 312, 64, 97, "its flags field lies outside the member" },
+		{ member(12, 100), 60, 64, FLAG_OFFSET,
+		    "its flags field lies inside the archive's directory" },
+		{ member(12, 100), 90, 64, FLAG_OFFSET,
+		    "its flags field lies inside the archive's directory" },
+		{ member(12, 100), 92, 64, FLAG_OFFSET, nullptr },  // the directory just after
+		{ member(112, 200), 312, 64, 136, "its flags field lies inside another member" },
+		{ member(112, 200), 312, 64, FLAG_OFFSET, nullptr },
+	};
+	for (const auto &c : cases) {
+		const char *refusal = pak_field_refusal(c.member, c.directory_offset,
+		    c.directory_length, ranges, c.field);
+		EXPECT_EQ(refusal == nullptr ? std::string("written") : std::string(refusal),
+		    c.refusal == nullptr ? std::string("written") : std::string(c.refusal))
+		    << c.member.offset << "+" << c.field << ", the directory at "
+		    << c.directory_offset;
+	}
+}
+
+TEST(StudioHeader, ATextureFileHasTexturesAndNothingElse)
+{
+	const studio_header texture_file = { .named = false, .length = 1000, .bone_count = 0,
+		.sequence_count = 0, .body_part_count = 0, .texture_count = 2, .texture_index = 244,
+		.texture_data_index = 404 };
+	EXPECT_TRUE(is_texture_file(texture_file));
+	const std::pair<const char *, void (*)(studio_header *)> others[] = {
+		{ "no texture", [](studio_header *h) { h->texture_count = 0; } },
+		{ "a negative count", [](studio_header *h) { h->texture_count = -1; } },
+		{ "a body part", [](studio_header *h) { h->body_part_count = 1; } },
+		{ "a bone", [](studio_header *h) { h->bone_count = 1; } },
+		{ "a sequence", [](studio_header *h) { h->sequence_count = 1; } },
+		{ "a name", [](studio_header *h) { h->named = true; } },
+	};
+	for (const auto &[what, change] : others) {
+		studio_header h = texture_file;
+		change(&h);
+		EXPECT_FALSE(is_texture_file(h)) << what;
+	}
+}
+
 TEST(MdlHeader, IdentifierVersionAndSize)
 {
 	auto header_of = [](std::string bytes, size_t size, mdl_header *header) {

@@ -392,6 +392,22 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 			    "bit 31 of the flags of texture a means something in Xash3D alone: it "
 			    "reads the texture's coordinates as half floats; GoldSrc and FTE do nothing "
 			    "with it") },
+		// The bits Xash3D alone reads that --set may set: each its note.
+		{ "props.mdl", studio_model(0x20010000, { { "a", 0x40010000 } }),
+		    note("props.mdl", "xash3d-bits", "xash3d",
+			"bit 16 of the model's flags means something in Xash3D alone: it marks bump "
+			"maps (no part of Xash3D reads it); GoldSrc and FTE do nothing with it") +
+			note("props.mdl", "xash3d-bits", "xash3d",
+			    "bit 29 of the model's flags means something in Xash3D alone: it marks a "
+			    "static prop (no part of Xash3D reads it); GoldSrc and FTE do nothing with "
+			    "it") +
+			note("props.mdl", "xash3d-bits", "xash3d",
+			    "bit 16 of the flags of texture a means something in Xash3D alone: it keeps "
+			    "a flag of its own there as it draws; GoldSrc and FTE do nothing with it") +
+			note("props.mdl", "xash3d-bits", "xash3d",
+			    "bit 30 of the flags of texture a means something in Xash3D alone: it marks "
+			    "a texture that the colour map changes; GoldSrc and FTE do nothing with "
+			    "it") },
 		{ "long.mdl", with_word(studio_model(0, { { "a", 0 } }), 72, 100000),
 		    note("long.mdl", "length-not-size", "xash3d",
 			"its length field says 100000 bytes, and it has 1108: Xash3D reads that many "
@@ -413,6 +429,20 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 		EXPECT_EQ(run({ "--check", "--strict", c.name }).status, 1);
 		EXPECT_EQ(read(c.name), c.bytes);
 	}
+	// As many additive textures as opaque ones: the model is drawn as it is.
+	write("tie.mdl", studio_model(0, { { "a", 0x20 }, { "b", 0 } }));
+	check({ { "--check", "--strict", "tie.mdl" }, "tie.mdl\t0x00000000\t-\n", 0 });
+	// A texture file that is none: a model of its own name.
+	write("odd.mdl", studio_model(0x1, {}));
+	write("oddT.mdl", studio_model(0, { { "a", 0 } }));
+	check({ { "--check", "odd.mdl" },
+	    "odd.mdl\t0x00000001\trocket\n" +
+		note("odd.mdl", "texture-file-missing", "xash3d",
+		    "its textures are in oddT.mdl, which is not a texture file: Xash3D loads the "
+		    "model without its textures"),
+	    0 });
+	expect_outcome(run({ "--textures", "odd.mdl" }), "odd.mdl\t0x00000001\trocket\n",
+	    "tevrin-flags: odd.mdl: its textures are in oddT.mdl, which is not a texture file\n", 1);
 	// --engine keeps the notes of one.
 	check({ { "--check", "--engine", "fte", "glow.mdl", "chrome.mdl" },
 	    "glow.mdl\t0x00000000\t-\n"

@@ -115,6 +115,9 @@ struct model_counts {
 	unsigned char pixel = 1;
 	int32_t group = 0;  // frames in a group after the simple ones
 	uint32_t interval = 0x3DCCCCCD;  // of each frame of the group: 0.1 s, a float32
+	bool empty_group = false;  // a group of no frame after them
+	int32_t skin_group = 0;  // images in a skin group after the single skins
+	uint32_t skin_interval = 0x3DCCCCCD;  // of each image of the skin group
 	uint32_t onseam = 0;  // of the first skin vertex
 	int32_t corner = 0;  // the first triangle's first vertex
 	unsigned char normal = 0;  // of the first vertex of each frame
@@ -129,9 +132,10 @@ inline std::string shaped_model(const model_counts &m)
 	const bool rapo = std::string_view(m.identifier) == "RAPO";
 	std::string bytes = m.identifier + little_endian(m.version) + scale + scale + scale +
 	    std::string(12, '\0') + little_endian(0x41200000) + std::string(12, '\0') +
-	    le(m.skins) + le(m.width) + le(m.height) + le(m.vertices) + le(m.triangles) +
-	    le(m.frames + (m.group > 0 ? 1 : 0)) + le(m.sync_type) + little_endian(m.flags) +
-	    little_endian(0x41200000);
+	    le(m.skins + (m.skin_group > 0 ? 1 : 0)) + le(m.width) + le(m.height) +
+	    le(m.vertices) + le(m.triangles) +
+	    le(m.frames + (m.group > 0 ? 1 : 0) + (m.empty_group ? 1 : 0)) + le(m.sync_type) +
+	    little_endian(m.flags) + little_endian(0x41200000);
 	if (rapo)
 		bytes += le(m.vertices);
 	for (int32_t skin = 0; skin < m.skins; skin++)
@@ -139,6 +143,15 @@ inline std::string shaped_model(const model_counts &m)
 		    std::string(static_cast<std::size_t>(m.width) *
 			    static_cast<std::size_t>(m.height),
 			static_cast<char>(m.pixel));
+	const std::size_t image = static_cast<std::size_t>(m.width) *
+	    static_cast<std::size_t>(m.height);
+	if (m.skin_group > 0) {
+		bytes += le(1) + le(m.skin_group);
+		for (int32_t i = 0; i < m.skin_group; i++)
+			bytes += little_endian(m.skin_interval);
+		for (int32_t i = 0; i < m.skin_group; i++)
+			bytes += std::string(image, static_cast<char>(m.pixel));
+	}
 	for (int32_t v = 0; v < m.vertices; v++)
 		bytes += little_endian(v == 0 ? m.onseam : 0) + le(0) + le(0);
 	for (int32_t t = 0; t < m.triangles; t++) {
@@ -169,6 +182,8 @@ inline std::string shaped_model(const model_counts &m)
 		for (int32_t i = 0; i < m.group; i++)
 			bytes += frame(false);
 	}
+	if (m.empty_group)
+		bytes += le(1) + le(0) + std::string("\x10\x10\x10\0\xF0\xF0\xF0\0", 8);
 	return bytes;
 }
 

@@ -1,6 +1,7 @@
 // The fish completions, which fish loads from its folders by the
 // program's name.
 #include "completions/shells.h"
+#include "format/table.h"
 
 namespace {
 
@@ -144,20 +145,20 @@ std::string effects_arms(const completion_words &words)
 }
 
 // The function that completes each kind of value, or "" for none.
+const struct value_function {
+	option_value kind;
+	const char *function;
+} VALUE_FUNCTIONS[] = {
+	{ option_value::GAME, "__tevrin_flags_games" },
+	{ option_value::ENGINE, "__tevrin_flags_engines" },
+	{ option_value::EXPRESSION, "__tevrin_flags_terms" },
+	{ option_value::NONE, "" },
+	{ option_value::PATTERN, "" },
+};
+
 const char *values_function(option_value kind)
 {
-	switch (kind) {
-	case option_value::GAME:
-		return "__tevrin_flags_games";
-	case option_value::ENGINE:
-		return "__tevrin_flags_engines";
-	case option_value::EXPRESSION:
-		return "__tevrin_flags_terms";
-	case option_value::NONE:
-	case option_value::PATTERN:
-		break;
-	}
-	return "";
+	return row_of(VALUE_FUNCTIONS, &value_function::kind, kind)->function;
 }
 
 // The arms of __tevrin_flags_arguments: for each option with a value, its

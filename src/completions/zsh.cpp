@@ -1,6 +1,7 @@
 // The zsh completions, for compinit, which loads them from $fpath by the
 // program named in their first line.
 #include "completions/shells.h"
+#include "format/table.h"
 
 namespace {
 
@@ -123,20 +124,20 @@ std::string described(const std::vector<described_word> &words)
 }
 
 // The state of _arguments that completes each kind of value.
+const struct value_of_state {
+	option_value kind;
+	const char *state;
+} VALUE_STATES[] = {
+	{ option_value::GAME, "game" },
+	{ option_value::ENGINE, "engine" },
+	{ option_value::EXPRESSION, "terms" },
+	{ option_value::PATTERN, "pattern" },
+	{ option_value::NONE, "pattern" },
+};
+
 const char *value_state(option_value kind)
 {
-	switch (kind) {
-	case option_value::GAME:
-		return "game";
-	case option_value::ENGINE:
-		return "engine";
-	case option_value::EXPRESSION:
-		return "terms";
-	case option_value::PATTERN:
-	case option_value::NONE:
-		break;
-	}
-	return "pattern";
+	return row_of(VALUE_STATES, &value_of_state::kind, kind)->state;
 }
 
 // The arms that find an option with a value by a beginning of its name:

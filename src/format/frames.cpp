@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "format/byte_order.h"
+#include "format/table.h"
 #include "format/skins.h"
 
 namespace {
@@ -473,17 +474,18 @@ shape_problem census_of_shape(const mdl_header &header, long long model_size,
 	return walk_shape(header, model_size, read, skins_end, &counting).problem;
 }
 
+// Each problem, as a note says it.
+static const struct shape_text {
+	shape_problem problem;
+	const char *text;
+} SHAPE_TEXTS[] = {
+	{ shape_problem::NONE, "" },
+	{ shape_problem::PAST_END, "the model ends before they do" },
+	{ shape_problem::READ_FAILED, "reading them failed" },
+	{ shape_problem::CORRUPT, "their deflated data is corrupt or ends early" },
+};
+
 const char *shape_problem_text(shape_problem problem)
 {
-	switch (problem) {
-	case shape_problem::PAST_END:
-		return "the model ends before they do";
-	case shape_problem::READ_FAILED:
-		return "reading them failed";
-	case shape_problem::CORRUPT:
-		return "their deflated data is corrupt or ends early";
-	case shape_problem::NONE:
-		break;
-	}
-	return "";
+	return row_of(SHAPE_TEXTS, &shape_text::problem, problem)->text;
 }

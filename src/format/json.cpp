@@ -1,42 +1,37 @@
 #include "format/json.h"
 
+#include "format/escape.h"
 #include "format/utf8.h"
 
 void append_json_string(std::string *out, std::string_view bytes)
 {
 	static const char HEX[] = "0123456789abcdef";
 	*out += '"';
-	while (!bytes.empty()) {
-		// A run of printable ASCII but the quote and the backslash goes in at
-		// once.
-		std::size_t run = 0;
-		while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F &&
-		    bytes[run] != '"' && bytes[run] != '\\')
-			run++;
-		out->append(bytes.data(), run);
-		bytes.remove_prefix(run);
-		if (bytes.empty())
-			break;
-		const unsigned char c = static_cast<unsigned char>(bytes[0]);
-		const std::size_t length = utf8_length(bytes);
+	// Printable ASCII but the quote and the backslash goes in as it is.
+	const auto plain = [](unsigned char c) {
+		return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+	};
+	append_escaped_runs(out, bytes, plain, [](std::string *to, std::string_view rest) {
+		const unsigned char c = static_cast<unsigned char>(rest[0]);
+		const std::size_t length = utf8_length(rest);
 		if (c == '"' || c == '\\') {
-			*out += '\\';
-			*out += static_cast<char>(c);
+			*to += '\\';
+			*to += static_cast<char>(c);
 		} else if (c == '\n') {
-			*out += "\\n";
+			*to += "\\n";
 		} else if (c == '\t') {
-			*out += "\\t";
+			*to += "\\t";
 		} else if (c == '\r') {
-			*out += "\\r";
+			*to += "\\r";
 		} else if (c < 0x20 || length == 0) {
-			*out += "\\u00";
-			*out += HEX[c >> 4];
-			*out += HEX[c & 0xF];
+			*to += "\\u00";
+			*to += HEX[c >> 4];
+			*to += HEX[c & 0xF];
 		} else {
-			out->append(bytes.substr(0, length));
+			to->append(rest.substr(0, length));
 		}
-		bytes.remove_prefix(length == 0 ? 1 : length);
-	}
+		return length == 0 ? std::size_t{ 1 } : length;
+	});
 	*out += '"';
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 // Reads `length` bytes from `offset` into `buffer`: the number read, fewer
 // only where the bytes end; READ_FAILED when the system could not read
@@ -14,6 +15,9 @@ inline constexpr long long READ_FAILED = -1, READ_CORRUPT = -2;
 
 // A reader of the file open as `fd`, its offsets counted from `start`.
 byte_reader file_reader(int fd, long long start = 0);
+
+// A reader of `data`, which it reads where it lies while it lasts.
+byte_reader memory_reader(const std::vector<unsigned char> &data);
 
 // Where a model's bytes lie in the file that holds it: the whole file, a
 // PAK member's range, or a zip member's data, stored or deflated.

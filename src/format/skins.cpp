@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "format/byte_order.h"
+#include "format/table.h"
 
 namespace {
 
@@ -238,23 +239,21 @@ skins_problem first_skin_image(const mdl_header &header, long long model_size,
 	return problem;
 }
 
+// Each problem, as a note says it.
+static const struct skins_text {
+	skins_problem problem;
+	const char *text;
+} SKINS_TEXTS[] = {
+	{ skins_problem::NONE, "" },
+	{ skins_problem::NO_SKIN, "it has none" },
+	{ skins_problem::BAD_SIZE, "they have no width or no height" },
+	{ skins_problem::BAD_GROUP, "a group of them has no image" },
+	{ skins_problem::PAST_END, "they run past the end of the model" },
+	{ skins_problem::READ_FAILED, "reading them failed" },
+	{ skins_problem::CORRUPT, "their deflated data is corrupt or ends early" },
+};
+
 const char *skins_problem_text(skins_problem problem)
 {
-	switch (problem) {
-	case skins_problem::NO_SKIN:
-		return "it has none";
-	case skins_problem::BAD_SIZE:
-		return "they have no width or no height";
-	case skins_problem::BAD_GROUP:
-		return "a group of them has no image";
-	case skins_problem::PAST_END:
-		return "they run past the end of the model";
-	case skins_problem::READ_FAILED:
-		return "reading them failed";
-	case skins_problem::CORRUPT:
-		return "their deflated data is corrupt or ends early";
-	case skins_problem::NONE:
-		break;
-	}
-	return "";
+	return row_of(SKINS_TEXTS, &skins_text::problem, problem)->text;
 }

@@ -246,6 +246,22 @@ bool plan_zip_rewrite(const byte_reader &read, long long size,
 	return true;
 }
 
+// Gives the first `changing` fields of `wide` (whose fixed fields are
+// known) the values `now`, each in the zip64 field of the extra field
+// `extra` (`length` bytes) where it is there already, or no longer fits
+// its fixed field and is not `left` to a data descriptor; the extra field
+// with them into `new_extra`. False where it would outgrow 65535 bytes.
+static bool widened(const unsigned char *extra, std::size_t length, const uint64_t *now,
+    const bool *left, int changing, wide_values *wide, std::string *new_extra)
+{
+	read_wide(extra, length, wide);
+	for (int i = 0; i < changing; i++) {
+		wide->wide[i] = wide->wide[i] || (!left[i] && now[i] >= WIDE);
+		wide->value[i] = now[i];
+	}
+	return rebuilt_extra(extra, length, *wide, new_extra);
+}
+
 bool append_zip_entry(std::string *out, const unsigned char *entry, std::size_t size,
     const zip_values &values)
 {
@@ -259,13 +275,9 @@ bool append_zip_entry(std::string *out, const unsigned char *entry, std::size_t 
 	wide.wide[1] = little_endian_32(entry + ZIP_ENTRY_COMPRESSED_AT) == WIDE;
 	wide.wide[2] = little_endian_32(entry + ZIP_ENTRY_LOCAL_OFFSET_AT) == WIDE;
 	wide.wide[3] = little_endian_16(entry + ZIP_ENTRY_DISK_AT) == WIDE_16;
-	read_wide(extra, extra_length, &wide);
-	for (int i = 0; i < 3; i++) {
-		wide.wide[i] = wide.wide[i] || now[i] >= WIDE;
-		wide.value[i] = now[i];
-	}
+	const bool left[4] = {};
 	std::string new_extra;
-	if (!rebuilt_extra(extra, extra_length, wide, &new_extra))
+	if (!widened(extra, extra_length, now, left, 3, &wide, &new_extra))
 		return false;
 	unsigned char fixed[ZIP_ENTRY_HEAD];
 	memcpy(fixed, entry, sizeof fixed);
@@ -298,15 +310,10 @@ bool append_zip_local_header(std::string *out, const std::string &header, const 
 	wide.count = 2;
 	wide.wide[0] = uncompressed == WIDE;
 	wide.wide[1] = compressed == WIDE;
-	read_wide(extra, extra_length, &wide);
 	const uint64_t now[2] = { values.uncompressed, values.compressed };
 	const bool left[2] = { deferred && uncompressed == 0, deferred && compressed == 0 };
-	for (int i = 0; i < 2; i++) {
-		wide.wide[i] = wide.wide[i] || (!left[i] && now[i] >= WIDE);
-		wide.value[i] = now[i];
-	}
 	std::string new_extra;
-	if (!rebuilt_extra(extra, extra_length, wide, &new_extra))
+	if (!widened(extra, extra_length, now, left, 2, &wide, &new_extra))
 		return false;
 	unsigned char fixed[ZIP_LOCAL_HEAD];
 	memcpy(fixed, local, sizeof fixed);

@@ -71,6 +71,17 @@ static new_file open_beside(const char *target, bool replaces, output_file *out)
 	return new_file::FAILED;
 }
 
+// Makes `out` the replacement of the file `plan` leads to, with that
+// file's attributes: false, and `out` discarded, where they cannot be kept.
+static bool replaces_with_attributes(output_file *out, const output_plan &plan)
+{
+	out->replaces = true;
+	if (keep_attributes(out->fd, plan))
+		return true;
+	discard_output(out);
+	return false;
+}
+
 bool create_output(const char *name, output_file *out)
 {
 	const output_plan plan = plan_output(name);
@@ -84,14 +95,7 @@ bool create_output(const char *name, output_file *out)
 		return open_in_place(name, out);
 	if (made != new_file::CREATED)
 		return false;
-	if (plan.way == output_plan::NEW)
-		return true;
-	out->replaces = true;
-	if (!keep_attributes(out->fd, plan)) {
-		discard_output(out);
-		return false;
-	}
-	return true;
+	return plan.way == output_plan::NEW || replaces_with_attributes(out, plan);
 }
 
 bool create_replacement(const char *name, output_file *out, replace_refusal *refusal)
@@ -109,13 +113,8 @@ bool create_replacement(const char *name, output_file *out, replace_refusal *ref
 						       replace_refusal::SYSTEM;
 		return false;
 	}
-	out->replaces = true;
-	if (!keep_attributes(out->fd, plan)) {
-		*refusal = replace_refusal::SYSTEM;
-		discard_output(out);
-		return false;
-	}
-	return true;
+	*refusal = replace_refusal::SYSTEM;
+	return replaces_with_attributes(out, plan);
 }
 
 bool commit_output(output_file *out, deferred_interrupts *deferred, int *replaced)

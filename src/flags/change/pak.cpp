@@ -70,7 +70,9 @@ bool change_and_report_pak(report_run *run, const std::string &path, int fd,
 		use(file_reader(fd, found->pak.offset), found->pak.length);
 		return true;
 	};
-	for (const auto &[w, header] : sound) {
+	for (const auto &entry : sound) {
+		const member_write *w = entry.first;
+		const mdl_header &header = entry.second;
 		// A studio model's textures apart change in its texture file's
 		// member.
 		texture_home home;

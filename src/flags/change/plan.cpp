@@ -196,19 +196,6 @@ bool member_start(const byte_reader &read, const zip_change &c, inflation *strea
 	    piece, why);
 }
 
-// A reader of `data`.
-byte_reader memory_reader(const std::vector<unsigned char> &data)
-{
-	return [&data](void *buffer, std::size_t length, long long offset) {
-		if (offset >= static_cast<long long>(data.size()))
-			return 0LL;
-		length = std::min<std::size_t>(length,
-		    data.size() - static_cast<std::size_t>(offset));
-		memcpy(buffer, data.data() + offset, length);
-		return static_cast<long long>(length);
-	};
-}
-
 // The textures of the studio model `model`, from the member `holder`
 // that holds them (the model, or its texture file), read whole: false,
 // with why (empty where a read of the archive failed).

@@ -153,19 +153,6 @@ bool member_data(const byte_reader &read, const zip_change &c, inflation *stream
 	    piece, why);
 }
 
-// A reader of `data`.
-byte_reader memory_reader(const std::vector<unsigned char> &data)
-{
-	return [&data](void *buffer, std::size_t length, long long offset) {
-		if (offset >= static_cast<long long>(data.size()))
-			return 0LL;
-		length = std::min<std::size_t>(length,
-		    data.size() - static_cast<std::size_t>(offset));
-		memcpy(buffer, data.data() + offset, length);
-		return static_cast<long long>(length);
-	};
-}
-
 // What is said of an archive that cannot be replaced whole.
 std::string refusal_text(replace_refusal refusal)
 {
@@ -250,34 +237,49 @@ bool write_archive(int in, const byte_reader &read, int out, const zip_plan &pla
 	return false;
 }
 
-}  // namespace
-
-bool change_and_report_zip(report_run *run, const std::string &path, int *archive,
-    const set_change &change)
-{
-	const int fd = *archive;
-	const long long size = file_size(fd);
-	read_watch watch;
-	const byte_reader read = watched_reader(fd, &watch);
+// A zip change as it is planned: the rewrite, with the members that
+// change; every member the change reads, and those that may be texture
+// files as the directory listed them (by name in `texture_files`, by
+// number in `candidates`).
+struct planned_zip {
 	zip_plan plan;
+	std::vector<zip_member_plan> members;
+	member_index texture_files;
+	std::vector<zip_change> candidates;
+	bool all_good = true;
+};
+
+// What became of a plan: made; refused whole (told); or not made, as a read
+// of the archive failed.
+enum class planning { MADE, REFUSED, UNREADABLE };
+
+// Plans the change of the archive `path`, of `size` bytes, that `read`
+// reads and `watch` watches: each member --member selects (and the texture
+// files of the studio models among them) read whole and checked before
+// anything is written, their header, then, where their flags change,
+// their data against their CRC-32 and size, and what they become. What is
+// wrong with a member is told, and the others are still planned; what is
+// wrong with the directory is told once the archive is known to have been
+// read, as a read that failed makes it unreadable, and is all that is said
+// of it.
+planning plan_zip_change(report_run *run, const std::string &path, const byte_reader &read,
+    const read_watch &watch, long long size, const set_change &change, inflation *stream,
+    planned_zip *planned)
+{
 	std::string error;
 	std::vector<bool> used(run->settings.members.size());
-	// What is wrong with the members is told once the archive is known to
-	// have been read: a read that failed makes the archive unreadable, and
-	// is all that is said of it.
 	std::vector<problem> refused;
 	const bool with_texture_files = change.textures || run->settings.textures ||
 	    run->settings.check;
 	std::set<std::string, std::less<>> chosen;  // the members --member selects
-	member_index texture_files;
 	uint64_t entry = 0;
-	const bool planned = size >= 0 &&
+	const bool rewritable = size >= 0 &&
 	    plan_zip_rewrite(
 		read, size,
 		[&](const zip_member &member) {
 			// Texture files too, for their models' textures.
 			if (with_texture_files)
-				index_member(&texture_files, member, entry);
+				index_member(&planned->texture_files, member, entry);
 			entry++;
 			if (select_member(run, member.name, &used)) {
 				chosen.emplace(member.name);
@@ -290,35 +292,25 @@ bool change_and_report_zip(report_run *run, const std::string &path, int *archiv
 			if (chosen.contains(member.name))
 				refused.push_back(problem_of(path, &member.name, why));
 		},
-		&plan, &error);
-	const auto unreadable = [&] {
-		tell_problem(run, path, nullptr, watch.error);
-		excuse_patterns(run);
-		return false;
-	};
+		&planned->plan, &error);
 	if (watch.failed)
-		return unreadable();
+		return planning::UNREADABLE;
 	for (const problem &p : refused)
 		run->sink.problem(p);
-	bool all_good = refused.empty();
-	if (!planned) {
+	planned->all_good = refused.empty();
+	if (!rewritable) {
 		if (size < 0)
 			tell_system_problem(run, path, nullptr, "", system_message());
 		else
 			tell_problem(run, path, nullptr, error);
-		return false;
+		return planning::REFUSED;
 	}
-	all_good = check_archive_patterns(run, path, used) && all_good;
-
-	// Each member read whole and checked before anything is written: its
-	// header, then, where its flags change, its data against its CRC-32 and
-	// size, and what it becomes.
-	inflation_owner stream = make_inflation();
-	if (!stream) {
+	planned->all_good = check_archive_patterns(run, path, used) && planned->all_good;
+	if (stream == nullptr) {
 		tell_problem(run, path, nullptr, "out of memory");
-		return false;
+		return planning::REFUSED;
 	}
-	const std::vector<zip_change> candidates = plan.changes;
+	planned->candidates = planned->plan.changes;
 	zip_words rules;
 	rules.textures = [&](const mdl_header &header) {
 		return change.textures && header.known->studio;
@@ -338,37 +330,38 @@ bool change_and_report_zip(report_run *run, const std::string &path, int *archiv
 		const std::string_view name = member.name;
 		run->textures_excused = run->textures_excused || of_textures;
 		tell_problem(run, path, &name, why);
-		all_good = false;
+		planned->all_good = false;
 	};
 	measured_data measured;
-	std::vector<zip_member_plan> members;
-	if (!plan_zip_members(
-		read, watch, &plan, [&](std::string_view name) { return chosen.contains(name); },
-		texture_files, rules, refuse, stream.get(), measuring(&measured), &members))
-		return unreadable();
-	std::vector<std::vector<word_write>> new_words;
-	for (const zip_member_plan &member : members)
-		if (!member.writes.empty())
-			new_words.push_back(member.writes);
+	return plan_zip_members(read, watch, &planned->plan,
+		   [&](std::string_view name) { return chosen.contains(name); },
+		   planned->texture_files, rules, refuse, stream, measuring(&measured),
+		   &planned->members) ?
+	    planning::MADE :
+	    planning::UNREADABLE;
+}
 
-	// Each member's row is made before the archive is replaced, its skins
-	// read from the archive as it was (the data stay but for the flags),
-	// and told once it is.
-	tell_change(run, change_event::HOLD);
-	bool skins_unreadable = false;
+// Tells the rows of the members of `planned` that have one, as they are
+// to be, through the run (held until the change is made): their skins and
+// textures read from the archive as it is (the data stay but for the
+// words), with the words put in. False when any row failed.
+bool report_planned(report_run *run, const std::string &path, const byte_reader &read,
+    const read_watch &watch, const planned_zip &planned, inflation *stream)
+{
+	bool all_good = true, skins_unreadable = false;
 	inflation_owner texture_stream = make_inflation();
 	std::vector<unsigned char> texture_data, piece;
-	// A model's texture file, as it is to be: its data as it was, with the
-	// words its change writes.
 	std::map<uint64_t, const zip_change *> candidate_of;
-	for (const zip_change &c : candidates)
+	for (const zip_change &c : planned.candidates)
 		candidate_of.emplace(c.entry, &c);
 	std::map<uint64_t, const std::vector<word_write> *> texture_writes;
-	for (const zip_member_plan &m : members)
+	for (const zip_member_plan &m : planned.members)
 		if (!m.row)
 			texture_writes.emplace(m.change.entry, &m.writes);
+	// A model's texture file, as it is to be: its data as it was, with the
+	// words its change writes.
 	const files_beside beside = [&](const std::string &name, const file_use &use) {
-		const indexed_member *found = indexed(texture_files, name);
+		const indexed_member *found = indexed(planned.texture_files, name);
 		const auto c = found != nullptr ? candidate_of.find(found->entry) :
 						  candidate_of.end();
 		if (c == candidate_of.end())
@@ -388,46 +381,89 @@ bool change_and_report_zip(report_run *run, const std::string &path, int *archiv
 		use(memory_reader(texture_data), static_cast<long long>(texture_data.size()));
 		return true;
 	};
-	for (const zip_member_plan &member : members)
+	for (const zip_member_plan &member : planned.members)
 		if (member.row)
-			all_good = report_member(run, path, read, member, stream.get(),
-				       &skins_unreadable, &beside) &&
+			all_good = report_member(run, path, read, member, stream, &skins_unreadable,
+				       &beside) &&
 			    all_good;
+	return all_good;
+}
+
+// Writes the new archive of `plan` beside the archive `path`, open as
+// `*archive` and read by `read`, and renames it over the archive (closing
+// `*archive` first where the system must), telling the rows held once it
+// is. False after telling the run why it could not, the archive left as
+// it was.
+bool replace_zip(report_run *run, const std::string &path, int *archive, const byte_reader &read,
+    const read_watch &watch, const planned_zip &planned, inflation *stream)
+{
+	std::vector<std::vector<word_write>> new_words;
+	for (const zip_member_plan &member : planned.members)
+		if (!member.writes.empty())
+			new_words.push_back(member.writes);
+	output_file out;
+	replace_refusal refusal;
+	std::string error;
+	if (!create_replacement(path.c_str(), &out, &refusal)) {
+		tell_change(run, change_event::NOT_MADE);
+		tell_problem(run, path, nullptr, refusal_text(refusal));
+		return false;
+	}
+	if (!write_archive(*archive, read, out.fd, planned.plan, new_words, stream, &error)) {
+		discard_output(&out);
+		tell_change(run, change_event::NOT_MADE);
+		if (!watch.failed)
+			tell_problem(run, path, nullptr,
+			    "cannot write its new archive: " + error + "; it is left as it was");
+		return false;
+	}
+	// From the rename to the rows, interrupts wait.
+	deferred_interrupts deferred{};
+	if (!commit_output(&out, &deferred, archive)) {
+		error = system_message();
+		tell_change(run, change_event::NOT_MADE);
+		allow_interrupts(deferred);
+		tell_problem(run, path, nullptr,
+		    "cannot replace it: " + error + "; it is left as it was");
+		return false;
+	}
+	if (interrupt_waiting())
+		tell_change(run, change_event::MADE_ENDING);
+	allow_interrupts(deferred);
+	return true;
+}
+
+}  // namespace
+
+bool change_and_report_zip(report_run *run, const std::string &path, int *archive,
+    const set_change &change)
+{
+	const long long size = file_size(*archive);
+	read_watch watch;
+	const byte_reader read = watched_reader(*archive, &watch);
+	const auto unreadable = [&] {
+		tell_problem(run, path, nullptr, watch.error);
+		excuse_patterns(run);
+		return false;
+	};
+	inflation_owner stream = make_inflation();
+	planned_zip planned;
+	const planning made = plan_zip_change(run, path, read, watch, size, change, stream.get(),
+	    &planned);
+	if (made != planning::MADE)
+		return made == planning::UNREADABLE ? unreadable() : false;
+	// Each member's row is made before the archive is replaced, and told
+	// once it is.
+	tell_change(run, change_event::HOLD);
+	bool all_good = report_planned(run, path, read, watch, planned, stream.get()) &&
+	    planned.all_good;
 	if (watch.failed) {
 		tell_change(run, change_event::NOT_MADE);
 		return unreadable();
 	}
-	if (!plan.changes.empty()) {
-		output_file out;
-		replace_refusal refusal;
-		if (!create_replacement(path.c_str(), &out, &refusal)) {
-			tell_change(run, change_event::NOT_MADE);
-			tell_problem(run, path, nullptr, refusal_text(refusal));
-			return false;
-		}
-		if (!write_archive(fd, read, out.fd, plan, new_words, stream.get(), &error)) {
-			discard_output(&out);
-			tell_change(run, change_event::NOT_MADE);
-			if (watch.failed)
-				return unreadable();
-			tell_problem(run, path, nullptr,
-			    "cannot write its new archive: " + error + "; it is left as it was");
-			return false;
-		}
-		// From the rename to the rows, interrupts wait.
-		deferred_interrupts deferred{};
-		if (!commit_output(&out, &deferred, archive)) {
-			error = system_message();
-			tell_change(run, change_event::NOT_MADE);
-			allow_interrupts(deferred);
-			tell_problem(run, path, nullptr,
-			    "cannot replace it: " + error + "; it is left as it was");
-			return false;
-		}
-		if (interrupt_waiting())
-			tell_change(run, change_event::MADE_ENDING);
-		allow_interrupts(deferred);
-	}
+	if (!planned.plan.changes.empty() &&
+	    !replace_zip(run, path, archive, read, watch, planned, stream.get()))
+		return watch.failed ? unreadable() : false;
 	tell_change(run, change_event::MADE);
 	return all_good;
 }

@@ -9,6 +9,7 @@
 
 #include "flags/facts/studio_flags.h"
 #include "format/names.h"
+#include "format/table.h"
 
 // The word of a studio model that `g` names, where it names one.
 static bool studio_word_of(game g, studio_word *word)
@@ -128,10 +129,7 @@ const game_naming NAMINGS[] = {
 
 const game_naming &naming_of(game g)
 {
-	for (const game_naming &n : NAMINGS)
-		if (n.g == g)
-			return n;
-	return NAMINGS[0];
+	return *row_of(NAMINGS, &game_naming::g, g);
 }
 
 }  // namespace

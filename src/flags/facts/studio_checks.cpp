@@ -1,6 +1,8 @@
 // Read from the sources at the commits flags/facts/studio_flags.cpp names.
 #include "flags/facts/studio_checks.h"
 
+#include "format/table.h"
+
 namespace {
 
 constexpr engine_set GOLDSRC = set_of(engine::GOLDSRC);
@@ -31,8 +33,5 @@ const studio_check CHECKS[] = {
 
 const studio_check &studio_check_of(studio_check_kind kind)
 {
-	for (const studio_check &c : CHECKS)
-		if (c.kind == kind)
-			return c;
-	return CHECKS[0];
+	return *row_of(CHECKS, &studio_check::kind, kind);
 }

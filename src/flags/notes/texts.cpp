@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "format/skins.h"
+#include "format/table.h"
 
 std::string sentence(const char *format, ...)
 {
@@ -71,72 +72,64 @@ const check_text TEXTS[] = {
 constexpr char COLOURS[] = " (%d to %d)";
 
 // What the engines of a row do, in the words that agree with one engine
-// or more.
+// or more: how, or where the row says no more, its outcome.
+const struct misdraw_words {
+	misdraw how;
+	agreeing words;
+} MISDRAWS[] = {
+	{ misdraw::OVERFLOWS, { "overflow a fixed buffer", "overflows a fixed buffer" } },
+	{ misdraw::OVERFLOWS_STRIPS,
+	    { "can overflow their strip buffers", "can overflow its strip buffers" } },
+	{ misdraw::CULLS, { "cull it wrongly", "culls it wrongly" } },
+	{ misdraw::CLIPS, { "clip its triangles wrongly", "clips its triangles wrongly" } },
+	{ misdraw::COPIES_NAMES, { "copy the name past its end", "copies the name past its end" } },
+	{ misdraw::DIVIDES, { "divide by it", "divides by it" } },
+	{ misdraw::MISREADS, { "misread the rest of the model", "misreads the rest of the model" } },
+	{ misdraw::GLOWS, { "draw them glowing in the dark", "draws them glowing in the dark" } },
+	{ misdraw::LIT, { "draw them lit", "draws them lit" } },
+};
+
+const struct outcome_words {
+	outcome does;
+	agreeing words;
+} OUTCOMES[] = {
+	{ outcome::QUITS, { "quit", "quits" } },
+	{ outcome::ENDS_MAP, { "end the map", "ends the map" } },
+	{ outcome::DROPS, { "drop the model", "drops the model" } },
+	{ outcome::OUT_OF_BOUNDS, { "read or write out of bounds", "reads or writes out of bounds" } },
+	{ outcome::DRAWS_WRONG, { "draw it wrong", "draws it wrong" } },
+	{ outcome::DRAWS_OTHERWISE, { "draw it wrong", "draws it wrong" } },
+};
+
 agreeing words_of(const limit_fact &f)
 {
-	switch (f.how) {
-	case misdraw::OVERFLOWS:
-		return { "overflow a fixed buffer", "overflows a fixed buffer" };
-	case misdraw::OVERFLOWS_STRIPS:
-		return { "can overflow their strip buffers", "can overflow its strip buffers" };
-	case misdraw::CULLS:
-		return { "cull it wrongly", "culls it wrongly" };
-	case misdraw::CLIPS:
-		return { "clip its triangles wrongly", "clips its triangles wrongly" };
-	case misdraw::COPIES_NAMES:
-		return { "copy the name past its end", "copies the name past its end" };
-	case misdraw::DIVIDES:
-		return { "divide by it", "divides by it" };
-	case misdraw::MISREADS:
-		return { "misread the rest of the model", "misreads the rest of the model" };
-	case misdraw::GLOWS:
-		return { "draw them glowing in the dark", "draws them glowing in the dark" };
-	case misdraw::LIT:
-		return { "draw them lit", "draws them lit" };
-	case misdraw::AS_OUTCOME:
-		break;
-	}
-	switch (f.does) {
-	case outcome::QUITS:
-		return { "quit", "quits" };
-	case outcome::ENDS_MAP:
-		return { "end the map", "ends the map" };
-	case outcome::DROPS:
-		return { "drop the model", "drops the model" };
-	case outcome::OUT_OF_BOUNDS:
-		return { "read or write out of bounds", "reads or writes out of bounds" };
-	case outcome::DRAWS_WRONG:
-	case outcome::DRAWS_OTHERWISE:
-		break;
-	}
-	return { "draw it wrong", "draws it wrong" };
+	const misdraw_words *how = row_of(MISDRAWS, &misdraw_words::how, f.how);
+	return how != nullptr ? how->words : row_of(OUTCOMES, &outcome_words::does, f.does)->words;
 }
 
 // The renderer of a row, of one engine or of more, after "in".
-std::string renderer_words(renderer where, bool many)
+const struct renderer_words {
+	renderer where;
+	agreeing words;
+} RENDERERS[] = {
+	{ renderer::ANY, { "", "" } },
+	{ renderer::GL, { "their GL renderers", "its GL renderer" } },
+	{ renderer::GL_OPAQUE_SKINS,
+	    { "their GL renderers, for opaque skins", "its GL renderer, for opaque skins" } },
+	{ renderer::SOFTWARE, { "their software renderers", "its software renderer" } },
+};
+
+const char *words_of(renderer where, bool many)
 {
-	switch (where) {
-	case renderer::GL:
-		return many ? "their GL renderers" : "its GL renderer";
-	case renderer::GL_OPAQUE_SKINS:
-		return many ? "their GL renderers, for opaque skins" :
-			      "its GL renderer, for opaque skins";
-	case renderer::SOFTWARE:
-		return many ? "their software renderers" : "its software renderer";
-	case renderer::ANY:
-		break;
-	}
-	return "";
+	const agreeing words = row_of(RENDERERS, &renderer_words::where, where)->words;
+	return many ? words.many : words.one;
 }
 
 }  // namespace
 
 const check_text &check_text_of(check what)
 {
-	for (const check_text &t : TEXTS)
-		if (t.what == what)
-			return t;
-	return TEXTS[0];
+	return *row_of(TEXTS, &check_text::what, what);
 }
 
 std::string check_clause(engine_set set, const limit_fact &f, bool first_limit, bool counted_check)
@@ -145,7 +138,7 @@ std::string check_clause(engine_set set, const limit_fact &f, bool first_limit, 
 	const agreeing words = words_of(f);
 	std::string text = titles(set) + " " + (many ? words.many : words.one);
 	if (f.where != renderer::ANY)
-		text += " in " + renderer_words(f.where, many);
+		text += std::string(" in ") + words_of(f.where, many);
 	if (counted_check && f.most > 0)
 		text += first_limit ? std::string(" (") + (many ? "their" : "its") + " limit is " +
 			counted(static_cast<uint64_t>(f.most)) + ")" :

@@ -10,6 +10,7 @@
 #include "base/print.h"
 #include "base/system_message.h"
 #include "flags/output/columns.h"
+#include "format/escape.h"
 #include "format/json.h"
 #include "format/utf8.h"
 
@@ -34,28 +35,21 @@ void append_escaped(std::string *out, std::string_view name)
 			plain[byte] = byte != 0x7F && (byte != '\\' || FOLDER_SEPARATOR == '\\');
 		return plain;
 	}();
-	// Runs of plain bytes go in at once; only the others one by one.
-	while (!name.empty()) {
-		std::size_t run = 0;
-		while (run < name.size() && PLAIN[static_cast<unsigned char>(name[run])])
-			run++;
-		out->append(name.data(), run);
-		name.remove_prefix(run);
-		if (name.empty())
-			break;
-		const unsigned char byte = static_cast<unsigned char>(name[0]);
-		if (byte == '\\') {
-			*out += "\\\\";
-		} else if (byte == '\t') {
-			*out += "\\t";
-		} else if (byte == '\n') {
-			*out += "\\n";
-		} else {
-			const char escape[4] = { '\\', 'x', HEX[byte >> 4], HEX[byte & 0xF] };
-			out->append(escape, sizeof escape);
-		}
-		name.remove_prefix(1);
-	}
+	append_escaped_runs(out, name, [](unsigned char byte) { return PLAIN[byte]; },
+	    [](std::string *to, std::string_view rest) {
+		    const unsigned char byte = static_cast<unsigned char>(rest[0]);
+		    if (byte == '\\') {
+			    *to += "\\\\";
+		    } else if (byte == '\t') {
+			    *to += "\\t";
+		    } else if (byte == '\n') {
+			    *to += "\\n";
+		    } else {
+			    const char escape[4] = { '\\', 'x', HEX[byte >> 4], HEX[byte & 0xF] };
+			    to->append(escape, sizeof escape);
+		    }
+		    return std::size_t{ 1 };
+	    });
 }
 
 // `text` as a terminal may be given it: every control character, C0 and

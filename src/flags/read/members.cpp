@@ -2,28 +2,32 @@
 
 #include "format/studio.h"
 
-void index_member(member_index *index, const pak_member &member)
+// The entry of the member `name` where it may be a texture file and is the
+// first of its name, or nullptr.
+static indexed_member *added(member_index *index, std::string_view name)
 {
-	if (!may_be_texture_file(member.name))
-		return;
+	if (!may_be_texture_file(name))
+		return nullptr;
 	// Of two members of one name, the first is kept.
-	const auto added = index->emplace(std::string(member.name), indexed_member{});
-	if (!added.second)
-		return;
-	added.first->second.pak = member;
-	added.first->second.pak.name = added.first->first;
+	const auto made = index->emplace(std::string(name), indexed_member{});
+	return made.second ? &made.first->second : nullptr;
 }
 
-void index_member(member_index *index, const zip_member &member, uint64_t entry)
+void index_member(member_index *index, const pak_member &member)
 {
-	if (!may_be_texture_file(member.name))
-		return;
-	const auto added = index->emplace(std::string(member.name), indexed_member{});
-	if (!added.second)
-		return;
-	added.first->second.zip = member;
-	added.first->second.zip.name = added.first->first;
-	added.first->second.entry = entry;
+	if (indexed_member *entry = added(index, member.name)) {
+		entry->pak = member;
+		entry->pak.name = index->find(member.name)->first;
+	}
+}
+
+void index_member(member_index *index, const zip_member &member, uint64_t number)
+{
+	if (indexed_member *entry = added(index, member.name)) {
+		entry->zip = member;
+		entry->zip.name = index->find(member.name)->first;
+		entry->entry = number;
+	}
 }
 
 const indexed_member *indexed(const member_index &index, std::string_view name)
