@@ -332,14 +332,16 @@ TEST(LoadNotes, CountsNoModelHereHolds)
 		EXPECT_EQ(model_notes({}, c.edit), c.notes) << c.what;
 	// What each engine does, in the words of its outcome.
 	std::vector<check_note> notes;
-	model_notes({}, [](mdl_header *h) { h->vertex_count = 65537; }, &notes);
+	model_notes(
+	    {}, [](mdl_header *h) { h->vertex_count = 65537; }, &notes);
 	ASSERT_EQ(notes.size(), 1u);
 	EXPECT_EQ(notes[0].text,
 	    "65,537 vertices: GLQuake quits (its limit is 1,024); QuakeSpasm, uHexen2, WinQuake and "
 	    "Hexen II quit (2,000); ironwail and vkQuake quit (32,767); QuakeSpasm-Spiked drops the "
 	    "model (65,536); DarkPlaces ends the map (65,535); the others load it; 1,024 vertices "
 	    "at the most load everywhere");
-	model_notes({}, [](mdl_header *h) { h->frame_count = 65536; }, &notes);
+	model_notes(
+	    {}, [](mdl_header *h) { h->frame_count = 65536; }, &notes);
 	ASSERT_EQ(notes.size(), 1u);
 	EXPECT_EQ(notes[0].text,
 	    "65,536 frames: DarkPlaces ends the map (its limit is 65,535); the others load it; "
@@ -368,7 +370,7 @@ TEST(LoadNotes, WhatGlowsIsWhatTheNotesSay)
 		{ engine::DARKPLACES, game::QUAKE, false, colours },  // 255 alone makes no glow
 		{ engine::GLQUAKE, game::QUAKE, true, {} },
 		{ engine::UHEXEN2, game::QUAKE, true, {} },
-		{ engine::QUAKESPASM, game::HEXEN2, true, {} },  // Hexen II's palette: not surveyed
+		{ engine::QUAKESPASM, game::HEXEN2, true, {} },  // Hexen II's palette: not read
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(glowing_indices(c.e, c.g, c.has_glow), c.glowing)

@@ -314,8 +314,13 @@ TEST(PakField, AFieldIsWrittenOnlyWhereItIsItsMembersAlone)
 
 TEST(StudioHeader, ATextureFileHasTexturesAndNothingElse)
 {
-	const studio_header texture_file = { .named = false, .length = 1000, .bone_count = 0,
-		.sequence_count = 0, .body_part_count = 0, .texture_count = 2, .texture_index = 244,
+	const studio_header texture_file = { .named = false,
+		.length = 1000,
+		.bone_count = 0,
+		.sequence_count = 0,
+		.body_part_count = 0,
+		.texture_count = 2,
+		.texture_index = 244,
 		.texture_data_index = 404 };
 	EXPECT_TRUE(is_texture_file(texture_file));
 	const std::pair<const char *, void (*)(studio_header *)> others[] = {

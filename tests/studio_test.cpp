@@ -442,7 +442,8 @@ TEST_F(Studio, CheckSaysWhatEachEngineDoesWithTheFlags)
 		    "model without its textures"),
 	    0 });
 	expect_outcome(run({ "--textures", "odd.mdl" }), "odd.mdl\t0x00000001\trocket\n",
-	    "tevrin-flags: odd.mdl: its textures are in oddT.mdl, which is not a texture file\n", 1);
+	    "tevrin-flags: odd.mdl: its textures are in oddT.mdl, which is not a texture file\n",
+	    1);
 	// --engine keeps the notes of one.
 	check({ { "--check", "--engine", "fte", "glow.mdl", "chrome.mdl" },
 	    "glow.mdl\t0x00000000\t-\n"

@@ -132,10 +132,9 @@ inline std::string shaped_model(const model_counts &m)
 	const bool rapo = std::string_view(m.identifier) == "RAPO";
 	std::string bytes = m.identifier + little_endian(m.version) + scale + scale + scale +
 	    std::string(12, '\0') + little_endian(0x41200000) + std::string(12, '\0') +
-	    le(m.skins + (m.skin_group > 0 ? 1 : 0)) + le(m.width) + le(m.height) +
-	    le(m.vertices) + le(m.triangles) +
-	    le(m.frames + (m.group > 0 ? 1 : 0) + (m.empty_group ? 1 : 0)) + le(m.sync_type) +
-	    little_endian(m.flags) + little_endian(0x41200000);
+	    le(m.skins + (m.skin_group > 0 ? 1 : 0)) + le(m.width) + le(m.height) + le(m.vertices) +
+	    le(m.triangles) + le(m.frames + (m.group > 0 ? 1 : 0) + (m.empty_group ? 1 : 0)) +
+	    le(m.sync_type) + little_endian(m.flags) + little_endian(0x41200000);
 	if (rapo)
 		bytes += le(m.vertices);
 	for (int32_t skin = 0; skin < m.skins; skin++)

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "format/byte_order.h"
-#include "format/table.h"
 #include "format/skins.h"
+#include "format/table.h"
 
 namespace {
 
@@ -83,10 +83,10 @@ struct walk_end {
 };
 
 // The records of `count` of `size` bytes each, read a block at a time and
-// given to `each`, which may stop them by giving false (`*stopped`).
+// given to `each` in runs (their first, their count), a run a block;
+// `each` may stop them by giving false (`*stopped`).
 template <typename visitor>
-shape_problem each_record(block_reader *r, int64_t count, long long size, bool *stopped,
-    visitor each)
+shape_problem each_run(block_reader *r, int64_t count, long long size, bool *stopped, visitor each)
 {
 	if (count < 0 || (r->end - r->at) / size < count)
 		return shape_problem::PAST_END;
@@ -96,14 +96,26 @@ shape_problem each_record(block_reader *r, int64_t count, long long size, bool *
 		const long long n = std::min<long long>(per_block, count - done);
 		if (const shape_problem p = r->take(n * size); p != shape_problem::NONE)
 			return p;
-		for (long long i = 0; i < n; i++)
-			if (!each(r->taken + i * size)) {
-				*stopped = true;
-				return shape_problem::NONE;
-			}
+		if (!each(r->taken, n)) {
+			*stopped = true;
+			return shape_problem::NONE;
+		}
 		done += n;
 	}
 	return shape_problem::NONE;
+}
+
+// The same records given to `each` one by one.
+template <typename visitor>
+shape_problem each_record(block_reader *r, int64_t count, long long size, bool *stopped,
+    visitor each)
+{
+	return each_run(r, count, size, stopped, [&](const unsigned char *records, long long n) {
+		for (long long i = 0; i < n; i++)
+			if (!each(records + i * size))
+				return false;
+		return true;
+	});
 }
 
 // A triangle's corners: whether it faces front, and each corner's vertex
@@ -118,9 +130,9 @@ struct shape_triangle {
 // counts, giving `v` each record as it comes: skin_vertex(record),
 // triangle(corners), for a frame group group(count, the bytes after its
 // count) once its bounds are read and interval(value, count) for each of
-// its intervals, then for
-// each simple frame frame(head), vertex(packed) for each of its vertices
-// and frame_end(). Each gives false to stop the walk.
+// its intervals, then for each simple frame frame(head), vertices(packed,
+// count) for each run of its packed vertices and frame_end(). Each gives
+// false to stop the walk.
 template <typename visitor>
 walk_end walk_shape(const mdl_header &header, long long model_size, const byte_reader &read,
     long long skins_end, visitor *v)
@@ -157,8 +169,10 @@ walk_end walk_shape(const mdl_header &header, long long model_size, const byte_r
 			return false;
 		if (!v->frame(head))
 			return !(end.stopped = true);
-		end.problem = each_record(&r, header.vertex_count, PACKED, &end.stopped,
-		    [&](const unsigned char *packed) { return v->vertex(packed); });
+		end.problem = each_run(&r, header.vertex_count, PACKED, &end.stopped,
+		    [&](const unsigned char *packed, long long n) {
+			    return v->vertices(packed, n);
+		    });
 		if (end.problem == shape_problem::NONE && !end.stopped && !v->frame_end())
 			end.stopped = true;
 		return end.problem == shape_problem::NONE && !end.stopped;
@@ -284,9 +298,9 @@ struct shape_reading {
 		return !intervals.empty() || room_for(1);
 	}
 
-	bool vertex(const unsigned char *v)
+	bool vertices(const unsigned char *run, long long count)
 	{
-		packed.insert(packed.end(), v, v + PACKED);
+		packed.insert(packed.end(), run, run + PACKED * count);
 		return true;
 	}
 
@@ -447,11 +461,18 @@ struct shape_counting {
 		return true;
 	}
 
-	bool vertex(const unsigned char *v)
+	bool vertices(const unsigned char *run, long long count)
 	{
-		for (int axis = 0; axis < 3; axis++)
-			loose = loose || v[axis] < bounds[axis] || v[axis] > bounds[PACKED + axis];
-		census->bad_normals += v[3] >= NORMAL_COUNT;
+		bool out = false;
+		uint64_t bad = 0;
+		for (const unsigned char *v = run; v < run + PACKED * count; v += PACKED) {
+			for (int axis = 0; axis < 3; axis++)
+				out = out || v[axis] < bounds[axis] ||
+				    v[axis] > bounds[PACKED + axis];
+			bad += v[3] >= NORMAL_COUNT;
+		}
+		loose = loose || out;
+		census->bad_normals += bad;
 		return true;
 	}
 

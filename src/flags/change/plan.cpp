@@ -333,7 +333,9 @@ bool plan_zip_members(const byte_reader &read, const read_watch &watch, zip_plan
 		}
 		members->push_back(member);
 	}
-	// Each texture file that changes, checked as a model is.
+	// Each texture file that changes, checked as a model is, in the order of
+	// the archive, as the models are.
+	std::vector<zip_member_plan> texture_members;
 	for (const auto &[k, writes] : texture_writes) {
 		zip_member_plan member = { plan->changes[k], {}, writes, false };
 		std::string why;
@@ -343,14 +345,17 @@ bool plan_zip_members(const byte_reader &read, const read_watch &watch, zip_plan
 			refused(member.change, why, false);
 			continue;
 		}
-		members->push_back(member);
+		texture_members.push_back(member);
 	}
-	// In the order of the archive, as it is written; the plan keeps the
-	// members that change, the others keep their bytes.
-	std::stable_sort(members->begin(), members->end(),
-	    [](const zip_member_plan &a, const zip_member_plan &b) {
-		    return a.change.entry < b.change.entry;
-	    });
+	// Both in the order of the archive, as it is written; the plan keeps
+	// the members that change, the others keep their bytes.
+	std::vector<zip_member_plan> models = std::move(*members);
+	members->clear();
+	for (std::size_t m = 0, t = 0; m < models.size() || t < texture_members.size();) {
+		const bool model_first = t == texture_members.size() ||
+		    (m < models.size() && models[m].change.entry < texture_members[t].change.entry);
+		members->push_back(std::move(model_first ? models[m++] : texture_members[t++]));
+	}
 	plan->changes.clear();
 	for (const zip_member_plan &member : *members)
 		if (!member.writes.empty())

@@ -333,7 +333,8 @@ planning plan_zip_change(report_run *run, const std::string &path, const byte_re
 		planned->all_good = false;
 	};
 	measured_data measured;
-	return plan_zip_members(read, watch, &planned->plan,
+	return plan_zip_members(
+		   read, watch, &planned->plan,
 		   [&](std::string_view name) { return chosen.contains(name); },
 		   planned->texture_files, rules, refuse, stream, measuring(&measured),
 		   &planned->members) ?

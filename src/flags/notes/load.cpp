@@ -206,10 +206,10 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 		}
 		if (told == 0)
 			continue;
-		std::vector<std::string> clauses;
+		std::string clauses;
 		for (std::size_t i = 0; i < said.size(); i++)
-			clauses.push_back(
-			    check_clause(said[i].second, *said[i].first, i == 0, t.counted));
+			clauses += (i == 0 ? "" : CLAUSES_JOINT) +
+			    check_clause(said[i].second, *said[i].first, i == 0, t.counted);
 		const std::string images = !information ?
 		    std::string() :
 		    t.what == check::GLOW ?

@@ -84,7 +84,8 @@ const struct misdraw_words {
 	{ misdraw::CLIPS, { "clip its triangles wrongly", "clips its triangles wrongly" } },
 	{ misdraw::COPIES_NAMES, { "copy the name past its end", "copies the name past its end" } },
 	{ misdraw::DIVIDES, { "divide by it", "divides by it" } },
-	{ misdraw::MISREADS, { "misread the rest of the model", "misreads the rest of the model" } },
+	{ misdraw::MISREADS,
+	    { "misread the rest of the model", "misreads the rest of the model" } },
 	{ misdraw::GLOWS, { "draw them glowing in the dark", "draws them glowing in the dark" } },
 	{ misdraw::LIT, { "draw them lit", "draws them lit" } },
 };
@@ -96,7 +97,8 @@ const struct outcome_words {
 	{ outcome::QUITS, { "quit", "quits" } },
 	{ outcome::ENDS_MAP, { "end the map", "ends the map" } },
 	{ outcome::DROPS, { "drop the model", "drops the model" } },
-	{ outcome::OUT_OF_BOUNDS, { "read or write out of bounds", "reads or writes out of bounds" } },
+	{ outcome::OUT_OF_BOUNDS,
+	    { "read or write out of bounds", "reads or writes out of bounds" } },
 	{ outcome::DRAWS_WRONG, { "draw it wrong", "draws it wrong" } },
 	{ outcome::DRAWS_OTHERWISE, { "draw it wrong", "draws it wrong" } },
 };
@@ -153,17 +155,16 @@ bool same_clause(const limit_fact &a, const limit_fact &b)
 }
 
 std::string check_sentence(const check_text &t, uint64_t count, const std::string &images,
-    const std::vector<std::string> &clauses, bool others_load, long long least)
+    const std::string &clauses, bool others_load, long long least)
 {
-	std::string has = t.has;
-	if (t.colours)
-		has += sentence(COLOURS, GLOW_FIRST, GLOW_LAST);
+	// The range, made once.
+	static const std::string RANGE = sentence(COLOURS, GLOW_FIRST, GLOW_LAST);
+	const std::string has = t.colours ? t.has + RANGE : std::string(t.has);
 	std::string text = t.counted ? counted(count) + " " + has : has;
 	if (!images.empty())
 		text += " in " + images;
-	text += ":";
-	for (std::size_t i = 0; i < clauses.size(); i++)
-		text += (i == 0 ? " " : "; ") + clauses[i];
+	text += ": ";
+	text += clauses;
 	if (others_load)
 		text += "; the others load it";
 	if (t.advice != nullptr)

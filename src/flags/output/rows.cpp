@@ -35,7 +35,8 @@ void append_escaped(std::string *out, std::string_view name)
 			plain[byte] = byte != 0x7F && (byte != '\\' || FOLDER_SEPARATOR == '\\');
 		return plain;
 	}();
-	append_escaped_runs(out, name, [](unsigned char byte) { return PLAIN[byte]; },
+	append_escaped_runs(
+	    out, name, [](unsigned char byte) { return PLAIN[byte]; },
 	    [](std::string *to, std::string_view rest) {
 		    const unsigned char byte = static_cast<unsigned char>(rest[0]);
 		    if (byte == '\\') {
