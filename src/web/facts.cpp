@@ -51,10 +51,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_games(web_session *session)
 	std::string &out = session->reply;
 	out = "[";
 	for (const game_naming &n : game_namings()) {
-		out += out.size() == 1 ? "{\"key\":" : ",{\"key\":";
-		append_json_string(&out, n.key);
-		out += ",\"name\":";
-		append_json_string(&out, n.name);
+		out += out.size() == 1 ? "{" : ",{";
+		append_string_field(&out, "key", n.key, true);
+		append_string_field(&out, "name", n.name);
 		out += n.chosen ? ",\"chosen\":true" : ",\"chosen\":false";
 		out += ",\"effects\":";
 		append_effects(&out, n.g);
@@ -74,10 +73,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_engines(web_session *session)
 	out = "[";
 	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++) {
 		const engine e = static_cast<engine>(i);
-		out += i == 0 ? "{\"name\":" : ",{\"name\":";
-		append_json_string(&out, engine_name(e));
-		out += ",\"title\":";
-		append_json_string(&out, engine_title(e));
+		out += i == 0 ? "{" : ",{";
+		append_string_field(&out, "name", engine_name(e), true);
+		append_string_field(&out, "title", engine_title(e));
 		out += '}';
 	}
 	out += ']';

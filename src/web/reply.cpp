@@ -28,6 +28,14 @@ long long address_of(const void *at)
 	return static_cast<long long>(reinterpret_cast<uintptr_t>(at));
 }
 
+void append_string_field(std::string *out, const char *key, std::string_view value, bool first)
+{
+	*out += first ? "\"" : ",\"";
+	*out += key;
+	*out += "\":";
+	append_json_string(out, value);
+}
+
 void append_problem(std::string *out, const problem &found)
 {
 	const std::string_view member = found.member;

@@ -3,10 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "flags/run/run.h"
 
 void append_number(std::string *out, long long value);
+
+// Appends a field of an object, its `value` a JSON string: ,"key":"value",
+// or, for the object's first, "key":"value".
+void append_string_field(std::string *out, const char *key, std::string_view value,
+    bool first = false);
 void append_float(std::string *out, float value);
 long long address_of(const void *at);
 
