@@ -11,15 +11,21 @@
 // The formats that carry the flags field there: "IDPO" version 6 (Quake,
 // and Hexen II's original models), "MD16" version 6 (QuakeForge's, an IDPO
 // model with 16-bit vertex data after it), "RAPO" version 50 (Hexen II's
-// mission pack). Half-Life's studio models ("IDST" version 10) carry
-// theirs at offset 136 (format/studio_header.h). QTest's models ("IDPO" version
-// 3) have none: their byte 76 is other data.
+// mission pack). Other formats carry a field of their own: Half-Life's
+// studio models ("IDST" version 10) at offset 136 (format/studio_header.h),
+// Quake 3's MD3 at 72 (format/md3.h), Inter-Quake models at 24
+// (format/iqm.h). QTest's models ("IDPO" version 3) have none, their byte
+// 76 is other data; nor have Quake II's MD2, DarkPlaces', Zymotic's, Doom
+// 3's MD5 and Unreal's PSK models, which some engines load in a model's
+// place too.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "format/md3.h"
 #include "format/studio_header.h"
 
 inline constexpr long long FLAG_OFFSET = 76;
@@ -37,20 +43,40 @@ inline constexpr float DEFAULT_INTERVAL = 0.1f;
 
 // A kind of model that the header's identifier and version announce.
 struct model_format {
-	char identifier[5];  // "IDPO"
+	const char *identifier;  // "IDPO", as --json names it
+	std::size_t magic_size;  // the bytes of it that start a file: 4, or 16 with a NUL
 	int32_t version;
+	std::size_t version_at;  // where the version lies
 	std::size_t header_size;  // where the skins start
 	bool hexen2;  // its effects are Hexen II's, whatever game is asked for
 	long long flags_offset;  // where its flags field lies
 	bool studio;  // a Half-Life studio model: its flags are named as Half-Life's
+	// Quake's own layout, whose skins (format/skins.h) and shape
+	// (format/frames.h) follow the header.
+	bool alias;
 	// Its triangles' corners are 16-bit, skin vertices of their own
 	// (format/frames.h).
 	bool short_corners;
+	const char *title;  // as a message names a model of it: "an MD3 model"
 };
+
+// A format of models that has no flags field: its magic and how many bytes
+// of it start a file, the version it has (or -1, any), and how a message
+// names it ("Quake II model (MD2)").
+struct flagless_format {
+	const char *magic;
+	std::size_t magic_size;
+	int32_t version;
+	const char *name;
+	const char *title;
+};
+
+// The longest identifier a header reports.
+inline constexpr std::size_t IDENTIFIER_MOST = 16;
 
 // What the header says, once it has been read.
 struct mdl_header {
-	char format[5];  // the identifier, as read
+	char format[IDENTIFIER_MOST];  // the identifier, as read
 	int32_t version;
 	uint32_t flags;
 	int32_t skin_count, skin_width, skin_height;
@@ -61,13 +87,16 @@ struct mdl_header {
 	int32_t skin_vertex_count;
 	const model_format *known = nullptr;  // the format it is; none for a wrong version
 	studio_header studio;  // of a studio model
+	md3_header md3;  // of an MD3 model
+	uint32_t file_size = 0;  // of an IQM model, as its header says
+	const flagless_format *flagless = nullptr;  // of a model of no flags field
 };
 
 // Why a file is no model whose flags can be read: none, not a model, the
 // version of no model with flags, too short; a QTest model, which has no
 // flags field; a studio model whose length is less than its header; a
 // studio model's texture file, or its sequence file, whose flags are not
-// a model's.
+// a model's; a model of another format of no flags field.
 enum class header_problem {
 	NONE,
 	NOT_A_MODEL,
@@ -76,16 +105,27 @@ enum class header_problem {
 	QTEST,
 	STUDIO_LENGTH,
 	TEXTURE_FILE,
-	SEQUENCE_FILE
+	SEQUENCE_FILE,
+	NO_FLAGS_FIELD
 };
 
 // Every format that carries a flags field, Quake's first.
 std::span<const model_format> model_formats();
 
+// The versions of the formats whose identifier is `identifier`, as a
+// message lists them: "15", "1 or 2".
+std::string versions_of(const char *identifier);
+
+// Why the flags of the model of `header` may not be written in its `size`
+// bytes, as a message says it, or an empty text where they may: an MD3
+// whose parts lie outside it, an IQM whose size field is not its size.
+std::string layout_refusal(const mdl_header &header, long long size);
+
 // Reads the header from the first `size` bytes of a file (the start of a
 // model holds at least MDL_HEADER_SIZE of them, RAPO's header
-// MDL_HEADER_MOST, a studio model's STUDIO_HEADER_SIZE). The identifier
-// and the version are given even when the version is the wrong one, and
-// for QTest models and sequence files, which need only their first 8
-// bytes to be known.
+// MDL_HEADER_MOST, a studio model's STUDIO_HEADER_SIZE, an MD3's and an
+// IQM's their own). The identifier and the version are given even when
+// the version is the wrong one, and for QTest models and sequence files,
+// which need only their first 8 bytes to be known, and for the formats of
+// no flags field, known by their first bytes.
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header);

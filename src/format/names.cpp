@@ -58,5 +58,16 @@ bool is_game_file_name(std::string_view name)
 
 bool is_zip_ending(std::string_view ending)
 {
-	return ending != MODEL_ENDING && ending != PAK_ENDING;
+	for (const char *model : MODEL_FILE_ENDINGS)
+		if (ending == model)
+			return false;
+	return ending != PAK_ENDING;
+}
+
+bool is_model_file_name(std::string_view name)
+{
+	for (const char *ending : MODEL_FILE_ENDINGS)
+		if (ends_with_ignoring_case(name, ending))
+			return true;
+	return false;
 }

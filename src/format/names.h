@@ -27,16 +27,22 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 bool ends_with_ignoring_case(std::string_view name, std::string_view ending);
 
 // The endings of the names of the files the engines load and tevrin-flags
-// takes from a folder: models, and the archives of Quake and its engines
-// (PAK; zip, as PK3, PK4, KPF and ZIP). A member of an archive is a model
-// by its name alone.
+// takes from a folder: models (Quake's, and Quake 3's and Inter-Quake
+// models, which engines load in their place), and the archives of Quake
+// and its engines (PAK; zip, as PK3, PK4, KPF and ZIP). A member of an
+// archive is taken for a model by its name alone, its bytes then saying
+// what it is.
 inline constexpr char MODEL_ENDING[] = ".mdl", PAK_ENDING[] = ".pak";
-inline constexpr const char *GAME_FILE_ENDINGS[] = { MODEL_ENDING, PAK_ENDING, ".pk3", ".pk4",
-	".zip", ".kpf" };
+inline constexpr const char *MODEL_FILE_ENDINGS[] = { MODEL_ENDING, ".md3", ".iqm" };
+inline constexpr const char *GAME_FILE_ENDINGS[] = { MODEL_ENDING, ".md3", ".iqm", PAK_ENDING,
+	".pk3", ".pk4", ".zip", ".kpf" };
 
 // Whether `ending`, of GAME_FILE_ENDINGS, is a zip archive's: every one
 // but a model's and a PAK's.
 bool is_zip_ending(std::string_view ending);
+
+// True when `name` ends as one of MODEL_FILE_ENDINGS, in any case.
+bool is_model_file_name(std::string_view name);
 
 // True when `name` ends as one of GAME_FILE_ENDINGS, in any case.
 bool is_game_file_name(std::string_view name);

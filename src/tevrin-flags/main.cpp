@@ -94,13 +94,31 @@ static std::string wrapped(const std::string &text, std::size_t width)
 // the model formats and of the archives, wrapped.
 static std::string reads_text()
 {
-	std::vector<std::string> games, quake, studio, archives;
+	std::vector<std::string> games, quake, studio, others, archives;
 	for (game g : chosen_games())
 		games.push_back(game_name(g));
 	long long quake_offset = 0, studio_offset = 0;
+	const model_format *previous = nullptr;
 	for (const model_format &f : model_formats()) {
-		(f.studio ? studio : quake).push_back(f.identifier);
-		(f.studio ? studio_offset : quake_offset) = f.flags_offset;
+		const bool twin = previous != nullptr &&
+		    std::string_view(previous->identifier) == f.identifier;
+		previous = &f;
+		if (f.studio) {
+			studio.push_back(f.identifier);
+			studio_offset = f.flags_offset;
+		} else if (f.alias) {
+			quake.push_back(f.identifier);
+			quake_offset = f.flags_offset;
+		} else if (!twin) {
+			// "An MD3 model (IDP3) has its flags at offset 72", then "an IQM
+			// model (INTERQUAKEMODEL) at 24".
+			std::string other = std::string(f.title) + " (" + f.identifier + ")" +
+			    (others.empty() ? " has its flags at offset " : " at ") +
+			    std::to_string(f.flags_offset);
+			if (others.empty())
+				other[0] = upper_ascii(other[0]);
+			others.push_back(other);
+		}
 	}
 	for (const char *ending : GAME_FILE_ENDINGS)
 		if (is_zip_ending(ending)) {
@@ -116,8 +134,9 @@ static std::string reads_text()
 		word_list(quake, " or ") + "), or a PAK or zip archive (" +
 		word_list(archives, ", ") +
 		") whose models are reported as ARCHIVE:MEMBER, as its bytes say, whatever its "
-		"name. A Half-Life model (" +
-		word_list(studio, " or ") + ") has its flags at offset " +
+		"name. " +
+		(others.empty() ? std::string() : listed(others) + ", named as Quake's. ") +
+		"A Half-Life model (" + word_list(studio, " or ") + ") has its flags at offset " +
 		std::to_string(studio_offset) +
 		", and each texture its own, named as Half-Life names them (--explain lists "
 		"them).",

@@ -113,11 +113,20 @@ void plan_writes(web_session *session, int fd, const std::string &path, std::str
 	const auto row_of_word = [&](const wanted_word &w) -> const web_row & {
 		return session->rows[static_cast<std::size_t>(w.id)];
 	};
+	// A model whose layout its size belies is left alone, as tevrin-flags
+	// leaves it.
+	const auto misplaced = [](const web_row &row) {
+		return layout_refusal(row.header,
+		    row.place.kind == place_kind::FILE ? file_size(row.fd) : row.place.size);
+	};
 	if (first != nullptr && first->place.kind == place_kind::FILE && !wanted.empty()) {
 		for (const wanted_word &w : wanted.begin()->second) {
 			const char *why = nullptr;
 			const long long at = word_offset(row_of_word(w), w, &why);
-			if (at < 0)
+			const std::string belied = misplaced(row_of_word(w));
+			if (!belied.empty())
+				append_refused(&refused, w.id, belied);
+			else if (at < 0)
 				append_refused(&refused, w.id, why);
 			else
 				write(w, at);
@@ -145,10 +154,13 @@ void plan_writes(web_session *session, int fd, const std::string &path, std::str
 				for (const wanted_word &w : wanted.find(m.name)->second) {
 					const char *why = nullptr;
 					const long long at = word_offset(row_of_word(w), w, &why);
+					const std::string belied = misplaced(row_of_word(w));
 					if (at >= 0)
 						why = pak_field_refusal(m.member, layout.offset,
 						    layout.length, ranges, at);
-					if (why != nullptr)
+					if (!belied.empty())
+						append_refused(&refused, w.id, belied);
+					else if (why != nullptr)
 						append_refused(&refused, w.id, why);
 					else
 						write(w, m.member.offset + at);

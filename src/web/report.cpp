@@ -153,9 +153,10 @@ EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 		start_member(stream.get(), file_reader(row.fd), row.place.offset,
 		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
 	const byte_reader read = model_reader(row, size, stream.get());
-	if (row.header.known->studio) {
-		// Its textures' pixels of index 255, for its notes, where they are
-		// its own; it has no skin to preview.
+	if (!row.header.known->alias) {
+		// A Half-Life model's textures' pixels of index 255, for its notes,
+		// where they are its own; no model of another layout than Quake's
+		// has a skin to preview.
 		long long failure = 0;
 		if (row.from == textures_from::OWN && !row.textures.empty())
 			count_see_through(read, size, &row.textures, &failure);

@@ -128,11 +128,14 @@ EMSCRIPTEN_KEEPALIVE const char *web_model(web_session *session, int id)
 	const long long size = static_cast<long long>(bytes.size());
 	std::string error;
 	std::string &out = session->reply;
-	if (row.header.known->studio)
-		return (out =
-			    "{\"problem\":\"the view draws Quake and Hexen II models only, and "
-			    "this is a Half-Life model\"}")
-		    .c_str();
+	if (!row.header.known->alias) {
+		out = "{\"problem\":";
+		append_json_string(&out,
+		    std::string("the view draws Quake and Hexen II models only, and this is ") +
+			row.header.known->title);
+		out += '}';
+		return out.c_str();
+	}
 	const skins_problem skins = first_skin_frames(row.header, size, read, MOST_VIEWED,
 	    &view.skins);
 	if (skins != skins_problem::NONE ||
@@ -222,9 +225,9 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, do
 	std::string &out = session->reply;
 	out = "{\"engine\":";
 	append_json_string(&out, engine_title(e));
-	// A Half-Life model is not drawn: nothing of Quake's engines is said of
-	// it.
-	if (row.header.known->studio)
+	// A model of another layout than Quake's is not drawn: nothing of what
+	// the view shows is said of it.
+	if (!row.header.known->alias)
 		return (out +=
 		    ",\"rotate\":false,\"see_through\":[],\"glows\":false,\"trail\":null,"
 		    "\"caption\":[],\"refused\":[]}")

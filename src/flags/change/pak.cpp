@@ -48,13 +48,13 @@ bool change_and_report_pak(report_run *run, const std::string &path, int fd,
 			all_good = false;
 			continue;
 		}
-		bool companion = false;
+		bool passed_over = false;
 		if (!check_member_start(run, path, fd, &watch, w.member, &member_start) ||
 		    !check_model_header(run, path, &w.member.name, member_start, &header,
-			&companion)) {
+			&passed_over)) {
 			if (watch.failed)
 				break;
-			all_good = all_good && companion;
+			all_good = all_good && passed_over;
 			continue;
 		}
 		sound.push_back({ &w, header });

@@ -125,6 +125,10 @@ bool plan_in_place(report_run *run, std::string_view file, const std::string_vie
 	*plan = in_place_plan{};
 	plan->header = header;
 	model_read &known = plan->known;
+	if (const std::string why = layout_refusal(header, place.size); !why.empty()) {
+		tell_problem(run, file, member, why);
+		return false;
+	}
 	// The textures are read before anything is written, for the change and
 	// for the row, which is made from them; from its texture file where a
 	// change of them writes there.
@@ -167,7 +171,7 @@ bool plan_in_place(report_run *run, std::string_view file, const std::string_vie
 		}
 	// A Quake model's skins and shape are counted before the change, whose
 	// row then reads nothing after the write.
-	if (settings.check && !header.known->studio) {
+	if (settings.check && header.known->alias) {
 		if (!check_census(run, file, member, header, place, read, nullptr, &known.census))
 			return false;
 		known.census_known = true;
@@ -286,10 +290,16 @@ bool plan_zip_members(const byte_reader &read, const read_watch &watch, zip_plan
 		}
 		const header_problem problem = read_mdl_header(start.bytes, start.size,
 		    &member.header);
-		if (is_companion(problem))
+		if (is_passed_over(problem))
 			continue;
 		if (problem != header_problem::NONE) {
-			refused(c, header_problem_text(problem, member.header), false);
+			refused(c, header_problem_text(problem, member.header, c.name), false);
+			continue;
+		}
+		const std::string misplaced = layout_refusal(member.header,
+		    static_cast<long long>(c.uncompressed));
+		if (!misplaced.empty()) {
+			refused(c, misplaced, false);
 			continue;
 		}
 		// Textures apart are read, and changed, in their texture file.

@@ -12,6 +12,7 @@ constexpr engine_set QSS = set_of(engine::QSS);
 constexpr engine_set GLQUAKE = set_of(engine::GLQUAKE);
 constexpr engine_set WINQUAKE = set_of(engine::WINQUAKE);
 constexpr engine_set HEXEN2 = set_of(engine::HEXEN2);
+constexpr engine_set VKQUAKE = set_of(engine::VKQUAKE);
 
 const struct {
 	const char *name, *title;
@@ -31,10 +32,11 @@ const struct {
 	{ "xash3d", "Xash3D" },
 };
 
-// Which engines load the models of a format.
+// Which engines load the models of a format in a model's place, and which
+// of them read its flags field (all, where `reading` is left 0).
 struct load_fact {
 	const char *identifier;
-	engine_set engines;
+	engine_set engines, reading = 0;
 	const char *note, *source;
 };
 
@@ -54,6 +56,46 @@ const load_fact LOADS[] = {
 	    .source =
 		"uHexen2 engine/h2shared/gl_model.c:342-352; FTE "
 		"engine/common/com_mesh.c:10319-10323; Hexen II H2MP/code/gl_model.c:273-277" },
+	{ .identifier = "IDP3",
+	    .engines = DARKPLACES | FTE | QSS | VKQUAKE,
+	    .note = "these load Quake 3's models by their first bytes, whatever their names, and "
+		    "read their flags at 72 as a Quake model's",
+	    .source = "DarkPlaces model_shared.c:524-531, model_alias.c:1617-1619; FTE "
+		      "engine/common/com_mesh.c:6431-6437; QuakeSpasm-Spiked (qsrebase) "
+		      "gl_model.c:431-487, gl_mesh.c:770-771; vkQuake gl_model.c:690-729, 6189" },
+	{ .identifier = "INTERQUAKEMODEL",
+	    .engines = DARKPLACES | FTE | QSS | QUAKEFORGE,
+	    .reading = FTE | QSS,
+	    .note = "these load Inter-Quake models; FTE and QuakeSpasm-Spiked read their flags at "
+		    "24, DarkPlaces and QuakeForge give them none",
+	    .source = "DarkPlaces model_shared.c:45-64, model_alias.c:3219, 3274; FTE "
+		      "engine/common/com_mesh.c:9004; QuakeSpasm-Spiked (qsrebase) "
+		      "gl_mesh.c:1441-1442; QuakeForge libs/models/model.c:397-433, "
+		      "libs/models/iqm/model_iqm.c" },
+};
+
+// Where engines take the flags of a model of a format of no flags field.
+struct borrowed_fact {
+	const char *format;
+	borrowed_flags engines;
+	const char *source;
+};
+
+const borrowed_fact BORROWED[] = {
+	{ "MD2", { 0, 0 },
+	    "DarkPlaces model_alias.c:1324 (flags 0); FTE engine/common/com_mesh.c:4615 (flags 0)" },
+	{ "DPM", { FTE, 0 },
+	    "DarkPlaces model_alias.c:2163 (flags 0); FTE engine/common/com_mesh.c:4468-4492 "
+	    "(Mod_ReadFlagsFromMD1), 9941" },
+	{ "ZYM", { FTE, 0 },
+	    "DarkPlaces model_alias.c:1768 (flags 0); FTE engine/common/com_mesh.c:4468-4492, "
+	    "6761" },
+	{ "PSK", { FTE, 0 },
+	    "DarkPlaces model_alias.c:2540 (flags 0); FTE engine/common/com_mesh.c:4468-4492, "
+	    "7454" },
+	{ "MD5mesh", { FTE, QSS | VKQUAKE },
+	    "FTE engine/common/com_mesh.c:4468-4492, 9762; QuakeSpasm-Spiked (qsrebase) "
+	    "gl_mesh.c:1654-1670, 2089-2090; vkQuake gl_model.c:4852-4868, 5657" },
 };
 
 // What engines do with the bits `first` to `last`. Where an engine has no
@@ -462,6 +504,22 @@ engine_set engines_loading(std::string_view identifier)
 		if (identifier == f.identifier)
 			return f.engines;
 	return 0;
+}
+
+engine_set engines_reading_flags(std::string_view identifier)
+{
+	for (const load_fact &f : LOADS)
+		if (identifier == f.identifier)
+			return f.reading != 0 ? f.reading : f.engines;
+	return 0;
+}
+
+borrowed_flags flags_elsewhere(std::string_view format)
+{
+	for (const borrowed_fact &f : BORROWED)
+		if (format == f.format)
+			return f.engines;
+	return { 0, 0 };
 }
 
 bit_use engine_use(engine e, int bit)

@@ -66,8 +66,22 @@ const char *engine_title(engine e);
 // The engine that `name` names (as --engine takes it); false for none.
 bool engine_named(std::string_view name, engine *e);
 
-// The engines that load models of the format `identifier` ("IDPO").
+// The engines that load models of the format `identifier` ("IDPO"), in a
+// model's place; of them, those that read the model's flags field (the
+// others give the model none).
 engine_set engines_loading(std::string_view identifier);
+engine_set engines_reading_flags(std::string_view identifier);
+
+// Where engines take the flags of a model of a format that has none (named
+// as format/mdl_header.h names it: "MD5mesh"), read as a Quake model's:
+// `from_md1`, from the Quake model of its name, the name with ".mdl" for
+// its ending, or ".md1" where that is its own name (FTE); `from_slot`,
+// from the .mdl it stands in place of, where its own name is another
+// (QuakeSpasm-Spiked, vkQuake). The others give it none.
+struct borrowed_flags {
+	engine_set from_md1, from_slot;
+};
+borrowed_flags flags_elsewhere(std::string_view format);
 
 // What an engine does with a bit: gives it a meaning; keeps it and does
 // nothing with it; drops it before it reaches what draws the model; or

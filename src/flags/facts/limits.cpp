@@ -213,6 +213,26 @@ const limit_fact LIMITS[] = {
 	    .engines = DP,
 	    .does = outcome::DROPS,
 	    .source = "DarkPlaces model_shared.c:524-551" },
+	{ .what = check::MD3_FORMAT,
+	    .engines = IW,
+	    .does = outcome::QUITS,
+	    .how = misdraw::REPLACEMENT_ONLY,
+	    .source = "ironwail gl_model.c:415-429 (\"Can't load '%s' directly, please load '%s' "
+		      "instead\")" },
+	{ .what = check::MD3_FORMAT,
+	    .engines = GLQ | WQ | QS | QF,
+	    .does = outcome::QUITS,
+	    .how = misdraw::TAKEN_FOR_A_MAP,
+	    .source = "Quake WinQuake/model.c:302-316, gl_model.c:290-299; QuakeSpasm "
+		      "gl_model.c:367-381, 2535; QuakeForge libs/models/model.c:397-433, "
+		      "libs/util/bspfile.c:712-717" },
+	{ .what = check::IQM_FORMAT,
+	    .engines = GLQ | WQ | QS | IW | VK,
+	    .does = outcome::QUITS,
+	    .how = misdraw::TAKEN_FOR_A_MAP,
+	    .source = "Quake WinQuake/model.c:302-316, gl_model.c:290-299; QuakeSpasm "
+		      "gl_model.c:367-381, 2535; ironwail gl_model.c:2441; vkQuake "
+		      "gl_model.c:690-729, 3138" },
 
 	{ .what = check::SKIN_INTERVALS,
 	    .engines = WQ,
@@ -364,6 +384,12 @@ std::span<const limit_fact> limit_facts()
 bool refuses(outcome o)
 {
 	return o == outcome::QUITS || o == outcome::ENDS_MAP || o == outcome::DROPS;
+}
+
+bool is_format_check(check what)
+{
+	return what == check::MISSION_PACK || what == check::SIXTEEN_BIT ||
+	    what == check::MD3_FORMAT || what == check::IQM_FORMAT;
 }
 
 std::vector<int> glowing_indices(engine e, game g, bool has_glow)

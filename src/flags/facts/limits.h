@@ -29,6 +29,8 @@ enum class check {
 	SKIN_ALIGNMENT,
 	MISSION_PACK,
 	SIXTEEN_BIT,
+	MD3_FORMAT,
+	IQM_FORMAT,
 	SKIN_INTERVALS,
 	FRAME_INTERVALS,
 	EMPTY_GROUPS,
@@ -54,9 +56,13 @@ enum class outcome { QUITS, ENDS_MAP, DROPS, OUT_OF_BOUNDS, DRAWS_WRONG, DRAWS_O
 // How it does so, where the outcome alone says too little: overflows a
 // fixed buffer, or its strip buffers; culls or clips the model wrongly;
 // copies a frame's name past its end; divides by an interval; misreads the
-// rest of the model; draws the pixels glowing in the dark, or lit.
+// rest of the model; draws the pixels glowing in the dark, or lit; quits
+// as its model loader takes the file for a map, or as it loads the format
+// only as a .mdl's replacement.
 enum class misdraw {
 	AS_OUTCOME,
+	TAKEN_FOR_A_MAP,
+	REPLACEMENT_ONLY,
 	OVERFLOWS,
 	OVERFLOWS_STRIPS,
 	CULLS,
@@ -94,6 +100,10 @@ std::span<const limit_fact> limit_facts();
 // Whether the outcome leaves the model unloaded: the engine quits, ends
 // the map or drops it.
 bool refuses(outcome o);
+
+// Whether a check is of the model's format, which the engines that do not
+// load it are told of; the others look at what Quake's own layout holds.
+bool is_format_check(check what);
 
 // The palette indices that engine `e` draws glowing in the dark, unlit, in
 // a skin of a model of the game `g` whose skin has pixels of the

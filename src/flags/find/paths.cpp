@@ -150,8 +150,10 @@ bool change_file(report_run *run, const std::string &path, int *file, const set_
 		lock_exclusively(home.fd);
 		home.place.size = file_size(home.fd);
 	}
+	// A format whose layout a change checks against its size is sized.
 	model_place place;
-	const bool changed = check_place_of_file(run, path, fd, &place) &&
+	const bool changed = check_place_of_file(run, path, fd, &place,
+				 !header.known->alias && !header.known->studio) &&
 	    change_and_report_in_place(run, fd, path, nullptr, header, place, change,
 		home.fd >= 0 ? &home : nullptr, &run->open_beside);
 	if (home.fd >= 0)

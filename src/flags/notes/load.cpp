@@ -109,6 +109,10 @@ bool fails(const findings &m, const limit_fact &f)
 		return std::string_view(h.format) == "RAPO";
 	case check::SIXTEEN_BIT:
 		return std::string_view(h.format) == "MD16";
+	case check::MD3_FORMAT:
+		return std::string_view(h.format) == "IDP3";
+	case check::IQM_FORMAT:
+		return std::string_view(h.format) == "INTERQUAKEMODEL";
 	case check::SKIN_INTERVALS:
 		return skins_read && skins.intervals_not_positive > 0;
 	case check::FRAME_INTERVALS:
@@ -154,8 +158,12 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 	// and are done with here.
 	bool failed[CHECK_COUNT] = {};
 	bool any = false;
+	// A format other than Quake's own is told of by the engines that do
+	// not load it alone: the other checks look at Quake's layout.
+	const bool alias = header.known->alias;
 	for (const limit_fact &f : limit_facts())
-		if (!failed[static_cast<int>(f.what)] && fails(m, f))
+		if ((alias || is_format_check(f.what)) && !failed[static_cast<int>(f.what)] &&
+		    fails(m, f))
 			any = failed[static_cast<int>(f.what)] = true;
 	if (!any)
 		return notes;
@@ -163,8 +171,7 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 		if (!failed[c])
 			continue;
 		const check_text &t = check_text_of(static_cast<check>(c));
-		const bool format_check = t.what == check::MISSION_PACK ||
-		    t.what == check::SIXTEEN_BIT;
+		const bool format_check = is_format_check(t.what);
 		const bool information = t.what == check::GLOW || t.what == check::WHITE;
 		// Which colours of Hexen II's palette glow was not read.
 		if (information && names == game::HEXEN2)

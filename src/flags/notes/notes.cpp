@@ -179,21 +179,32 @@ std::vector<check_note> notes_for(const mdl_header &header, game names, const mo
 	const skin_census &skins = census.skins;
 	std::vector<check_note> notes;
 	const engine_set loaders = engines_loading(header.format);
+	// The engines that load the model and read its flags; the others give
+	// it none.
+	const engine_set readers = engines_reading_flags(header.format);
 	if (header.known == nullptr)
 		return notes;
-	holey_notes(header, names, loaders, problem, skins, &notes);
-	dropped_notes(header.flags, loaders, &notes);
-	trail_notes(header.flags, loaders, &notes);
-	meaning_notes(header.flags, loaders, &notes);
+	// What holey makes see-through is of Quake's own skins.
+	const bool alias = header.known->alias;
+	if (alias)
+		holey_notes(header, names, readers, problem, skins, &notes);
+	const engine_set ignoring = loaders & ~readers;
+	if (header.flags != 0 && ignoring != 0)
+		notes.push_back({ "flags-ignored", ignoring,
+		    sentence(FLAGS_IGNORED, titles(ignoring).c_str(),
+			agreeing_with_bits(ignoring, GIVE), header.known->title) });
+	dropped_notes(header.flags, readers, &notes);
+	trail_notes(header.flags, readers, &notes);
+	meaning_notes(header.flags, readers, &notes);
 	const uint32_t unread = header.flags & unread_bits();
 	if (unread != 0)
-		notes.push_back({ "unread-bits", loaders,
+		notes.push_back({ "unread-bits", readers,
 		    sentence(UNREAD_BITS, bit_list(unread).c_str(),
 			agreeing_with_bits(unread, ARE)) });
-	if (problem != skins_problem::NONE)
+	if (alias && problem != skins_problem::NONE)
 		notes.push_back({ "skins-unreadable", loaders,
 		    sentence(SKINS_UNREADABLE, skins_problem_text(problem)) });
-	else if (census.shape_fault != shape_problem::NONE)
+	else if (alias && census.shape_fault != shape_problem::NONE)
 		notes.push_back({ "shape-unreadable", loaders,
 		    sentence(SHAPE_UNREADABLE, shape_problem_text(census.shape_fault)) });
 	for (check_note &note : load_notes(header, names, census))

@@ -46,6 +46,9 @@ const check_text TEXTS[] = {
 	    nullptr, false },
 	{ check::SIXTEEN_BIT, "format-unsupported", "a model of 16-bit vertices (MD16)", nullptr,
 	    false },
+	{ check::MD3_FORMAT, "format-unsupported", "a model of Quake 3's format (MD3)", nullptr,
+	    false },
+	{ check::IQM_FORMAT, "format-unsupported", "an Inter-Quake model (IQM)", nullptr, false },
 	{ check::SKIN_INTERVALS, "bad-interval", "a skin group's interval of 0 or less",
 	    "give each image of a group a time after the one before", false },
 	{ check::FRAME_INTERVALS, "bad-interval", "a frame group's interval of 0 or less",
@@ -77,6 +80,12 @@ const struct misdraw_words {
 	misdraw how;
 	agreeing words;
 } MISDRAWS[] = {
+	{ misdraw::TAKEN_FOR_A_MAP,
+	    { "quit, their model loaders taking it for a map",
+		"quits, its model loader taking it for a map" } },
+	{ misdraw::REPLACEMENT_ONLY,
+	    { "quit, loading it only as a .mdl's replacement",
+		"quits, loading it only as a .mdl's replacement" } },
 	{ misdraw::OVERFLOWS, { "overflow a fixed buffer", "overflows a fixed buffer" } },
 	{ misdraw::OVERFLOWS_STRIPS,
 	    { "can overflow their strip buffers", "can overflow its strip buffers" } },

@@ -42,6 +42,9 @@ inline constexpr char TRAIL_DRAWN[] = "%s %s %s";
 inline constexpr char BIT_MEANS[] = "bit %d means %s";
 inline constexpr char BIT_MEANS_NOTHING[] = "bit %d means %s, and nothing in %s";
 inline constexpr char MEANS_IN[] = "%s in %s";
+// flags-ignored: the engines, "give" or "gives", the format's model ("an
+// IQM model").
+inline constexpr char FLAGS_IGNORED[] = "its flags are set, and %s %s %s no flags";
 // unread-bits: the bits, "are" or "is".
 inline constexpr char UNREAD_BITS[] = "%s %s read by no engine";
 // skins-unreadable: why.

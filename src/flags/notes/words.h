@@ -27,7 +27,8 @@ struct agreeing {
 	const char *many, *one;
 };
 inline constexpr agreeing SHOW = { "show", "shows" }, DRAW = { "draw", "draws" },
-			  HAVE = { "have", "has" }, ARE = { "are", "is" };
+			  HAVE = { "have", "has" }, ARE = { "are", "is" },
+			  TAKE = { "take", "takes" }, GIVE = { "give", "gives" };
 
 // The word that agrees with `count` things.
 const char *agreeing_with_count(uint64_t count, agreeing word);

@@ -30,10 +30,11 @@ bool check_file_start(report_run *run, const std::string &path, int fd, file_sta
 	return true;
 }
 
-bool check_place_of_file(report_run *run, const std::string &path, int fd, model_place *place)
+bool check_place_of_file(report_run *run, const std::string &path, int fd, model_place *place,
+    bool sized)
 {
 	*place = model_place{};
-	if (!run->settings.check && !run->settings.textures)
+	if (!run->settings.check && !run->settings.textures && !sized)
 		return true;
 	place->size = file_size(fd);
 	if (place->size < 0)
@@ -61,9 +62,9 @@ static bool report_open_file(report_run *run, const std::string &path, int fd, b
 			return false;
 		}
 	}
-	bool companion = false;
-	if (!check_model_header(run, path, nullptr, start, &header, named ? nullptr : &companion))
-		return companion;
+	bool passed_over = false;
+	if (!check_model_header(run, path, nullptr, start, &header, named ? nullptr : &passed_over))
+		return passed_over;
 	model_place place;
 	return check_place_of_file(run, path, fd, &place) &&
 	    report_model(run, path, nullptr, header, place, file_reader(fd), nullptr,

@@ -13,9 +13,11 @@
 bool check_file_start(report_run *run, const std::string &path, int fd, file_start *start);
 
 // Where the bytes of the model file `path` open as `fd` lie: all of it,
-// whose size is known when --check or --textures needs it. False after
-// telling the run, in the system's words, that its size cannot be known.
-bool check_place_of_file(report_run *run, const std::string &path, int fd, model_place *place);
+// whose size is known when --check or --textures needs it, or `sized`
+// asks for it. False after telling the run, in the system's words, that
+// its size cannot be known.
+bool check_place_of_file(report_run *run, const std::string &path, int fd, model_place *place,
+    bool sized = false);
 
 // Reports the model or archive `path`, a file on a disk that the caller
 // opened as `fd` and closes; `named` when it was named on the command line

@@ -3,13 +3,48 @@
 #include <vector>
 
 #include "base/system_message.h"
+#include "flags/facts/engines.h"
 #include "flags/notes/notes.h"
 #include "flags/notes/studio.h"
+#include "flags/notes/words.h"
 #include "flags/run/patterns.h"
 #include "format/census.h"
 #include "format/inflate.h"
+#include "format/names.h"
 
-std::string header_problem_text(header_problem problem, const mdl_header &header)
+namespace {
+
+// Where the engines that take the flags of the model `name` of a format of
+// no flags field from elsewhere take them, after "; " ("FTE takes its
+// flags from x.mdl"), or an empty text where none does.
+std::string borrowed_text(const flagless_format &format, std::string_view name)
+{
+	const borrowed_flags from = flags_elsewhere(format.name);
+	const std::size_t dot = name.rfind('.');
+	const std::string stem(name.substr(0, dot == std::string_view::npos ? name.size() : dot));
+	// A model named as the .mdl it would take its flags from is its own:
+	// FTE reads the .md1 of its name instead, the others none.
+	const bool named_mdl = ends_with_ignoring_case(name, MODEL_ENDING);
+	const engine_set taking = named_mdl ? from.from_md1 : from.from_md1 | from.from_slot;
+	if (taking == 0)
+		return "";
+	return "; " + titles(taking) + " " + agreeing_with_bits(taking, TAKE) + " its flags from " +
+	    stem + (named_mdl ? ".md1" : MODEL_ENDING);
+}
+
+// The first format of `identifier`, or nullptr.
+const model_format *format_named(std::string_view identifier)
+{
+	for (const model_format &f : model_formats())
+		if (identifier == f.identifier)
+			return &f;
+	return nullptr;
+}
+
+}  // namespace
+
+std::string header_problem_text(header_problem problem, const mdl_header &header,
+    std::string_view name)
 {
 	switch (problem) {
 	case header_problem::NOT_A_MODEL:
@@ -17,11 +52,15 @@ std::string header_problem_text(header_problem problem, const mdl_header &header
 	case header_problem::TOO_SHORT:
 		return "too short to be a model";
 	case header_problem::WRONG_VERSION:
-		if (header.format == std::string_view("IDST"))
-			return "not a Half-Life model of version 10: IDST of version " +
+		if (const model_format *f = format_named(header.format); f != nullptr && !f->alias)
+			return std::string("not ") + f->title + " of version " +
+			    versions_of(f->identifier) + ": " + header.format + " of version " +
 			    std::to_string(header.version);
 		return std::string("not a Quake model: ") + header.format + " of version " +
 		    std::to_string(header.version);
+	case header_problem::NO_FLAGS_FIELD:
+		return std::string(header.flagless->title) + ": no flags field" +
+		    borrowed_text(*header.flagless, name);
 	case header_problem::QTEST:
 		return "QTest model: no flags field";
 	case header_problem::STUDIO_LENGTH:
@@ -104,22 +143,24 @@ bool read_textures(std::string_view file, const std::string_view *member, const 
 	return false;
 }
 
-bool is_companion(header_problem problem)
+bool is_passed_over(header_problem problem)
 {
-	return problem == header_problem::TEXTURE_FILE || problem == header_problem::SEQUENCE_FILE;
+	return problem == header_problem::TEXTURE_FILE ||
+	    problem == header_problem::SEQUENCE_FILE || problem == header_problem::NO_FLAGS_FIELD;
 }
 
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
-    const file_start &start, mdl_header *header, bool *companion)
+    const file_start &start, mdl_header *header, bool *passed_over)
 {
 	const header_problem problem = read_mdl_header(start.bytes, start.size, header);
-	const bool of_a_model = is_companion(problem);
-	if (companion != nullptr)
-		*companion = of_a_model;
-	if (of_a_model && companion != nullptr)
+	const bool of_a_model = is_passed_over(problem);
+	if (passed_over != nullptr)
+		*passed_over = of_a_model;
+	if (of_a_model && passed_over != nullptr)
 		return false;
 	if (problem != header_problem::NONE)
-		tell_problem(run, file, member, header_problem_text(problem, *header));
+		tell_problem(run, file, member,
+		    header_problem_text(problem, *header, member != nullptr ? *member : file));
 	return problem == header_problem::NONE;
 }
 
@@ -209,10 +250,12 @@ bool report_model(report_run *run, std::string_view file, const std::string_view
 		row.textures = &textures;
 	}
 	if (settings.check && !studio) {
+		// The skins and the shape of Quake's own layout.
 		model_census census;
 		if (known != nullptr && known->census_known)
 			census = known->census;
-		else if (!check_census(run, file, member, header, place, read, unreadable, &census))
+		else if (header.known->alias &&
+		    !check_census(run, file, member, header, place, read, unreadable, &census))
 			return false;
 		notes = notes_for(header, row.names, census);
 		if (settings.one_engine)

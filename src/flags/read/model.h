@@ -21,23 +21,27 @@ struct file_start {
 	std::size_t size;
 };
 
-// Why a file holds no model whose flags can be read, as the messages say
-// it: `problem`, which read_mdl_header found in its `header`.
-std::string header_problem_text(header_problem problem, const mdl_header &header);
+// Why the file or member `name` holds no model whose flags can be read, as
+// the messages say it: `problem`, which read_mdl_header found in its
+// `header`; for a format of no flags field, where the engines that take
+// them elsewhere take them from (facts/engines.h).
+std::string header_problem_text(header_problem problem, const mdl_header &header,
+    std::string_view name);
 
-// Whether a header problem is that of a studio model's texture file or
-// sequence file, whose flags are no model's.
-bool is_companion(header_problem problem);
+// Whether a header problem is one that a walk of a folder or an archive
+// passes over: a studio model's texture file or sequence file, whose flags
+// are no model's, and a model of a format of no flags field.
+bool is_passed_over(header_problem problem);
 
 // Reads the header of the model `member` of `file` (or of the file, when
 // `member` is null) from its first bytes. False after telling the run why
 // it is no model whose flags can be read.
-// Where `companion` is given (a file found in a folder, a member of an
-// archive), a studio model's texture file or sequence file is passed over
-// in silence: false, with `*companion` set. Their flags are no model's,
-// and a texture file's textures are reported with its model.
+// Where `passed_over` is given (a file found in a folder, a member of an
+// archive), what is_passed_over says is passed over in silence: false,
+// with `*passed_over` set. A texture file's textures are reported with its
+// model.
 bool check_model_header(report_run *run, std::string_view file, const std::string_view *member,
-    const file_start &start, mdl_header *header, bool *companion = nullptr);
+    const file_start &start, mdl_header *header, bool *passed_over = nullptr);
 
 // Opens the file or member `name` that lies beside a model (its texture
 // file), gives it to `use` and closes it: false where there is none.

@@ -83,7 +83,7 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 		    // --check, inside the member and no further.
 		    file_start member_start;
 		    mdl_header header;
-		    bool unreadable = false, companion = false;
+		    bool unreadable = false, passed_over = false;
 		    if (!select_member(run, member.name, &used))
 			    return true;
 		    const byte_reader model = [&](void *buffer, std::size_t length,
@@ -93,8 +93,8 @@ bool report_pak(report_run *run, const std::string &path, int fd, const file_sta
 		    if (!check_member_start(run, path, fd, &watch, member, &member_start))
 			    all_good = false;
 		    else if (!check_model_header(run, path, &member.name, member_start, &header,
-				 &companion))
-			    all_good = all_good && companion;
+				 &passed_over))
+			    all_good = all_good && passed_over;
 		    else
 			    all_good = report_model(run, path, &member.name, header,
 					   place_of(member), model, &unreadable, &beside) &&

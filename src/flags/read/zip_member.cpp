@@ -81,8 +81,8 @@ bool report_zip_member(report_run *run, const std::string &path, const byte_read
 	}
 	start.size = static_cast<std::size_t>(n);
 	mdl_header header;
-	bool unreadable = false, companion = false;
-	if (!check_model_header(run, path, name, start, &header, &companion))
-		return companion;
+	bool unreadable = false, passed_over = false;
+	if (!check_model_header(run, path, name, start, &header, &passed_over))
+		return passed_over;
 	return report_model(run, path, name, header, place, model, &unreadable, beside);
 }

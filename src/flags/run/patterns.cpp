@@ -5,7 +5,7 @@
 
 bool select_member(report_run *run, std::string_view name, std::vector<bool> *used)
 {
-	if (!ends_with_ignoring_case(name, MODEL_ENDING))
+	if (!is_model_file_name(name))
 		return false;
 	const std::vector<std::string> &patterns = run->settings.members;
 	bool selected = patterns.empty();

@@ -10,8 +10,8 @@
 #include "format/studio.h"
 
 // Takes the archive member `name` when it is to be reported or changed:
-// a model (".mdl") that one of the --member patterns matches, or any when
-// there is none; marks the patterns that match in `used` (one for each)
+// a model (format/names.h: MODEL_FILE_ENDINGS) that one of the --member
+// patterns matches, or any when there is none; marks the patterns that match in `used` (one for each)
 // and in the run. True when it is taken.
 bool select_member(report_run *run, std::string_view name, std::vector<bool> *used);
 
