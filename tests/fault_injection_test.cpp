@@ -377,6 +377,19 @@ TEST_F(InjectFaults, SetChangesAStudioModelWholeOrNotAtAll)
 	    "pak0.pak:models/hl.mdl\x1fskin.bmp\t0x00000020\tadditive\n");
 }
 
+TEST_F(InjectFaults, SetChangesAnMd3OrAnIqmWholeOrNotAtAll)
+{
+	// Their fields at 72 and at 24, in a file and in a PAK member; an MD3's
+	// size, which its change checks its header against, read too.
+	const std::string md3 = md3_model(0x1), iqm = iqm_model(0x8);
+	check_set_faults({ "--set", "+rotate", "m.md3" }, "m.md3", md3, with_word(md3, 72, 0x9),
+	    "m.md3\t0x00000009\trocket,rotate\n");
+	const std::string archive = pak({ { "progs/bolt.mdl", other }, { "progs/i.iqm", iqm } });
+	check_set_faults({ "--set", "+holey", "-m", "*.iqm", "pak0.pak" }, "pak0.pak", archive,
+	    with_word(archive, 12 + other.size() + 24, 0x4008),
+	    "pak0.pak:progs/i.iqm\t0x00004008\trotate,holey\n");
+}
+
 // tevrin-flags reading `file` (`bytes`), each of its reads failing in turn
 // with EIO: the failure is said as the system says it, as a problem of the
 // file, and alone (not as a file at fault, nor as a --member pattern that

@@ -11,6 +11,7 @@
 #include "format/crc32.h"
 #include "format/frames.h"
 #include "format/json.h"
+#include "format/md3.h"
 #include "format/mdl_header.h"
 #include "format/names.h"
 #include "format/pak.h"
@@ -270,6 +271,89 @@ TEST(PakDirectory, EveryMemberMustLieInsideTheArchive)
 		EXPECT_FALSE(read(directory, 1000));
 		EXPECT_EQ(error, message);
 	}
+}
+
+TEST(ModelFormats, EachIsToldByItsFirstBytesAndVersion)
+{
+	const std::string md3 = md3_model(0x11), iqm = iqm_model(0x22), iqm1 = iqm_model(0x33, 1);
+	const struct {
+		std::string what, bytes;
+		header_problem problem;
+		const char *format;
+		uint32_t flags;
+	} cases[] = {
+		{ "an MD3", md3, header_problem::NONE, "IDP3", 0x11 },
+		{ "an IQM of version 2", iqm, header_problem::NONE, "INTERQUAKEMODEL", 0x22 },
+		{ "an IQM of version 1", iqm1, header_problem::NONE, "INTERQUAKEMODEL", 0x33 },
+		{ "an MD3 of version 14", with_word(md3, 4, 14), header_problem::WRONG_VERSION,
+		    "IDP3", 0 },
+		{ "an IQM of version 3", with_word(iqm, 16, 3), header_problem::WRONG_VERSION,
+		    "INTERQUAKEMODEL", 0 },
+		{ "an MD3 cut in its header", md3.substr(0, 107), header_problem::TOO_SHORT, "IDP3",
+		    0 },
+		{ "an IQM cut in its header", iqm.substr(0, 123), header_problem::TOO_SHORT,
+		    "INTERQUAKEMODEL", 0 },
+		{ "an IQM cut in its magic", iqm.substr(0, 10), header_problem::TOO_SHORT, "", 0 },
+		{ "INTE of no IQM", "INTErnal" + std::string(200, '\0'),
+		    header_problem::NOT_A_MODEL, "", 0 },
+		{ "an MD2", md2_model(), header_problem::NO_FLAGS_FIELD, "MD2", 0 },
+		{ "IDP2 of another version", with_word(md2_model(), 4, 9),
+		    header_problem::NOT_A_MODEL, "", 0 },
+		{ "a DPM", dpm_model(), header_problem::NO_FLAGS_FIELD, "DPM", 0 },
+		{ "a ZYM", zym_model(), header_problem::NO_FLAGS_FIELD, "ZYM", 0 },
+		{ "a PSK", psk_model(), header_problem::NO_FLAGS_FIELD, "PSK", 0 },
+		{ "an MD5mesh", md5mesh_text(), header_problem::NO_FLAGS_FIELD, "MD5mesh", 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		mdl_header header;
+		ASSERT_EQ(problem_of(c.bytes, &header), c.problem);
+		if (c.problem == header_problem::NONE) {
+			EXPECT_STREQ(header.format, c.format);
+			EXPECT_EQ(header.flags, c.flags);
+			EXPECT_FALSE(header.known->alias);
+			EXPECT_EQ(layout_refusal(header, static_cast<long long>(c.bytes.size())),
+			    "");
+		} else if (*c.format != '\0') {
+			EXPECT_STREQ(header.format, c.format);
+		}
+	}
+}
+
+TEST(ModelFormats, AnMd3sPartsLieInsideIt)
+{
+	const std::string md3 = md3_model(0);
+	const long long size = static_cast<long long>(md3.size());
+	mdl_header header;
+	ASSERT_EQ(problem_of(md3, &header), header_problem::NONE);
+	EXPECT_EQ(md3_outside(header.md3, size), "");
+	const struct {
+		std::size_t field;
+		uint32_t value;
+		const char *outside;
+	} cases[] = {
+		{ 92, static_cast<uint32_t>(size - 55), "its frames at " },  // a frame past the end
+		{ 92, static_cast<uint32_t>(size - 56), "" },
+		{ 92, 0xFFFFFFFF, "its frames at -1" },
+		{ 76, 0xFFFFFFFF, "its frames at 108" },  // a negative count
+		{ 80, 3, "its tags at 164" },
+		{ 84, 0xFFFFFFFF, "its surfaces at 164" },
+		{ 100, static_cast<uint32_t>(size + 1), "its surfaces at " },
+		{ 104, static_cast<uint32_t>(size + 1), "its end at " },
+		{ 104, static_cast<uint32_t>(size), "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::to_string(c.field) + "=" + std::to_string(c.value));
+		ASSERT_EQ(problem_of(with_word(md3, c.field, c.value), &header),
+		    header_problem::NONE);
+		EXPECT_EQ(md3_outside(header.md3, size).rfind(c.outside, 0), 0u)
+		    << md3_outside(header.md3, size);
+		EXPECT_EQ(md3_outside(header.md3, size).empty(), *c.outside == '\0');
+	}
+	// A negative count of tags is refused even where no frame multiplies it.
+	ASSERT_EQ(problem_of(with_word(with_word(md3, 76, 0), 80, 0x80000000), &header),
+	    header_problem::NONE);
+	EXPECT_EQ(md3_outside(header.md3, size), "its tags at 164");
 }
 
 TEST(PakField, AFieldIsWrittenOnlyWhereItIsItsMembersAlone)

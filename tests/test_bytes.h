@@ -353,6 +353,77 @@ inline std::string sequence_file(std::size_t size = 300)
 	return with_word(bytes, 72, static_cast<uint32_t>(size));
 }
 
+// A Quake 3 model ("IDP3" version 15) of a frame and a surface, laid out
+// as Quake 3 reads one: the header of 108 bytes, the frame of 56 at 108,
+// no tag, then the surface (its header of 108 bytes, a triangle, a shader,
+// three texture coordinates and three vertices), ending where the header
+// says; its flags `flags` at 72.
+inline std::string md3_model(uint32_t flags)
+{
+	const auto le = [](int32_t value) { return little_endian(static_cast<uint32_t>(value)); };
+	const std::string one = little_endian(0x3F800000), minus = little_endian(0xBF800000);
+	std::string name(64, '\0');
+	name.replace(0, 13, "models/rocket");
+	const std::string frame = minus + minus + minus + one + one + one + std::string(12, '\0') +
+	    one + "frame" + std::string(11, '\0');
+	const std::string triangle = le(0) + le(1) + le(2);
+	const std::string shader = "skin" + std::string(60, '\0') + le(0);
+	const std::string st = std::string(8, '\0') + one + std::string(4, '\0') +
+	    std::string(4, '\0') + one;
+	const std::string vertices(24, '\x01');
+	const int32_t at_triangles = 108, at_shaders = at_triangles + 12, at_st = at_shaders + 68,
+		      at_vertices = at_st + 24, surface_end = at_vertices + 24;
+	std::string surface_name(64, '\0');
+	surface_name.replace(0, 7, "surface");
+	const std::string surface = "IDP3" + surface_name + le(0) + le(1) + le(1) + le(3) + le(1) +
+	    le(at_triangles) + le(at_shaders) + le(at_st) + le(at_vertices) + le(surface_end) +
+	    triangle + shader + st + vertices;
+	const int32_t frames_at = 108, surfaces_at = frames_at + 56,
+		      end = surfaces_at + static_cast<int32_t>(surface.size());
+	return "IDP3" + le(15) + name + little_endian(flags) + le(1) + le(0) + le(1) + le(0) +
+	    le(frames_at) + le(surfaces_at) + le(surfaces_at) + le(end) + frame + surface;
+}
+
+// An Inter-Quake model ("INTERQUAKEMODEL" version `version`): its header of
+// 124 bytes, whose size field is its length, and a block of text after it;
+// its flags `flags` at 24.
+inline std::string iqm_model(uint32_t flags, uint32_t version = 2)
+{
+	const std::string text = std::string("rocket") + std::string(2, '\0');
+	std::string header = std::string("INTERQUAKEMODEL") + '\0' + little_endian(version) +
+	    little_endian(static_cast<uint32_t>(124 + text.size())) + little_endian(flags) +
+	    little_endian(static_cast<uint32_t>(text.size())) + little_endian(124) +
+	    std::string(88, '\0');
+	return header + text;
+}
+
+// Models of the formats of no flags field, each of a header as its format
+// has it and `size` bytes in all: Quake II's MD2 ("IDP2" version 8),
+// DarkPlaces' DPM, Zymotic's ZYM, Unreal's PSK; and a Doom 3 MD5mesh text.
+inline std::string md2_model(std::size_t size = 200)
+{
+	return "IDP2" + little_endian(8) + fake_model(size, 0).substr(8);
+}
+inline std::string dpm_model(std::size_t size = 200)
+{
+	return std::string("DARKPLACESMODEL") + '\0' + std::string("\0\0\0\x02", 4) +
+	    fake_model(size - 20, 0).substr(0, size - 20);
+}
+inline std::string zym_model(std::size_t size = 200)
+{
+	return "ZYMOTICMODEL" + std::string("\0\0\0\x01", 4) +
+	    fake_model(size - 16, 0).substr(0, size - 16);
+}
+inline std::string psk_model(std::size_t size = 200)
+{
+	return "ACTRHEAD" + std::string(size - 8, '\0');
+}
+inline std::string md5mesh_text()
+{
+	return "MD5Version 10\ncommandline \"\"\n\nnumJoints 1\nnumMeshes 0\n\njoints {\n"
+	       "\t\"origin\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\n";
+}
+
 // A flags field as tevrin-flags shows it.
 inline std::string hex(uint32_t flags)
 {

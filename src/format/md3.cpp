@@ -26,7 +26,8 @@ std::string md3_outside(const md3_header &h, long long size)
 		long long at, count, each;
 	} parts[] = {
 		{ "its frames", h.frames_at, h.frames, MD3_FRAME_SIZE },
-		{ "its tags", h.tags_at, static_cast<long long>(h.tags) * h.frames, MD3_TAG_SIZE },
+		{ "its tags", h.tags_at,
+		    h.tags < 0 ? -1 : static_cast<long long>(h.tags) * h.frames, MD3_TAG_SIZE },
 		{ "its surfaces", h.surfaces_at, h.surfaces < 0 ? -1 : 0, 0 },
 		{ "its end", h.end_at, 0, 0 },
 	};

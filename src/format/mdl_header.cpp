@@ -189,6 +189,7 @@ static header_problem read_other_model(const unsigned char *bytes, std::size_t s
 
 header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl_header *header)
 {
+	*header = mdl_header{};
 	if (size >= 8) {
 		for (const auto &other : WITHOUT_FLAGS)
 			if (memcmp(bytes, other.identifier, 4) == 0 &&
@@ -201,7 +202,6 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 	for (const flagless_format &f : FLAGLESS)
 		if (starts_as(bytes, size, f.magic, f.magic_size) &&
 		    (f.version < 0 || (size >= 8 && int32_at(bytes + 4) == f.version))) {
-			*header = mdl_header{};
 			memcpy(header->format, f.name, strlen(f.name) + 1);
 			header->flagless = &f;
 			return header_problem::NO_FLAGS_FIELD;
@@ -218,7 +218,6 @@ header_problem read_mdl_header(const unsigned char *bytes, std::size_t size, mdl
 		}
 		if (size < MDL_HEADER_SIZE)
 			return header_problem::TOO_SHORT;
-		*header = mdl_header{};
 		memcpy(header->format, format.identifier, 5);
 		header->version = int32_at(bytes + 4);
 		for (int axis = 0; axis < 3; axis++) {
