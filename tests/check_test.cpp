@@ -700,12 +700,18 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 	EXPECT_EQ(o.status, 0);
 	std::istringstream lines(o.out);
 	int bit = 0;
-	std::vector<std::string> studio;
+	std::vector<std::string> studio, formats;
 	for (std::string line; std::getline(lines, line); bit++) {
 		SCOPED_TRACE(line);
 		// After Quake's bits, the named bits of Half-Life's two words.
 		if (line.rfind("{\"word\":", 0) == 0) {
 			studio.push_back(line);
+			bit--;
+			continue;
+		}
+		// Last, the formats of models.
+		if (line.rfind("{\"format\":", 0) == 0) {
+			formats.push_back(line);
 			bit--;
 			continue;
 		}
@@ -747,6 +753,16 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 	EXPECT_EQ(studio[21].substr(0, 63),
 	    "{\"word\":\"texture\",\"bit\":6,\"name\":\"masked\",\"alias\":\"transparent\"");
 
+	// A line a format and version, where each holds the field; then each
+	// format of none.
+	ASSERT_EQ(formats.size(), 12u);
+	EXPECT_EQ(formats[4],
+	    "{\"format\":\"IDP3\",\"version\":15,\"offset\":72,\"title\":\"an MD3 model\"}");
+	EXPECT_EQ(formats[6],
+	    "{\"format\":\"INTERQUAKEMODEL\",\"version\":2,\"offset\":24,\"title\":\"an IQM model\"}");
+	EXPECT_EQ(formats[8],
+	    "{\"format\":\"DPM\",\"version\":null,\"offset\":null,\"title\":\"DarkPlaces model (DPM)\"}");
+
 	// As a table: a line of headings, a line a bit, in columns that start
 	// where their headings do; the family's line; then Half-Life's table,
 	// a line a bit under its headings, and its last line.
@@ -755,7 +771,7 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 	std::istringstream text(o.out);
 	for (std::string line; std::getline(text, line);)
 		table.push_back(line);
-	ASSERT_EQ(table.size(), 34u + 3 + 29 + 1);
+	ASSERT_EQ(table.size(), 34u + 3 + 29 + 1 + 3 + 11);
 	EXPECT_EQ(table[36], "word     bit  name              what it does, and where");
 	EXPECT_EQ(table[37].rfind("model      0  rocket            a rocket's trail", 0), 0u)
 	    << table[37];
@@ -763,7 +779,12 @@ TEST_F(Check, ExplainTellsEachEnginesReading)
 	    << table[50];
 	EXPECT_EQ(table[58].rfind("texture    6  masked            palette index 255", 0), 0u)
 	    << table[58];
-	EXPECT_EQ(table.back(), "Any other bit N is named bitN.");
+	EXPECT_EQ(table[66], "Any other bit N is named bitN.");
+	// The formats, an identifier a line, those of no field last.
+	EXPECT_EQ(table[70], "IDPO             6            76  a Quake model");
+	EXPECT_EQ(table[75], "INTERQUAKEMODEL  1 or 2       24  an IQM model");
+	EXPECT_EQ(table.back(),
+	    "ACTRHEAD         any           -  Unreal model (PSK): no flags field");
 	std::vector<size_t> starts;
 	for (const char *heading : { "Quake", "Hexen II", "QuakeSpasm family", "DarkPlaces", "FTE",
 		 "uHexen2", "QuakeForge" })

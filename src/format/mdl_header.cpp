@@ -113,6 +113,11 @@ std::span<const model_format> model_formats()
 	return FORMATS;
 }
 
+std::span<const flagless_format> flagless_formats()
+{
+	return FLAGLESS;
+}
+
 std::string versions_of(const char *identifier)
 {
 	std::string versions;

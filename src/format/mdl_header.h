@@ -112,6 +112,9 @@ enum class header_problem {
 // Every format that carries a flags field, Quake's first.
 std::span<const model_format> model_formats();
 
+// Every format of models that has no flags field.
+std::span<const flagless_format> flagless_formats();
+
 // The versions of the formats whose identifier is `identifier`, as a
 // message lists them: "15", "1 or 2".
 std::string versions_of(const char *identifier);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "flags/facts/effects.h"
@@ -9,6 +10,7 @@
 #include "flags/facts/studio_flags.h"
 #include "flags/notes/words.h"
 #include "format/json.h"
+#include "format/mdl_header.h"
 
 namespace {
 
@@ -102,12 +104,55 @@ std::string studio_explanation(bool json)
 	return text;
 }
 
+// The formats of models: those whose header carries the flags field, with
+// its offset, then those of none, under a line of headings, a line an
+// identifier (its versions together); or as JSON Lines, a line a version.
+std::string formats_explanation(bool json)
+{
+	std::string text = json ?
+	    "" :
+	    "\nThe formats of models, and where their header holds the flags field:\n"
+	    "identifier       version  offset  what it is\n";
+	const auto add = [&](const char *identifier, const char *format, const std::string &version,
+			     const std::string &offset, const char *title) {
+		if (!json) {
+			char line[128];
+			snprintf(line, sizeof line, "%-15s  %-7s  %6s  %s%s\n", identifier,
+			    version.c_str(), offset.c_str(), title,
+			    offset == "-" ? ": no flags field" : "");
+			text += line;
+			return;
+		}
+		text += "{\"format\":";
+		append_json_string(&text, format);
+		text += ",\"version\":" + (version == "any" ? "null" : version) +
+		    ",\"offset\":" + (offset == "-" ? "null" : offset) + ",\"title\":";
+		append_json_string(&text, title);
+		text += "}\n";
+	};
+	std::span<const model_format> formats = model_formats();
+	for (std::size_t i = 0; i < formats.size(); i++) {
+		const model_format &f = formats[i];
+		const bool again = i > 0 && strcmp(formats[i - 1].identifier, f.identifier) == 0;
+		if (!json && !again)
+			add(f.identifier, f.identifier, versions_of(f.identifier),
+			    std::to_string(f.flags_offset), f.title);
+		else if (json)
+			add(f.identifier, f.identifier, std::to_string(f.version),
+			    std::to_string(f.flags_offset), f.title);
+	}
+	for (const flagless_format &f : flagless_formats())
+		add(f.magic, f.name, f.version < 0 ? "any" : std::to_string(f.version), "-",
+		    f.title);
+	return text;
+}
+
 }  // namespace
 
 std::string explanation(bool json)
 {
 	if (json)
-		return json_table() + studio_explanation(true);
+		return json_table() + studio_explanation(true) + formats_explanation(true);
 	std::vector<std::vector<std::string>> rows = { { "bit", "Quake", "Hexen II" } };
 	const std::vector<engine> columns = engine_columns();
 	for (engine e : columns)
@@ -137,5 +182,6 @@ std::string explanation(bool json)
 	}
 	text += "The QuakeSpasm family: " + family_names() + ".\n";
 	text += "\nHalf-Life's studio models, the model's flags and each texture's:\n";
-	return text + studio_explanation(false) + "Any other bit N is named bitN.\n";
+	return text + studio_explanation(false) + "Any other bit N is named bitN.\n" +
+	    formats_explanation(false);
 }
