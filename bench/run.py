@@ -16,8 +16,8 @@ on all of them alike, and is shown as a ratio of medians:
   reflink    as root, where a loop mount is allowed: a 1 GiB rewrite on XFS with
              reflink=1 against cp --reflink=always, in time and in new disk space
   walk       tevrin-flags on trees of 1k, 10k and 100k models (100 files a folder,
-             three levels), a tree of as many Half-Life models (of 10k, or 1k with
-             --quick), a flat folder of 100k and PAKs of 1k-100k members,
+             three levels), trees of as many Half-Life models and MD3 models (of
+             10k, or 1k with --quick), a flat folder of 100k and PAKs of 1k-100k members,
              against the minimal walker (bench/minimal/walk.c): to /dev/null,
              through a pipe, as --json, with the page cache dropped where the
              machine allows it, and in peak memory; --check against the report;
@@ -54,6 +54,8 @@ import sys
 import tempfile
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(TOP, "tests", "web"))
+from other_formats import md3_model  # noqa: E402
 RESULTS = os.path.join(TOP, "build", "bench")
 MIB = 1 << 20
 
@@ -290,15 +292,16 @@ def model_bytes():
     return data
 
 
-def make_tree(root, count, per_folder=100, data=None):
+def make_tree(root, count, per_folder=100, data=None, ending=".mdl"):
     """`count` models in folders of `per_folder`, three levels deep (d/e/f):
-    the real models of TREE_MODELS, or those of `data`, in turn."""
+    the real models of TREE_MODELS, or those of `data`, in turn, their
+    names ending in `ending`."""
     data = data or model_bytes()
     for leaf in range((count + per_folder - 1) // per_folder):
         folder = os.path.join(root, f"d{leaf // 100}", f"e{leaf // 10 % 10}", f"f{leaf % 10}")
         os.makedirs(folder, exist_ok=True)
         for i in range(min(per_folder, count - leaf * per_folder)):
-            with open(os.path.join(folder, f"m{i:03d}.mdl"), "wb") as f:
+            with open(os.path.join(folder, f"m{i:03d}{ending}"), "wb") as f:
                 f.write(data[(leaf * per_folder + i) % len(data)])
 
 
@@ -388,8 +391,12 @@ def walk_rows(tools, quick):
         make_flat("flat100000", 100000)
     studio_count = 1000 if quick else 10000
     make_tree(f"hltree{studio_count}", studio_count, data=[studio_model(flags) for flags in (0, 8, 0x200)])
+    md3_count = 1000 if quick else 10000
+    make_tree(f"md3tree{md3_count}", md3_count, data=[md3_model(flags) for flags in (0, 1, 8)],
+              ending=".md3")
     cases = [(f"tree {c}", f"-r tree{c}", f"tree{c}") for c in counts]
     cases.append((f"Half-Life tree {studio_count}", f"-r hltree{studio_count}", f"hltree{studio_count}"))
+    cases.append((f"MD3 tree {md3_count}", f"-r md3tree{md3_count}", f"md3tree{md3_count}"))
     if not quick:
         cases.append(("flat folder 100000", "-r flat100000", "flat100000"))
     cases += [(f"PAK {c}", f"pak{c}.pak", f"-p pak{c}.pak") for c in counts]

@@ -113,6 +113,27 @@ TEST_F(Windows, FoldersAndArchivesInAnyScript)
 	    "", 0);
 }
 
+TEST_F(Windows, Md3AndIqmModelsOfAnyNameAreReportedAndSet)
+{
+	// ракета.md3 and 表.iqm in a folder, and an MD3 under a .mdl name in a
+	// PAK: each told by its bytes, each set in place.
+	const std::string md3 = "\xD1\x80\xD0\xB0\xD0\xBA\xD0\xB5\xD1\x82\xD0\xB0.md3";
+	const std::string iqm = "\xE8\xA1\xA8.iqm";
+	ASSERT_EQ(mkdir(path("mod").c_str(), 0755), 0);
+	write("mod/" + md3, md3_model(0));
+	write("mod/" + iqm, iqm_model(8));
+	write("mod/pak0.pak", pak({ { "progs/" + CYRILLIC, md3_model(1) } }));
+	expect_outcome(flags({ "-r", "mod" }),
+	    "mod\\pak0.pak:progs/" + CYRILLIC + "\t0x00000001\trocket\nmod\\" + md3 +
+		"\t0x00000000\t-\nmod\\" + iqm + "\t0x00000008\trotate\n",
+	    "", 0);
+	expect_outcome(flags({ "--set", "+rocket", "mod/" + md3, "mod/" + iqm }),
+	    "mod/" + md3 + "\t0x00000001\trocket\nmod/" + iqm + "\t0x00000009\trocket,rotate\n", "",
+	    0);
+	EXPECT_EQ(read("mod/" + md3), md3_model(1));
+	EXPECT_EQ(read("mod/" + iqm), iqm_model(9));
+}
+
 TEST_F(Windows, AZipMemberChangesInAnArchiveOfAnyName)
 {
 	NEEDS("python3");

@@ -2,14 +2,15 @@
  * members of a PAK archive, as tevrin-flags does: the floor its walk and its
  * archive reports are measured against.
  *
- *   walk FOLDER   every .mdl below FOLDER, in the byte order of the paths
+ *   walk FOLDER   every .mdl and .md3 below FOLDER, in the byte order of the
+ *                 paths
  *   walk -p PAK   every .mdl member of the PAK
  *
  * The walk opens each folder relative to the one it is in, sorts each
  * folder's entries so that the output comes in the byte order of whole
  * paths (a folder's name compared as if "/" followed it), opens each model
  * relative to its folder, reads its 84 bytes of header with one pread, and
- * closes it. A PAK is one open, its header, its directory, one pread of 84
+ * closes it: the flags field at 76, or at 72 in an MD3's. A PAK is one open, its header, its directory, one pread of 84
  * bytes a member. Every line, the name and the flags field, goes through
  * one buffered stdout. No checks but the calls' own. */
 #define _GNU_SOURCE
@@ -41,13 +42,15 @@ static int by_path(const void *a, const void *b)
 
 static uint32_t flags_of(const unsigned char *h)
 {
-	return h[76] | h[77] << 8 | h[78] << 16 | (uint32_t)h[79] << 24;
+	const unsigned char *f = h + (memcmp(h, "IDP3", 4) == 0 ? 72 : 76);
+	return f[0] | f[1] << 8 | f[2] << 16 | (uint32_t)f[3] << 24;
 }
 
 static int is_model(const char *name)
 {
 	size_t n = strlen(name);
-	return n >= 4 && strcasecmp(name + n - 4, ".mdl") == 0;
+	return n >= 4 && (strcasecmp(name + n - 4, ".mdl") == 0 ||
+	    strcasecmp(name + n - 4, ".md3") == 0);
 }
 
 static void walk(int folder, char *path, size_t length)

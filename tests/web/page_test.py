@@ -26,6 +26,7 @@ import time
 import unittest
 import zipfile
 
+from other_formats import iqm_model, md3_model
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
@@ -419,6 +420,50 @@ class Page(unittest.TestCase):
             self.assertEqual(got, f.read())
         self.wait_for(lambda: "its textures are in its texture file" in self.driver.execute_script(
             "return [...document.querySelectorAll('#models tbody tr')][1].textContent"), "the refusal")
+
+    def test_md3_and_iqm_models_change_as_tevrin_flags_sets_them(self):
+        self.file("rocket.md3", md3_model(0))
+        self.file("item.iqm", iqm_model(ROTATE))
+        self.file("q2.md2", b"IDP2" + struct.pack("<i", 8) + bytes(200))
+        # An MD3 under a .mdl name, in a PAK, is told by its bytes.
+        make_pak(os.path.join(self.work, "pak0.pak"),
+                 [("progs/missile.mdl", md3_model(0)), ("progs/bolt.mdl", model("bolt.mdl"))])
+        chosen = ["item.iqm", "pak0.pak", "q2.md2", "rocket.md3"]
+        self.choose("files", [os.path.join(self.work, c) for c in chosen])
+        expected, problems = self.expected_rows(*chosen)
+        shown = self.drawn_rows()
+        models = [r for r in shown if "problem" not in r]
+        self.assertEqual([(r["name"], r["flags"], r["effects"]) for r in models],
+                         [(e["file"] + (":" + e["member"] if e["member"] else ""),
+                           f"0x{e['flags']:08x}", e["effects"]) for e in expected])
+        self.assertEqual([e["format"] for e in expected], ["INTERQUAKEMODEL", "IDP3", "IDPO", "IDP3"])
+        self.assertEqual([r["problem"] for r in shown if "problem" in r], problems)
+        self.assertTrue(any("no flags field" in p for p in problems), problems)
+        # Their notes are those of --check: ironwail's among them, which
+        # loads an MD3 in a .mdl's place only as a replacement.
+        self.choose_engine("ironwail")
+        checked, _ = self.expected_rows("--check", "--engine", "ironwail", *chosen)
+        want = [[n["code"] for n in e["notes"]] for e in checked]
+        self.assertNotEqual(want[1], [])
+        self.wait_for(lambda: [r["notes"] for r in self.drawn_rows() if "problem" not in r] == want,
+                      f"the notes for ironwail: {want}")
+        # The view says what it draws.
+        self.show_problem("rocket.md3")
+        self.assertIn("the view draws Quake and Hexen II models only, and this is an MD3 model",
+                      self.driver.find_element(By.ID, "view-caption").text)
+        # A change of each saves as tevrin-flags --set writes it.
+        self.wait_for_box("rocket.md3", "rocket").click()
+        self.wait_for_box("item.iqm", "rotate").click()
+        self.wait_for_box("pak0.pak:progs/missile.mdl", "rocket").click()
+        self.assertIn("3 changed", self.driver.find_element(By.ID, "counts").text)
+        os.makedirs(os.path.join(self.work, "want"))
+        for name, args in (("rocket.md3", ["+rocket"]), ("item.iqm", ["-rotate"]),
+                           ("pak0.pak", ["+rocket", "--member", "progs/missile.mdl"])):
+            shutil.copy(os.path.join(self.work, name), os.path.join(self.work, "want", name))
+            self.assertEqual(self.flags("--set", *args, "want/" + name).returncode, 0)
+            self.save_button("Download " + name).click()
+            with open(os.path.join(self.work, "want", name), "rb") as f:
+                self.assertEqual(self.downloaded(name), f.read(), name)
 
     def texture_box(self, name, label):
         """The box `label` ("additive of skin.bmp") under the row of `name`,
