@@ -137,14 +137,16 @@ TEST_F(Check, EveryFormatByTheEnginesThatLoadIt)
 		note("md16.mdl", "format-unsupported",
 		    "quakespasm,ironwail,vkquake,darkplaces,uhexen2,glquake,winquake,hexen2",
 		    "a model of 16-bit vertices (MD16): QuakeSpasm, ironwail, vkQuake, uHexen2, "
-		    "GLQuake, WinQuake and Hexen II quit; DarkPlaces drops the model") +
+		    "GLQuake, WinQuake and Hexen II quit; DarkPlaces drops the model; "
+		    "QuakeSpasm-Spiked, FTE and QuakeForge load it") +
 		"rapo.mdl\t0x00004000\tholey\n" +
 		note("rapo.mdl", "holey-no-0", "fte",
 		    "holey is set and skin 0 has no pixel of index 0: FTE draws it opaque in Hexen II") +
 		note("rapo.mdl", "format-unsupported",
 		    "quakespasm,ironwail,vkquake,qss,darkplaces,glquake,winquake",
 		    "a model of Hexen II's mission pack (RAPO): QuakeSpasm, ironwail, vkQuake, "
-		    "GLQuake and WinQuake quit; QuakeSpasm-Spiked and DarkPlaces drop the model"),
+		    "GLQuake and WinQuake quit; QuakeSpasm-Spiked and DarkPlaces drop the model; "
+		    "FTE, uHexen2 and Hexen II load it"),
 	    0 });
 	// An MD16 model changes as an IDPO one does; its format is as read.
 	check({ { "--json", "--set", "rotate", "md16.mdl" },
@@ -315,11 +317,13 @@ TEST_F(Check, EachBitFrom8To23OnEachFormatAndGame)
 	const std::string MD16_UNSUPPORTED = note("m.mdl", "format-unsupported",
 	    "quakespasm,ironwail,vkquake,darkplaces,uhexen2,glquake,winquake,hexen2",
 	    "a model of 16-bit vertices (MD16): QuakeSpasm, ironwail, vkQuake, uHexen2, GLQuake, "
-	    "WinQuake and Hexen II quit; DarkPlaces drops the model");
+	    "WinQuake and Hexen II quit; DarkPlaces drops the model; QuakeSpasm-Spiked, FTE and "
+	    "QuakeForge load it");
 	const std::string RAPO_UNSUPPORTED = note("m.mdl", "format-unsupported",
 	    "quakespasm,ironwail,vkquake,qss,darkplaces,glquake,winquake",
 	    "a model of Hexen II's mission pack (RAPO): QuakeSpasm, ironwail, vkQuake, GLQuake and "
-	    "WinQuake quit; QuakeSpasm-Spiked and DarkPlaces drop the model");
+	    "WinQuake quit; QuakeSpasm-Spiked and DarkPlaces drop the model; FTE, uHexen2 and "
+	    "Hexen II load it");
 	const struct {
 		const char *format;
 		uint32_t version;

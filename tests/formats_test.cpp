@@ -254,10 +254,11 @@ TEST_F(Formats, CheckSaysWhatEachEngineDoesWithThem)
 	const std::string md3_unsupported =
 	    "a model of Quake 3's format (MD3): ironwail quits, loading it only as a .mdl's "
 	    "replacement; QuakeSpasm, QuakeForge, GLQuake and WinQuake quit, their model loaders "
-	    "taking it for a map";
+	    "taking it for a map; vkQuake, QuakeSpasm-Spiked, DarkPlaces and FTE load it";
 	const std::string iqm_unsupported =
 	    "an Inter-Quake model (IQM): QuakeSpasm, ironwail, vkQuake, GLQuake and WinQuake quit, "
-	    "their model loaders taking it for a map";
+	    "their model loaders taking it for a map; QuakeSpasm-Spiked, DarkPlaces, FTE and "
+	    "QuakeForge load it";
 	const struct {
 		std::string name, bytes, notes;
 	} cases[] = {

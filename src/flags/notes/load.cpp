@@ -225,9 +225,14 @@ std::vector<check_note> load_notes(const mdl_header &header, game names, const m
 		const engine_set others = loaders & ~told & ~(format_check ? loaders : 0);
 		// A strip's length is known only roughly: no count is said to load
 		// everywhere.
+		// A format's note names those that load it; another, where some
+		// refuse the model, says that the others load it.
+		const std::string loading = format_check && loaders != 0 ?
+		    titles(loaders) + " " + agreeing_with_bits(loaders, LOAD) :
+		    others != 0 && refusing != 0 ? "the others load" :
+						   "";
 		const std::string text = check_sentence(t, count_of(m, t.what), images, clauses,
-		    !format_check && others != 0 && refusing != 0,
-		    t.what == check::STRIPS ? -1 : least);
+		    loading, t.what == check::STRIPS ? -1 : least);
 		notes.push_back({ t.code, told, text, information, refusing });
 	}
 	return notes;

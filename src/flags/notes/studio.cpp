@@ -10,7 +10,7 @@
 namespace {
 
 constexpr agreeing MAKE = { "make", "makes" }, DO = { "do", "does" }, READ = { "read", "reads" },
-		   LOAD = { "load", "loads" }, TEXTURES_ARE = { "textures are", "texture is" };
+		   TEXTURES_ARE = { "textures are", "texture is" };
 
 // The flags of the textures' bits named `name`.
 uint32_t texture_bit(const char *name)

@@ -164,7 +164,7 @@ bool same_clause(const limit_fact &a, const limit_fact &b)
 }
 
 std::string check_sentence(const check_text &t, uint64_t count, const std::string &images,
-    const std::string &clauses, bool others_load, long long least)
+    const std::string &clauses, const std::string &loading, long long least)
 {
 	// The range, made once.
 	static const std::string RANGE = sentence(COLOURS, GLOW_FIRST, GLOW_LAST);
@@ -174,8 +174,8 @@ std::string check_sentence(const check_text &t, uint64_t count, const std::strin
 		text += " in " + images;
 	text += ": ";
 	text += clauses;
-	if (others_load)
-		text += "; the others load it";
+	if (!loading.empty())
+		text += "; " + loading + " it";
 	if (t.advice != nullptr)
 		text += std::string("; ") + t.advice;
 	else if (t.counted && least >= 0)

@@ -82,11 +82,12 @@ bool same_clause(const limit_fact &a, const limit_fact &b);
 // The text of a note of the check `t`: the count of what the model has
 // (where it is counted), the images that have it (where `images` is not
 // empty), the clauses of the engines (check_clause, joined by
-// CLAUSES_JOINT); that the other engines load it (`others_load`); and its advice,
-// or, for a count, the `least` that loads everywhere (where it is not -1).
+// CLAUSES_JOINT); the engines that load it, "the others" or by name
+// (`loading`, where it is not empty); and its advice, or, for a count, the
+// `least` that loads everywhere (where it is not -1).
 inline constexpr char CLAUSES_JOINT[] = "; ";
 std::string check_sentence(const check_text &t, uint64_t count, const std::string &images,
-    const std::string &clauses, bool others_load, long long least);
+    const std::string &clauses, const std::string &loading, long long least);
 
 // The notes of a Half-Life studio model (studio.h).
 //

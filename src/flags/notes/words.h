@@ -28,7 +28,8 @@ struct agreeing {
 };
 inline constexpr agreeing SHOW = { "show", "shows" }, DRAW = { "draw", "draws" },
 			  HAVE = { "have", "has" }, ARE = { "are", "is" },
-			  TAKE = { "take", "takes" }, GIVE = { "give", "gives" };
+			  TAKE = { "take", "takes" }, GIVE = { "give", "gives" },
+			  LOAD = { "load", "loads" };
 
 // The word that agrees with `count` things.
 const char *agreeing_with_count(uint64_t count, agreeing word);
