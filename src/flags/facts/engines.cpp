@@ -74,26 +74,30 @@ const load_fact LOADS[] = {
 		      "libs/models/iqm/model_iqm.c" },
 };
 
-// Where engines take the flags of a model of a format of no flags field.
+// Which engines load a model of a format of no flags field in a model's
+// place, and where they take its flags from.
 struct borrowed_fact {
 	const char *format;
+	engine_set loading;
 	borrowed_flags engines;
 	const char *source;
 };
 
 const borrowed_fact BORROWED[] = {
-	{ "MD2", { 0, 0 },
-	    "DarkPlaces model_alias.c:1324 (flags 0); FTE engine/common/com_mesh.c:4615 (flags 0)" },
-	{ "DPM", { FTE, 0 },
+	{ "MD2", DARKPLACES | FTE, { 0, 0 },
+	    "DarkPlaces model_shared.c:524-531, model_alias.c:1324 (flags 0); FTE "
+	    "engine/common/com_mesh.c:4615 (flags 0); QuakeSpasm-Spiked gl_model.c:463-482 (draws "
+	    "nothing)" },
+	{ "DPM", DARKPLACES | FTE, { FTE, 0 },
 	    "DarkPlaces model_alias.c:2163 (flags 0); FTE engine/common/com_mesh.c:4468-4492 "
-	    "(Mod_ReadFlagsFromMD1), 9941" },
-	{ "ZYM", { FTE, 0 },
+	    "(Mod_ReadFlagsFromMD1), 9941; QuakeSpasm-Spiked gl_model.c:463-482 (refused)" },
+	{ "ZYM", DARKPLACES | FTE, { FTE, 0 },
 	    "DarkPlaces model_alias.c:1768 (flags 0); FTE engine/common/com_mesh.c:4468-4492, "
 	    "6761" },
-	{ "PSK", { FTE, 0 },
+	{ "PSK", DARKPLACES | FTE, { FTE, 0 },
 	    "DarkPlaces model_alias.c:2540 (flags 0); FTE engine/common/com_mesh.c:4468-4492, "
-	    "7454" },
-	{ "MD5mesh", { FTE, QSS | VKQUAKE },
+	    "7454; QuakeSpasm-Spiked gl_model.c:463-482 (refused)" },
+	{ "MD5mesh", FTE | QSS | VKQUAKE, { FTE, QSS | VKQUAKE },
 	    "FTE engine/common/com_mesh.c:4468-4492, 9762; QuakeSpasm-Spiked (qsrebase) "
 	    "gl_mesh.c:1654-1670, 2089-2090; vkQuake gl_model.c:4852-4868, 5657" },
 };
@@ -503,6 +507,9 @@ engine_set engines_loading(std::string_view identifier)
 	for (const load_fact &f : LOADS)
 		if (identifier == f.identifier)
 			return f.engines;
+	for (const borrowed_fact &f : BORROWED)
+		if (identifier == f.format)
+			return f.loading;
 	return 0;
 }
 

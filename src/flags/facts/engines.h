@@ -66,9 +66,10 @@ const char *engine_title(engine e);
 // The engine that `name` names (as --engine takes it); false for none.
 bool engine_named(std::string_view name, engine *e);
 
-// The engines that load models of the format `identifier` ("IDPO"), in a
-// model's place; of them, those that read the model's flags field (the
-// others give the model none).
+// The engines that load models of the format `identifier` ("IDPO"; of a
+// format of no flags field, its name: "MD2"), in a model's place; of them,
+// those that read the model's flags field (the others give the model
+// none).
 engine_set engines_loading(std::string_view identifier);
 engine_set engines_reading_flags(std::string_view identifier);
 

@@ -52,7 +52,7 @@ void walk(const folder &here, std::string *path, std::vector<ancestor> *ancestor
 		path->resize(length);
 		append_to_path(path, entry.name);
 		if (entry.kind != entry_kind::FOLDER) {
-			if (is_game_file_name(entry.name))
+			if (visit.takes ? visit.takes(entry.name) : is_game_file_name(entry.name))
 				visit.file(here, entry.name, *path, entry.kind);
 			continue;
 		}

@@ -8,8 +8,11 @@
 
 // What the walk finds, as it finds it.
 struct walk_visitor {
-	// A file whose name ends as GAME_FILE_ENDINGS (format/names.h) say, in
-	// any case (a link to one, or anything else of such a name), in the
+	// The names of the files the walk gives: those `takes` takes, or,
+	// where it is not given, those that end as GAME_FILE_ENDINGS
+	// (format/names.h) say, in any case.
+	std::function<bool(const std::string &name)> takes;
+	// Such a file (a link to one, or anything else of such a name), in the
 	// folder `in`, shown as `path`.
 	// `listed` is what the folder's listing says it is.
 	std::function<void(const folder &in, const std::string &name, const std::string &path,

@@ -10,6 +10,7 @@
 #include "base/print.h"
 #include "base/system_message.h"
 #include "flags/output/columns.h"
+#include "flags/output/text.h"
 #include "format/escape.h"
 #include "format/json.h"
 #include "format/utf8.h"
@@ -19,58 +20,6 @@ namespace {
 // What is gathered before it is written: a few pages of lines, in a buffer
 // made once, written out before it would have to grow.
 constexpr std::size_t WRITE_SIZE = 16 * 1024;
-
-// `name` for a line that a script splits at its tabs and line breaks: a
-// tab, a line break, a backslash and every other control byte as C writes
-// them, so that no name can end a field or a line, or forge one. On
-// Windows a backslash is the separator of a path, and no name of a file
-// holds one, nor a control byte: paths are written as they are there.
-void append_escaped(std::string *out, std::string_view name)
-{
-	static const char HEX[] = "0123456789abcdef";
-	// Which bytes go in as they are, a table made once.
-	static const auto PLAIN = [] {
-		std::array<bool, 256> plain{};
-		for (int byte = 0x20; byte < 256; byte++)
-			plain[byte] = byte != 0x7F && (byte != '\\' || FOLDER_SEPARATOR == '\\');
-		return plain;
-	}();
-	append_escaped_runs(
-	    out, name, [](unsigned char byte) { return PLAIN[byte]; },
-	    [](std::string *to, std::string_view rest) {
-		    const unsigned char byte = static_cast<unsigned char>(rest[0]);
-		    if (byte == '\\') {
-			    *to += "\\\\";
-		    } else if (byte == '\t') {
-			    *to += "\\t";
-		    } else if (byte == '\n') {
-			    *to += "\\n";
-		    } else {
-			    const char escape[4] = { '\\', 'x', HEX[byte >> 4], HEX[byte & 0xF] };
-			    to->append(escape, sizeof escape);
-		    }
-		    return std::size_t{ 1 };
-	    });
-}
-
-// `text` as a terminal may be given it: every control character, C0 and
-// DEL, and C1 (U+0080 to U+009F, and the bytes 0x80 to 0x9F where they are
-// no part of UTF-8, which a terminal of eight bits acts on), as "?".
-void append_for_terminal(std::string *out, std::string_view text)
-{
-	while (!text.empty()) {
-		const unsigned char byte = static_cast<unsigned char>(text[0]);
-		const std::size_t length = utf8_length(text);
-		const bool control = byte < 0x20 || byte == 0x7F ||
-		    (length == 0 && byte >= 0x80 && byte <= 0x9F) ||
-		    (length == 2 && utf8_character(text, 2) <= 0x9F);
-		if (control)
-			*out += '?';
-		else
-			out->append(text.substr(0, length == 0 ? 1 : length));
-		text.remove_prefix(length == 0 ? 1 : length);
-	}
-}
 
 // The name of a model, FILE or ARCHIVE:MEMBER, each part given to `append`
 // (as it is, escaped for a line, or shown as a terminal shows it).
@@ -90,35 +39,6 @@ void append_shown_name(std::string *out, const model_row &row,
 	append_shown_name(out, row.file, row.in_archive ? &row.member : nullptr, append);
 }
 
-// The names of the bits set in `bits`, as `names` gives them, joined by
-// commas, each as JSON or as it is; "-" for none in a line.
-void append_effects(std::string *out, uint32_t bits, game names, bool json)
-{
-	if (bits == 0 && !json)
-		*out += '-';
-	for (bool first = true; bits != 0; first = false) {
-		const int bit = std::countr_zero(bits);
-		bits &= bits - 1;
-		if (!first)
-			*out += ',';
-		const char *name = bit_name(names, bit);
-		if (json)
-			append_json_string(out, name);
-		else
-			*out += name;
-	}
-}
-
-// The flags as 0x%08x writes them.
-void append_flags(std::string *out, uint32_t flags)
-{
-	static const char HEX[] = "0123456789abcdef";
-	char text[10] = { '0', 'x' };
-	for (int i = 0; i < 8; i++)
-		text[2 + i] = HEX[flags >> (28 - 4 * i) & 0xF];
-	out->append(text, sizeof text);
-}
-
 // The line of a row on a terminal: the name padded to `width` columns.
 void append_terminal_line(std::string *out, const kept_row &row, std::size_t width)
 {
@@ -128,23 +48,6 @@ void append_terminal_line(std::string *out, const kept_row &row, std::size_t wid
 	out->append("  ").append(row.rest);
 	for (const std::string &note : row.notes)
 		out->append("\n").append(note);
-}
-
-// The engines of a note, by the names --engine takes, joined by `joint`,
-// each as JSON or as it is.
-void append_engines(std::string *out, engine_set engines, const char *joint, bool json)
-{
-	bool first = true;
-	for (int i = 0; i < ENGINE_COUNT; i++) {
-		if (!(engines & 1u << i))
-			continue;
-		*out += first ? "" : joint;
-		first = false;
-		if (json)
-			append_json_string(out, engine_name(static_cast<engine>(i)));
-		else
-			*out += engine_name(static_cast<engine>(i));
-	}
 }
 
 // The name of `row` as a terminal shows it, the rest of its line, and its
@@ -222,23 +125,6 @@ void keep_texture_rows(std::vector<kept_row> *kept, const model_row &row)
 		texture.rest += "  ";
 		append_effects(&texture.rest, t.flags, game::HALF_LIFE_TEXTURE, false);
 		kept->push_back(std::move(texture));
-	}
-}
-
-// A name in JSON, and its bytes in base64 beside it when it is no UTF-8,
-// so that a script can open it again: "file":"...","file_bytes":"...".
-void append_json_name(std::string *out, const char *key, std::string_view name)
-{
-	*out += '"';
-	*out += key;
-	*out += "\":";
-	append_json_string(out, name);
-	if (!is_utf8(name)) {
-		*out += ",\"";
-		*out += key;
-		*out += "_bytes\":\"";
-		append_base64(out, name);
-		*out += '"';
 	}
 }
 
