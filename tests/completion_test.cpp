@@ -71,6 +71,8 @@ std::vector<std::string> with_value(const completed_option &option, const std::s
 		return { name, "rotate" };
 	case option_value::PATTERN:
 		return { name, "*.mdl" };
+	case option_value::FOLDER:
+		return { name, "mymod" };
 	}
 	return { name };
 }
@@ -174,8 +176,8 @@ TEST_P(Completion, OffersEveryOptionAndEachByAnyBeginningItTakes)
 			EXPECT_TRUE(begun.contains("--" + option.name)) << beginning;
 			EXPECT_EQ(set_of(offered[line++]), begun) << beginning;
 		}
-	// Both options that begin so.
-	EXPECT_EQ(set_of(offered[line]), (std::set<std::string>{ "--set", "--strict" }));
+	// The options that begin so.
+	EXPECT_EQ(set_of(offered[line]), (std::set<std::string>{ "--set", "--slots", "--strict" }));
 }
 
 TEST_P(Completion, OffersTheGamesAndTheEngines)

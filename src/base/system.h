@@ -54,6 +54,11 @@ bool code_page_character(unsigned char byte, char *utf8, std::size_t size);
 // folder (is_windows_device_name in format/names.h): on Windows.
 bool device_names_reserved();
 
+// True where the file systems programs meet find a name in any case of its
+// ASCII letters, as Windows' and macOS's do by default; false on Linux,
+// where a name matches its own case alone.
+bool file_names_ignore_case();
+
 // Opens an existing file for reading, or for reading and writing in place,
 // in binary. On Windows only a file on a disk is opened: a device name, or
 // a handle to anything else, fails with errno ENODEV.

@@ -58,3 +58,8 @@ long long kernel_copy_range(int in, long long in_offset, int out, long long out_
 	}
 	return done;
 }
+
+bool file_names_ignore_case()
+{
+	return false;
+}

@@ -39,3 +39,8 @@ long long kernel_copy_range(int, long long, int, long long, long long)
 {
 	return 0;
 }
+
+bool file_names_ignore_case()
+{
+	return true;
+}

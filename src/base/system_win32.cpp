@@ -258,3 +258,8 @@ file_identity compare_files(int fd, const char *name)
 	    open_one.nFileIndexLow == named_one.nFileIndexLow;
 	return same ? file_identity::SAME : file_identity::DIFFERENT;
 }
+
+bool file_names_ignore_case()
+{
+	return true;
+}

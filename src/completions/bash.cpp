@@ -173,6 +173,9 @@ std::string value_arms(const completion_words &words)
 		case option_value::PATTERN:
 			arms.push_back("    " + option.name + ") ;; # a pattern: nothing to offer");
 			continue;
+		case option_value::FOLDER:
+			what = "COMPREPLY=($(compgen -d -- \"$cur\"))";
+			break;
 		}
 		arms.push_back("    " + option.name + ") " + what + " ;;");
 	}

@@ -154,6 +154,7 @@ const struct value_function {
 	{ option_value::EXPRESSION, "__tevrin_flags_terms" },
 	{ option_value::NONE, "" },
 	{ option_value::PATTERN, "" },
+	{ option_value::FOLDER, "__fish_complete_directories" },
 };
 
 const char *values_function(option_value kind)

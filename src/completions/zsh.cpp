@@ -64,6 +64,9 @@ case $state in
 (pattern)
   _message pattern
   ;;
+(folder)
+  _files -/ && ret=0
+  ;;
 (files)
   # Models, archives and folders; any file where there are none.
   _files -g '*.(#i)(@ENDINGS@)(-.)' && ret=0
@@ -132,6 +135,7 @@ const struct value_of_state {
 	{ option_value::ENGINE, "engine" },
 	{ option_value::EXPRESSION, "terms" },
 	{ option_value::PATTERN, "pattern" },
+	{ option_value::FOLDER, "folder" },
 	{ option_value::NONE, "pattern" },
 };
 

@@ -2,6 +2,7 @@
 // Quake and Hexen II models, and the flags of Half-Life's studio models and
 // their textures, in files, folders and archives.
 #include <algorithm>
+#include <map>
 #include <new>
 #include <string>
 
@@ -14,8 +15,11 @@
 #include "flags/facts/effects.h"
 #include "flags/facts/engines.h"
 #include "flags/find/paths.h"
+#include "flags/find/quake_folder.h"
+#include "flags/notes/slots.h"
 #include "flags/notes/words.h"
 #include "flags/output/rows.h"
+#include "flags/output/slots.h"
 #include "flags/run/patterns.h"
 #include "flags/run/run.h"
 #include "format/mdl_header.h"
@@ -45,6 +49,8 @@ static std::string usage()
 	    "FILE...\n"
 	    "       tevrin-flags --member PATTERN [--set EXPR] [OPTION]... ARCHIVE...\n"
 	    "       tevrin-flags [--textures] [--texture PATTERN] [--set EXPR] [OPTION]... FILE...\n"
+	    "       tevrin-flags --slots [--mod NAME]... [--engine ENGINE] [--check] [OPTION]... "
+	    "QUAKEDIR\n"
 	    "       tevrin-flags --explain [--json]\n"
 	    "       tevrin-flags --help | --version\n";
 }
@@ -301,6 +307,111 @@ static exit_status report_or_change(const flags_options &options, const set_chan
 	return all_good ? STATUS_OK : STATUS_REFUSED;
 }
 
+// The names of the folders of a Quake folder that an engine may search,
+// and of the archives of its own there, from their rows; the mods asked
+// for.
+static void searched_names(const std::vector<std::string> &mods, std::vector<std::string> *games,
+    std::vector<std::string> *archives)
+{
+	*games = mods;
+	for (const search_fact &f : search_facts()) {
+		for (const char *name :
+		    { f.base, f.always, f.below_base, f.above_base, f.above_packs })
+			if (name != nullptr)
+				games->push_back(name);
+		for (const char *pack : f.packs)
+			if (pack != nullptr)
+				games->push_back(pack);
+		for (const char *name : { f.engine_pak, f.engine_zip, f.lowest })
+			if (name != nullptr)
+				archives->push_back(name);
+	}
+}
+
+// Reports which copy of each model's name in the Quake folder `root` each
+// engine loads; the exit status.
+static exit_status report_slots(const flags_options &options, const std::string &root)
+{
+	bool all_good = true;
+	const tree_problem told = [&](const std::string &path, const std::string &what) {
+		complain(nullptr, path, what);
+		all_good = false;
+	};
+	std::vector<std::string> games, archives;
+	searched_names(options.mods, &games, &archives);
+	quake_tree tree;
+	tree.names_ignore_case = file_names_ignore_case();
+	std::string error;
+	if (!read_quake_folder(root, games, archives, &tree, told, &error)) {
+		complain(nullptr, root, error);
+		return STATUS_REFUSED;
+	}
+	slots_request request;
+	request.mods = options.mods;
+	if (options.settings.one_engine)
+		request.engines.push_back(options.settings.only);
+	const std::vector<engine> engines = engines_for(tree, request);
+	if (engines.empty()) {
+		complain(nullptr, root,
+		    request.engines.empty() ? "holds no id1 or data1 folder: no engine plays it" :
+					      "holds no base folder of the game this engine plays");
+		return STATUS_REFUSED;
+	}
+	std::vector<engine_search> searches;
+	for (engine e : engines)
+		searches.push_back(make_search(tree, e, request));
+	const tree_index index = index_tree(tree);
+	std::map<int, skin_layout> layouts_read;
+	const skin_reader layouts = [&](int file) {
+		auto found = layouts_read.find(file);
+		if (found == layouts_read.end())
+			found = layouts_read.emplace(file, read_skin_layout(root, tree, file, told))
+				    .first;
+		return found->second;
+	};
+	const std::vector<slot_answer> answers = answer_slots(tree, index, searches, layouts);
+	slot_printer printer;
+	printer.json = options.json;
+	printer.on_terminal = !options.json && is_terminal(1);
+	printer.root = root;
+	printer.names = options.settings.names;
+	const alpha_reader alpha = [&](int file) {
+		return read_image_alpha(root, tree, file, told);
+	};
+	const census_reader census = [&](int file, mdl_header *header, model_census *counted) {
+		return read_tree_model(
+		    root, tree, file,
+		    [&](const byte_reader &read, long long size, const mdl_header &h) {
+			    *header = h;
+			    if (h.known->alias)
+				    *counted = census_of_model(h, size, read);
+		    },
+		    told);
+	};
+	for (const slot_answer &answer : answers) {
+		std::vector<check_note> notes;
+		if (options.settings.check) {
+			notes = slot_notes(tree, index, searches, answer, root,
+			    options.settings.names, layouts, alpha);
+			const std::vector<check_note> own = copy_notes(tree, answer, root,
+			    options.settings.names, census);
+			notes.insert(notes.end(), own.begin(), own.end());
+			if (options.settings.one_engine)
+				keep_notes_of(&notes, options.settings.only);
+			if (options.settings.strict &&
+			    (slot_differs(answer) || strict_failure(notes)))
+				all_good = false;
+		}
+		print_slot(&printer, tree, searches, answer,
+		    options.settings.check ? &notes : nullptr);
+	}
+	if (!finish_slots(&printer)) {
+		complain(nullptr, "standard output", printer.lost_error);
+		all_good = false;
+	}
+	return all_good ? STATUS_OK : STATUS_REFUSED;
+}
+
 int main(int argc, char **argv)
 {
 	ensure_standard_streams();
@@ -323,6 +434,13 @@ int main(int argc, char **argv)
 			const std::string table = explanation(options.json);
 			return shown_or_said(print_block(table.data(), table.size()));
 		}
+		if (!options.mods.empty() && !options.slots)
+			return usage_error("--mod goes with --slots");
+		if (options.slots &&
+		    (options.files.size() != 1 || options.set || options.settings.recursive))
+			return usage_error("--slots takes one QUAKEDIR, and no --set or -r");
+		if (options.slots)
+			return report_slots(options, options.files[0]);
 		if ((options.settings.strict || options.settings.one_engine) &&
 		    !options.settings.check)
 			return usage_error("--strict and --engine go with --check");

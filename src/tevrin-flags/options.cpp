@@ -45,6 +45,17 @@ const option_entry OPTIONS[] = {
 	    "(status 1)" },
 	{ "engine", 0, option_value::ENGINE, nullptr, "with --check, only the notes for one engine",
 	    "--engine ENGINE", nullptr },
+	{ "slots", 0, option_value::NONE, [](flags_options *o) { return &o->slots; },
+	    "which copy of each model each engine loads from a Quake folder", "--slots",
+	    "for a Quake folder FILE (which holds id1 or data1),\n"
+	    "each model's name and the copy each engine loads,\n"
+	    "the replacement and the external skins it draws" },
+	{ "mod", 0, option_value::FOLDER, nullptr,
+	    "with --slots, a game folder the engines are started with (may be given again)",
+	    "--mod NAME",
+	    "with --slots, a game folder the engines are started\n"
+	    "with, as -game NAME (may be given again, in order)",
+	    nullptr },
 	{ "explain", 0, option_value::NONE, [](flags_options *o) { return &o->explain; },
 	    "the table of the bits and what each engine does with them", "--explain",
 	    "the table of the bits: their names, and what each\n"
@@ -102,6 +113,13 @@ bool apply(const option_entry &found, const std::string &value, flags_options *o
 			return false;
 		}
 		settings.one_engine = true;
+		return true;
+	case option_value::FOLDER:
+		if (value.empty() || value.find_first_of("/\\") != std::string::npos) {
+			*error = "--mod '" + value + "': a game folder's name, in the Quake folder";
+			return false;
+		}
+		options->mods.push_back(value);
 		return true;
 	case option_value::EXPRESSION:
 		if (options->set) {

@@ -17,14 +17,18 @@ struct flags_options {
 	bool set = false;
 	std::string expression;  // of --set
 	bool explain = false;  // the table of the bits
+	// Each model's name in the Quake folder FILE, and which copy each engine
+	// loads, started with the game folders of `mods`.
+	bool slots = false;
+	std::vector<std::string> mods;
 	bool help = false;
 	bool version = false;
 	std::vector<std::string> files;
 };
 
 // What an option takes: nothing (a switch), a game, an engine, a --set
-// expression, a member pattern.
-enum class option_value { NONE, GAME, ENGINE, EXPRESSION, PATTERN };
+// expression, a member pattern, a game folder.
+enum class option_value { NONE, GAME, ENGINE, EXPRESSION, PATTERN, FOLDER };
 
 // An option, by its long name and its short letter (0 for none), and its
 // lines in the help: its name as the help shows it, and what it does, a

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr agreeing MAKE = { "make", "makes" }, DO = { "do", "does" }, READ = { "read", "reads" },
-		   TEXTURES_ARE = { "textures are", "texture is" };
+constexpr agreeing TEXTURES_ARE = { "textures are", "texture is" };
 
 // The flags of the textures' bits named `name`.
 uint32_t texture_bit(const char *name)

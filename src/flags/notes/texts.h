@@ -128,3 +128,123 @@ inline constexpr char TEXTURE_FILE_ELSEWHERE[] =
 inline constexpr char NOT_A_TEXTURE_FILE[] =
     "its textures are in %s, which is not a texture file: %s %s the model without its "
     "textures";
+
+// The notes of a model's name in a Quake folder (slots.h).
+//
+// Why engines do not load a copy of it, each in the engines' terms. A copy
+// beaten by another along their search: the one that wins, the one
+// beaten, the engines (and then the folders, or the order of the archives
+// as ORDER_...).
+inline constexpr char ARCHIVE_OVER_LOOSE[] =
+    "%s beats loose %s: in %s an archive beats the loose files of its folder";
+inline constexpr char LOOSE_OVER_ARCHIVE[] =
+    "loose %s beats %s: in %s a folder's loose files beat its archives";
+inline constexpr char LATER_ARCHIVE[] = "%s beats %s: in %s %s";
+inline constexpr char ORDER_NUMBERED[] = "the PAK of the higher number wins";
+inline constexpr char ORDER_SORTED[] =
+    "a folder's PAKs and then its zips are read in strcasecmp's order of their names "
+    "(pak10 before pak2), the last read winning";
+inline constexpr char ORDER_NUMERIC[] =
+    "a folder's PAKs are read with the numbers of their names compared as numbers, the last "
+    "read winning";
+inline constexpr char ORDER_NUMBERED_THEN_ALL[] =
+    "the numbered archives are read first, each PK3 after its PAK, then every other PAK and "
+    "PK3, the last read winning";
+inline constexpr char ORDER_EACH_KIND[] =
+    "each kind's numbered archives are read first, then every archive of each kind in "
+    "strcasecmp's order, the later kinds (PK3 after PAK) and the last read winning";
+inline constexpr char LATER_FOLDER[] =
+    "%s beats %s: in %s the game folder %s is searched before %s";
+inline constexpr char FIRST_ENTRY[] = "%s holds the name twice, and in %s its first entry wins";
+// A copy the engines do not see: the engines, the archive, why as UNREAD_...
+inline constexpr char UNREAD_ARCHIVE[] = "in %s %s is not read: %s";
+inline constexpr char UNREAD_KIND[] = "no archive of its kind is";
+inline constexpr char UNREAD_NOT_NUMBERED[] = "only the PAKs named pak0.pak, pak1.pak and on are";
+// The number missing.
+inline constexpr char UNREAD_GAP[] = "the PAKs are read up to the first number missing, %s";
+inline constexpr char UNREAD_PAST_NINE[] = "only pak0.pak to pak9.pak are";
+inline constexpr char UNREAD_CASE[] = "an archive is opened by its name in lower case alone";
+inline constexpr char UNREAD_EMPTY[] = "an empty PAK is taken for none";
+inline constexpr char UNREAD_BROKEN[] = "it could not be read";
+// The engines, the first game folder given, the folder of the copy.
+inline constexpr char FOLDER_LEFT_OUT[] =
+    "in %s only the first game folder given is searched (%s), not %s";
+// The engines, the folder.
+inline constexpr char FOLDER_NOT_SEARCHED[] = "in %s %s is not searched";
+// The engines, LOOSE_NAME or MEMBER_NAME, the copy, the name asked for.
+inline constexpr char CASE_DIFFERS[] = "in %s %s matches in its own case alone, and %s is not %s";
+inline constexpr char LOOSE_NAME[] = "a loose file's name";
+inline constexpr char MEMBER_NAME[] = "a member's name";
+inline constexpr char SHAREWARE_GAME[] =
+    "in %s, without gfx/pop.lmp (the shareware game), no loose file in a folder is read";
+// not-loaded: the copy, the reasons joined by "; ".
+inline constexpr char NOT_LOADED[] = "%s is loaded by no engine: %s";
+// A difference: the engines, "load" or "loads", the copy they load (or
+// NO_COPY), the copy most engines load, the reason.
+inline constexpr char LOADS_ANOTHER[] = "%s %s %s, not %s: %s";
+inline constexpr char NO_COPY[] = "no copy";
+// replacement: the engines, "draw" or "draws", the replacement, the
+// settings that turn it off, joined by " and ".
+inline constexpr char REPLACEMENT_DRAWN[] =
+    "%s %s %s in place of the .mdl, as shipped (%s turns it off)";
+// With the setting off as shipped: the setting, the engines, the
+// replacement, its flags, their effects; and where it is of an earlier
+// folder, taken as the last ending tried.
+inline constexpr char REPLACEMENT_WOULD[] =
+    "with %s on, %s would draw %s in place of the .mdl, with the flags %s (%s)";
+inline constexpr char TAKEN_ANYWAY[] =
+    ", though it is of an earlier folder (the last ending tried is taken anyway, inferred)";
+// replacement-flags: the engines, "use" or "uses", the flags and their
+// effects, with the replacement, and the .mdl's flags and their effects.
+inline constexpr char REPLACEMENT_FLAGS[] =
+    "%s %s the flags %s (%s) with %s, where the .mdl's are %s (%s)";
+// md1-flags: the .md1, the engines, "take" or "takes", its flags.
+inline constexpr char MD1_FLAGS[] =
+    "%s supplies the flags: %s %s them from it (%s), the model in the slot being no Quake model "
+    "or of flags 0";
+// external-skins: the engines, "draw" or "draws", the settings that turn
+// them off.
+inline constexpr char EXTERNAL_SKINS[] =
+    "%s %s external images on its skins, as shipped (%s turns them off)";
+// skin-no-glow: the engines, "draw" or "draws", the image; and where an
+// engine keeps the skin's own fullbrights, GLOW_KEPT with those engines.
+inline constexpr char SKIN_NO_GLOW[] =
+    "%s %s %s with no _glow or _luma image, and then none of the model's own fullbright "
+    "pixels glow%s";
+inline constexpr char GLOW_KEPT[] = "; %s %s them glowing over it (inferred)";
+// skin-group: the skin, the image, the engines that look for the group's
+// images, the name they look for, the engines that draw the group's own.
+inline constexpr char SKIN_GROUP[] =
+    "skin %d is a group: %s is drawn by no engine (%s look for %s, %s draw the group's own "
+    "images)";
+// skin-alpha: the image, the engines, "draw" or "draws", the others.
+inline constexpr char SKIN_ALPHA[] =
+    "%s has an alpha channel and the model is not holey: %s %s it blended, see-through where "
+    "it says; %s draw it opaque, cutting holes with holey alone";
+// skin-colours: the engines, "draw" or "draws", the image.
+inline constexpr char SKIN_COLOURS[] =
+    "%s %s %s with no _pants and _shirt images: the players lose their team colours on it";
+// The engines, "draw" or "draws", the image.
+inline constexpr char PLAYER_OWN_SKIN[] = "%s %s the player's own skin, not %s (inferred)";
+// skin-extra: the engines, "add" or "adds", the images, the model's
+// count of skins.
+inline constexpr char SKIN_EXTRA[] =
+    "%s %s %s as skins past the model's %d; elsewhere those skin numbers give skin 0";
+// skin-unread: the image, the name the engines look for.
+inline constexpr char SKIN_UNREAD[] = "%s is read by no engine: they look for %s";
+// skin-refused: the engines, "find" or "finds", the image, "do" or "does".
+inline constexpr char SKIN_REFUSED[] =
+    "%s %s %s and %s not draw it: an external skin is an image of colours there, not of the "
+    "palette's indices";
+// skin-file: the .skin file, the engines that replace the skins with it,
+// "replace" or "replaces", the engines that read it for a replacement
+// model alone.
+inline constexpr char SKIN_FILE[] =
+    "%s: %s %s the model's skins with the .skin files; %s read them for a replacement "
+    "model alone";
+// order-undefined: the archives, the engines, "read" or "reads".
+inline constexpr char ORDER_UNDEFINED[] =
+    "%s hold it, and %s %s them in the order their folder lists them, which is not defined";
+// A note of a copy itself (notes.h), for the engines that load it: the
+// copy, the note's text.
+inline constexpr char COPY_NOTE[] = "%s: %s";

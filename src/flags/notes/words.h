@@ -29,7 +29,11 @@ struct agreeing {
 inline constexpr agreeing SHOW = { "show", "shows" }, DRAW = { "draw", "draws" },
 			  HAVE = { "have", "has" }, ARE = { "are", "is" },
 			  TAKE = { "take", "takes" }, GIVE = { "give", "gives" },
-			  LOAD = { "load", "loads" };
+			  LOAD = { "load", "loads" }, MAKE = { "make", "makes" },
+			  DO = { "do", "does" }, READ = { "read", "reads" },
+			  USE = { "use", "uses" }, ADD = { "add", "adds" },
+			  FIND = { "find", "finds" }, KEEP = { "keep", "keeps" },
+			  REPLACE = { "replace", "replaces" };
 
 // The word that agrees with `count` things.
 const char *agreeing_with_count(uint64_t count, agreeing word);
