@@ -396,7 +396,7 @@ const skin_fact SKINS[] = {
 		      "gl_shader.c:6592-6604, 6624-6636 (the skin's own fullbrights kept, "
 		      "inferred); engine/client/renderer.c:408" },
 	{ .who = engine::QSS,
-	    .setting = "gl_load24bit (the menu's Replacement Textures)",
+	    .setting = "gl_load24bit",
 	    .names = { "{m}_{s}", "textures/{m}_{s}", "textures/{f}_{s}" },
 	    .endings = { ".dds", ".tga", ".png", ".jpeg", ".jpg", ".pcx" },
 	    .then = { "{m}_{s}.lmp" },

@@ -349,7 +349,8 @@ void note_replacements(const noting &n, const std::vector<engine_search> &search
 		notes->push_back({ "replacement", engines,
 		    sentence(REPLACEMENT_DRAWN, titles(engines).c_str(),
 			agreeing_with_bits(engines, DRAW), shown(n, file).c_str(),
-			joined(settings, " and ").c_str()),
+			joined(settings, " and ").c_str(),
+			agreeing_with_count(settings.size(), TURN)),
 		    true });
 	}
 	for (const engine_answer &a : answer.engines)
@@ -438,7 +439,8 @@ void note_skins(const noting &n, const skin_reader &layouts, const alpha_reader 
 		notes->push_back({ "external-skins", drawing,
 		    sentence(EXTERNAL_SKINS, titles(drawing).c_str(),
 			agreeing_with_bits(drawing, DRAW),
-			settings.empty() ? "nothing" : joined(settings, " and ").c_str()),
+			settings.empty() ? "nothing" : joined(settings, " and ").c_str(),
+			agreeing_with_count(settings.size() == 0 ? 1 : settings.size(), TURN)),
 		    true });
 	}
 	// Each engine's images, by what they lose.
@@ -504,7 +506,8 @@ void note_skins(const noting &n, const skin_reader &layouts, const alpha_reader 
 			continue;
 		notes->push_back({ "skin-alpha", engines,
 		    sentence(SKIN_ALPHA, shown(n, image).c_str(), titles(blending).c_str(),
-			agreeing_with_bits(blending, DRAW), titles(cutting).c_str()) });
+			agreeing_with_bits(blending, DRAW), titles(cutting).c_str(),
+			agreeing_with_bits(cutting, DRAW)) });
 	}
 	for (const auto &[image, engines] : refused)
 		notes->push_back({ "skin-refused", engines,

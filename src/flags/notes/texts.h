@@ -184,9 +184,9 @@ inline constexpr char NOT_LOADED[] = "%s is loaded by no engine: %s";
 inline constexpr char LOADS_ANOTHER[] = "%s %s %s, not %s: %s";
 inline constexpr char NO_COPY[] = "no copy";
 // replacement: the engines, "draw" or "draws", the replacement, the
-// settings that turn it off, joined by " and ".
+// settings that turn it off, joined by " and ", "turn" or "turns".
 inline constexpr char REPLACEMENT_DRAWN[] =
-    "%s %s %s in place of the .mdl, as shipped (%s turns it off)";
+    "%s %s %s in place of the .mdl, as shipped (%s %s it off)";
 // With the setting off as shipped: the setting, the engines, the
 // replacement, its flags, their effects; and where it is of an earlier
 // folder, taken as the last ending tried.
@@ -203,9 +203,9 @@ inline constexpr char MD1_FLAGS[] =
     "%s supplies the flags: %s %s them from it (%s), the model in the slot being no Quake model "
     "or of flags 0";
 // external-skins: the engines, "draw" or "draws", the settings that turn
-// them off.
+// them off, "turn" or "turns".
 inline constexpr char EXTERNAL_SKINS[] =
-    "%s %s external images on its skins, as shipped (%s turns them off)";
+    "%s %s external images on its skins, as shipped (%s %s them off)";
 // skin-no-glow: the engines, "draw" or "draws", the image; and where an
 // engine keeps the skin's own fullbrights, GLOW_KEPT with those engines.
 inline constexpr char SKIN_NO_GLOW[] =
@@ -217,10 +217,11 @@ inline constexpr char GLOW_KEPT[] = "; %s %s them glowing over it (inferred)";
 inline constexpr char SKIN_GROUP[] =
     "skin %d is a group: %s is drawn by no engine (%s look for %s, %s draw the group's own "
     "images)";
-// skin-alpha: the image, the engines, "draw" or "draws", the others.
+// skin-alpha: the image, the engines, "draw" or "draws", the others,
+// "draw" or "draws".
 inline constexpr char SKIN_ALPHA[] =
     "%s has an alpha channel and the model is not holey: %s %s it blended, see-through where "
-    "it says; %s draw it opaque, cutting holes with holey alone";
+    "it says; %s %s it opaque, cutting holes with holey alone";
 // skin-colours: the engines, "draw" or "draws", the image.
 inline constexpr char SKIN_COLOURS[] =
     "%s %s %s with no _pants and _shirt images: the players lose their team colours on it";

@@ -33,7 +33,7 @@ inline constexpr agreeing SHOW = { "show", "shows" }, DRAW = { "draw", "draws" }
 			  DO = { "do", "does" }, READ = { "read", "reads" },
 			  USE = { "use", "uses" }, ADD = { "add", "adds" },
 			  FIND = { "find", "finds" }, KEEP = { "keep", "keeps" },
-			  REPLACE = { "replace", "replaces" };
+			  REPLACE = { "replace", "replaces" }, TURN = { "turn", "turns" };
 
 // The word that agrees with `count` things.
 const char *agreeing_with_count(uint64_t count, agreeing word);
