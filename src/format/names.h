@@ -33,6 +33,9 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view ending);
 // archive is taken for a model by its name alone, its bytes then saying
 // what it is.
 inline constexpr char MODEL_ENDING[] = ".mdl", PAK_ENDING[] = ".pak";
+// The Quake model beside another of its name whose flags FTE takes for it
+// (flags/facts/engines.h's flags_elsewhere).
+inline constexpr char MD1_ENDING[] = ".md1";
 inline constexpr const char *MODEL_FILE_ENDINGS[] = { MODEL_ENDING, ".md3", ".iqm" };
 inline constexpr const char *GAME_FILE_ENDINGS[] = { MODEL_ENDING, ".md3", ".iqm", PAK_ENDING,
 	".pk3", ".pk4", ".zip", ".kpf" };

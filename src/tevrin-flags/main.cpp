@@ -369,7 +369,6 @@ static exit_status report_slots(const flags_options &options, const std::string 
 				    .first;
 		return found->second;
 	};
-	const std::vector<slot_answer> answers = answer_slots(tree, index, searches, layouts);
 	slot_printer printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
@@ -388,8 +387,9 @@ static exit_status report_slots(const flags_options &options, const std::string 
 		    },
 		    told);
 	};
-	for (const slot_answer &answer : answers) {
-		std::vector<check_note> notes;
+	std::vector<check_note> notes;
+	for_each_slot(tree, index, searches, layouts, [&](const slot_answer &answer) {
+		notes.clear();
 		if (options.settings.check) {
 			notes = slot_notes(tree, index, searches, answer, root,
 			    options.settings.names, layouts, alpha);
@@ -404,7 +404,7 @@ static exit_status report_slots(const flags_options &options, const std::string 
 		}
 		print_slot(&printer, tree, searches, answer,
 		    options.settings.check ? &notes : nullptr);
-	}
+	});
 	if (!finish_slots(&printer)) {
 		complain(nullptr, "standard output", printer.lost_error);
 		all_good = false;

@@ -456,6 +456,11 @@ const replacement_fact *replacement_of(engine e)
 	return nullptr;
 }
 
+std::span<const replacement_fact> replacement_facts()
+{
+	return REPLACEMENTS;
+}
+
 const skin_fact *skins_of(engine e)
 {
 	for (const skin_fact &f : SKINS)

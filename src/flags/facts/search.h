@@ -121,6 +121,7 @@ struct replacement_fact {
 
 // Engine `e`'s replacement models, or nullptr where it draws none.
 const replacement_fact *replacement_of(engine e);
+std::span<const replacement_fact> replacement_facts();
 
 // How an engine draws external skin images on a Quake model's skin: the
 // names it tries, made of the model's name M ("progs/missile.mdl"), the

@@ -21,14 +21,6 @@
 
 namespace {
 
-bool is_model_name(std::string_view name)
-{
-	for (const char *ending : { MODEL_ENDING, ".md3", ".md2", ".md5mesh", ".iqm", ".md1" })
-		if (ends_with_ignoring_case(name, ending))
-			return true;
-	return false;
-}
-
 copy_header header_of(const unsigned char *bytes, std::size_t size)
 {
 	mdl_header h;
@@ -117,7 +109,7 @@ void read_pak(tree_reading *r, int archive, int fd, const std::string &path)
 	a.empty = members == 0;
 	for (std::size_t i = first; i < tree.files.size(); i++) {
 		tree_file &f = tree.files[i];
-		if (!is_model_name(f.name))
+		if (!is_tree_model_name(f.name))
 			continue;
 		unsigned char bytes[FIRST_BYTES_MOST];
 		const std::size_t want = std::min<std::size_t>(sizeof bytes, f.length);
@@ -182,7 +174,7 @@ void read_zip(tree_reading *r, int archive, int fd, const std::string &path)
 	zip_reading reading;
 	for (std::size_t i = first; i < tree.files.size(); i++) {
 		tree_file &f = tree.files[i];
-		if (!is_model_name(f.name))
+		if (!is_tree_model_name(f.name))
 			continue;
 		byte_reader model;
 		model_place place;
@@ -305,7 +297,7 @@ void read_game_folder(tree_reading *r, int folder, const struct folder &open,
 			else
 				tree.folders[folder].registered = true;
 		}
-		if (is_model_name(name))
+		if (is_tree_model_name(name))
 			read_loose_header(r, &f, in, name, shown, listed);
 		tree.files.push_back(std::move(f));
 	};

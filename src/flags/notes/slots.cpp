@@ -388,7 +388,7 @@ void note_replacements(const noting &n, const std::vector<engine_search> &search
 	std::map<int, engine_set> md1;
 	for (const engine_answer &a : answer.engines)
 		if (a.flags_file >= 0 &&
-		    ends_with_ignoring_case(n.tree.files[a.flags_file].name, ".md1"))
+		    ends_with_ignoring_case(n.tree.files[a.flags_file].name, MD1_ENDING))
 			md1[a.flags_file] |= set_of(a.who);
 	for (const auto &[file, engines] : md1)
 		notes->push_back({ "md1-flags", engines,

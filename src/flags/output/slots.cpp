@@ -1,6 +1,7 @@
 #include "flags/output/slots.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "base/platform.h"
@@ -22,37 +23,45 @@ bool alike(const engine_answer &a, const engine_answer &b)
 	    a.replacement == b.replacement && a.skins == b.skins && a.refused == b.refused;
 }
 
-// The engines of an answer, grouped: those that agree with the most
-// others first, then each other engine alone.
-std::vector<std::vector<std::size_t>> grouped(const slot_answer &answer)
+// The engines of an answer, grouped: `*groups` of them, each engine's
+// group in `group` (by the engine's index), the group of those that agree
+// with the most others 0, then each other engine's alone.
+void grouped(const slot_answer &answer, std::size_t *group, std::size_t *groups)
 {
-	std::size_t best = 0, best_count = 0;
-	for (std::size_t i = 0; i < answer.engines.size(); i++) {
-		std::size_t count = 0;
-		for (const engine_answer &other : answer.engines)
-			count += alike(answer.engines[i], other) ? 1 : 0;
-		if (count > best_count) {
-			best = i;
-			best_count = count;
-		}
+	// Each engine's answer by the first engine of the same.
+	std::size_t first[ENGINE_COUNT], count[ENGINE_COUNT] = {};
+	const std::size_t n = answer.engines.size();
+	for (std::size_t i = 0; i < n; i++) {
+		first[i] = i;
+		for (std::size_t j = 0; j < i; j++)
+			if (first[j] == j && alike(answer.engines[i], answer.engines[j])) {
+				first[i] = j;
+				break;
+			}
+		count[first[i]]++;
 	}
-	std::vector<std::vector<std::size_t>> groups(1);
-	for (std::size_t i = 0; i < answer.engines.size(); i++)
-		if (alike(answer.engines[i], answer.engines[best]))
-			groups[0].push_back(i);
-		else
-			groups.push_back({ i });
-	return groups;
+	std::size_t best = 0;
+	for (std::size_t i = 0; i < n; i++)
+		best = count[i] > count[best] ? i : best;
+	*groups = 1;
+	for (std::size_t i = 0; i < n; i++)
+		group[i] = first[i] == best ? 0 : (*groups)++;
 }
 
-void append_number(std::string *out, uint64_t n)
+// What a file's name is made into for a line, or for JSON.
+using file_text_maker = void (*)(std::string *out, const quake_tree &tree, int file,
+    const std::string &root, piece_append append);
+
+void shown_text(std::string *out, const quake_tree &tree, int file, const std::string &root,
+    piece_append append)
 {
-	char text[24];
-	out->append(text, std::to_chars(text, text + sizeof text, n).ptr);
+	append_shown_path(out, tree, file, root, FOLDER_SEPARATOR, append);
 }
 
-// A file as JSON: {"file":PATH,"member":NAME or null}.
-void append_json_file(std::string *out, const quake_tree &tree, int file, const std::string &root)
+// A file as JSON, but for its closing brace: {"file":PATH,"member":NAME
+// or null.
+void json_text(std::string *out, const quake_tree &tree, int file, const std::string &root,
+    piece_append)
 {
 	const tree_file &f = tree.files[file];
 	const bool member = f.archive >= 0 && tree.archives[f.archive].kind != archive_kind::FOLDER;
@@ -63,19 +72,50 @@ void append_json_file(std::string *out, const quake_tree &tree, int file, const 
 		append_json_name(out, "member", f.name);
 	else
 		*out += "\"member\":null";
-	*out += '}';
 }
 
-void append_json_slot(std::string *out, const slot_printer &printer, const quake_tree &tree,
-    const std::vector<engine_search> &searches, const slot_answer &answer,
-    const std::vector<check_note> *notes)
+// The texts of a slot's files, each made once, into strings kept from one
+// slot to the next.
+struct file_texts {
+	const slot_printer &printer;
+	const quake_tree &tree;
+	piece_append append;
+	file_text_maker make;
+	std::vector<std::pair<int, std::string>> &made;
+	std::size_t used = 0;
+
+	const std::string &of(int file)
+	{
+		for (std::size_t i = 0; i < used; i++)
+			if (made[i].first == file)
+				return made[i].second;
+		if (used == made.size())
+			made.emplace_back();
+		made[used].first = file;
+		made[used].second.clear();
+		make(&made[used].second, tree, file, printer.root, append);
+		return made[used++].second;
+	}
+};
+using shown_names = file_texts;
+
+void append_number(std::string *out, uint64_t n)
 {
+	char text[24];
+	out->append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+void append_json_slot(std::string *out, slot_printer *printer, const quake_tree &tree,
+    const slot_answer &answer, const std::vector<check_note> *notes)
+{
+	file_texts json{ *printer, tree, nullptr, json_text, printer->names_made };
 	*out += '{';
 	append_json_name(out, "slot", answer.name);
 	*out += ",\"loads\":{";
 	for (std::size_t i = 0; i < answer.engines.size(); i++) {
 		const engine_answer &a = answer.engines[i];
-		*out += i == 0 ? "" : ",";
+		if (i > 0)
+			*out += ',';
 		append_json_string(out, engine_name(a.who));
 		*out += ':';
 		if (a.copy < 0 && a.replacement < 0) {
@@ -83,8 +123,7 @@ void append_json_slot(std::string *out, const slot_printer &printer, const quake
 			continue;
 		}
 		if (a.copy >= 0) {
-			append_json_file(out, tree, a.copy, printer.root);
-			out->pop_back();
+			*out += json.of(a.copy);
 		} else {
 			*out += "{\"file\":null,\"member\":null";
 		}
@@ -95,20 +134,22 @@ void append_json_slot(std::string *out, const slot_printer &printer, const quake
 			*out += "null";
 		*out += ",\"replacement\":";
 		if (a.replacement >= 0)
-			append_json_file(out, tree, a.replacement, printer.root);
+			(*out += json.of(a.replacement)) += '}';
 		else
 			*out += "null";
 		*out += ",\"skins\":[";
 		for (std::size_t k = 0; k < a.skins.size(); k++) {
-			*out += k == 0 ? "" : ",";
-			append_json_file(out, tree, a.skins[k], printer.root);
+			if (k > 0)
+				*out += ',';
+			(*out += json.of(a.skins[k])) += '}';
 		}
 		*out += "]}";
 	}
 	*out += "},\"copies\":[";
 	for (std::size_t k = 0; k < answer.copies.size(); k++) {
-		*out += k == 0 ? "" : ",";
-		append_json_file(out, tree, answer.copies[k], printer.root);
+		if (k > 0)
+			*out += ',';
+		(*out += json.of(answer.copies[k])) += '}';
 	}
 	*out += ']';
 	if (notes != nullptr) {
@@ -116,44 +157,64 @@ void append_json_slot(std::string *out, const slot_printer &printer, const quake
 		append_json_notes(out, *notes);
 	}
 	*out += "}\n";
-	(void)searches;
 }
 
-// The columns of the line of the engines `group`: the slot, the engines,
-// the copy, the flags, their effects, the replacement, the skins; each
-// given to `append` as it is shown.
-std::vector<std::string> line_of(const slot_printer &printer, const quake_tree &tree,
-    const std::vector<engine_search> &searches, const slot_answer &answer,
-    const std::vector<std::size_t> &group, void (*append)(std::string *out, std::string_view text))
+// The columns of the line of the engines of group `line`: the slot (as
+// `slot` shows it), the engines, the copy, the flags, their effects, the
+// replacement, the skins; each as it is shown, "-" for none, appended to
+// its column of `columns`, or, where `out` is given, to it with tabs
+// between.
+void line_of(const slot_printer &printer, const quake_tree &tree,
+    const std::vector<engine_search> &searches, const slot_answer &answer, const std::size_t *group,
+    std::size_t line, const std::string &slot, shown_names *names, std::string *out,
+    std::string *columns)
 {
-	const engine_answer &a = answer.engines[group[0]];
-	std::vector<std::string> columns(7);
-	append(&columns[0], answer.name);
-	for (std::size_t i : group)
-		columns[1] += std::string(i == group[0] ? "" : ",") +
-		    engine_name(answer.engines[i].who);
-	const auto shown = [&](int file) {
-		std::string text;
-		append(&text, shown_path(tree, file, printer.root, FOLDER_SEPARATOR));
-		return text;
+	const auto field = [&](std::size_t c) -> std::string & {
+		if (out == nullptr)
+			return columns[c];
+		if (c > 0)
+			*out += '\t';
+		return *out;
 	};
-	columns[2] = a.copy >= 0 ? shown(a.copy) : "-";
+	std::size_t lead = 0;
+	while (group[lead] != line)
+		lead++;
+	const engine_answer &a = answer.engines[lead];
+	field(0) += slot;
+	// The engines' names, measured once.
+	static const auto NAMES = [] {
+		std::array<std::string_view, ENGINE_COUNT> names;
+		for (int e = 0; e < ENGINE_COUNT; e++)
+			names[static_cast<std::size_t>(e)] = engine_name(static_cast<engine>(e));
+		return names;
+	}();
+	std::string &engines = field(1);
+	for (std::size_t i = lead; i < answer.engines.size(); i++)
+		if (group[i] == line) {
+			if (i != lead)
+				engines += ',';
+			engines += NAMES[static_cast<std::size_t>(answer.engines[i].who)];
+		}
+	field(2) += a.copy >= 0 ? names->of(a.copy) : "-";
 	if (a.flags_known) {
-		append_flags(&columns[3], a.flags);
-		std::size_t s = 0;
-		while (searches[s].who != a.who)
-			s++;
-		append_effects(&columns[4], a.flags, names_of(searches[s], tree, a, printer.names),
+		append_flags(&field(3), a.flags);
+		append_effects(&field(4), a.flags, names_of(searches[lead], tree, a, printer.names),
 		    false);
 	} else {
-		columns[3] = columns[4] = "-";
+		field(3) += '-';
+		field(4) += '-';
 	}
-	columns[5] = a.replacement >= 0 ? shown(a.replacement) : "-";
-	for (int skin : a.skins)
-		columns[6] += (columns[6].empty() ? "" : ",") + shown(skin);
-	if (columns[6].empty())
-		columns[6] = "-";
-	return columns;
+	field(5) += a.replacement >= 0 ? names->of(a.replacement) : "-";
+	std::string &skins = field(6);
+	for (int skin : a.skins) {
+		if (skin != a.skins[0])
+			skins += ',';
+		skins += names->of(skin);
+	}
+	if (a.skins.empty())
+		skins += '-';
+	if (out != nullptr)
+		*out += '\n';
 }
 
 void write_pending(slot_printer *printer)
@@ -186,25 +247,34 @@ void print_slot(slot_printer *printer, const quake_tree &tree,
     const std::vector<check_note> *notes)
 {
 	if (printer->json) {
-		append_json_slot(&printer->pending, *printer, tree, searches, answer, notes);
+		append_json_slot(&printer->pending, printer, tree, answer, notes);
 	} else {
-		const auto append = printer->on_terminal ? append_for_terminal : append_escaped;
-		const std::vector<std::vector<std::size_t>> groups = grouped(answer);
-		for (const std::vector<std::size_t> &group : groups) {
-			std::vector<std::string> columns = line_of(*printer, tree, searches, answer,
-			    group, append);
+		shown_names names{ *printer, tree,
+			printer->on_terminal ? append_for_terminal : append_escaped, shown_text,
+			printer->names_made };
+		std::size_t group[ENGINE_COUNT], groups = 0;
+		grouped(answer, group, &groups);
+		std::string *columns = printer->columns;
+		std::string &slot = printer->slot_shown;
+		slot.clear();
+		names.append(&slot, answer.name);
+		for (std::size_t line = 0; line < groups; line++) {
 			if (!printer->on_terminal) {
-				for (std::size_t c = 0; c < columns.size(); c++)
-					printer->pending += (c == 0 ? "" : "\t") + columns[c];
-				printer->pending += '\n';
+				line_of(*printer, tree, searches, answer, group, line, slot, &names,
+				    &printer->pending, nullptr);
 				continue;
 			}
+			for (std::size_t c = 0; c < 7; c++)
+				columns[c].clear();
+			line_of(*printer, tree, searches, answer, group, line, slot, &names,
+			    nullptr, columns);
 			// On a terminal: the slot once, the copy, the flags and their
 			// effects, the engines ("every engine" where all agree), then
 			// what else they draw.
-			std::vector<std::string> shown = { &group == &groups[0] ? columns[0] : "",
-				columns[2], columns[3], columns[4],
-				groups.size() == 1 ? "every engine" : columns[1] };
+			std::vector<std::string> shown = { line == 0 ? columns[0] : "", columns[2],
+				columns[3], columns[4],
+				groups == 1 && answer.engines.size() > 1 ? "every engine" :
+									   columns[1] };
 			std::string extra;
 			if (columns[5] != "-")
 				extra = "replacement " + columns[5];

@@ -29,6 +29,9 @@ struct slot_printer {
 	game names = game::QUAKE;  // as --game asks
 	std::vector<std::vector<std::string>> kept;  // on a terminal: each line's columns
 	std::string pending;
+	// What each slot's lines are made in, kept from one to the next.
+	std::string columns[7], slot_shown;
+	std::vector<std::pair<int, std::string>> names_made;
 	bool lost = false;
 	std::string lost_error;
 };

@@ -29,7 +29,7 @@ std::string borrowed_text(const flagless_format &format, std::string_view name)
 	if (taking == 0)
 		return "";
 	return "; " + titles(taking) + " " + agreeing_with_bits(taking, TAKE) + " its flags from " +
-	    stem + (named_mdl ? ".md1" : MODEL_ENDING);
+	    stem + (named_mdl ? MD1_ENDING : MODEL_ENDING);
 }
 
 // The first format of `identifier`, or nullptr.

@@ -64,11 +64,6 @@ bool ends_with(std::string_view name, std::string_view ending, bool any_case)
 	    name.size() >= ending.size() && name.substr(name.size() - ending.size()) == ending;
 }
 
-bool same_name(std::string_view a, std::string_view b, bool any_case)
-{
-	return any_case ? equal_ignoring_case(a, b) : a == b;
-}
-
 // The folder of the tree that the engine opens for the game folder `name`:
 // the one of that very name first, or of that name in any case where the
 // system or the engine ignores it.
@@ -424,6 +419,13 @@ engine_search make_search(const quake_tree &tree, engine e, const slots_request 
 			registered = registered || tree.archives[place.archive].registered;
 	}
 	search.shareware = f.shareware && !registered;
+	search.archive_place.assign(tree.archives.size(), -1);
+	search.loose_place.assign(tree.folders.size(), -1);
+	for (std::size_t p = search.places.size(); p-- > 0;) {
+		const search_place &place = search.places[p];
+		(place.archive >= 0 ? search.archive_place[place.archive] :
+				      search.loose_place[place.folder]) = static_cast<int>(p);
+	}
 	return search;
 }
 
@@ -452,32 +454,50 @@ bool name_matches(const quake_tree &tree, const engine_search &search, const sea
 			break;
 		}
 	}
-	return same_name(file.name, name, any_case);
+	// The files of a name are those of its name in lower case.
+	return any_case || file.name == name;
+}
+
+const std::vector<int> *files_named(const tree_index &index, std::string_view name)
+{
+	const auto found = index.find(name);
+	return found == index.end() ? nullptr : &found->second;
 }
 
 int find_file(const quake_tree &tree, const tree_index &index, const engine_search &search,
     std::string_view name, int *at)
 {
-	const auto found = index.find(std::string(name));
-	if (found == index.end() || search.fact == nullptr)
+	return find_among(tree, files_named(index, name), search, name, at);
+}
+
+int find_among(const quake_tree &tree, const std::vector<int> *files, const engine_search &search,
+    std::string_view name, int *at)
+{
+	if (files == nullptr || search.fact == nullptr)
 		return -1;
 	// The shareware game reads no loose file in a folder.
 	const bool in_folder = name.find('/') != std::string_view::npos;
-	for (std::size_t p = 0; p < search.places.size(); p++) {
+	int best = -1, best_at = -1;
+	for (int file : *files) {
+		const tree_file &f = tree.files[file];
+		const int p = f.archive >= 0 ? search.archive_place[f.archive] :
+					       search.loose_place[f.folder];
+		// The first along the search; of one place, the first in its order.
+		if (p < 0 || (best_at >= 0 && p >= best_at))
+			continue;
 		const search_place &place = search.places[p];
 		if (place.archive < 0 && search.shareware && in_folder)
 			continue;
 		if (place.archive >= 0 && !tree.archives[place.archive].problem.empty())
 			continue;
-		for (int file : found->second)
-			if (lies_in(tree, file, place) &&
-			    name_matches(tree, search, place, tree.files[file], name)) {
-				if (at != nullptr)
-					*at = static_cast<int>(p);
-				return file;
-			}
+		if (name_matches(tree, search, place, f, name)) {
+			best = file;
+			best_at = p;
+		}
 	}
-	return -1;
+	if (at != nullptr && best >= 0)
+		*at = best_at;
+	return best;
 }
 
 const std::string &folder_of_place(const quake_tree &tree, const search_place &place)

@@ -53,12 +53,25 @@ struct engine_search {
 	// Archives whose order the engine does not define (read in the order
 	// the folder lists them), of more than one in a folder.
 	std::vector<int> unordered;
+	// Where along the search each archive and each folder's loose files
+	// are, by their index in the tree: -1 where it does not look.
+	std::vector<int> archive_place, loose_place;
 };
 
 // The names of a tree's files in lower case, each with its files in the
-// tree's order.
-using tree_index = std::unordered_map<std::string, std::vector<int>>;
+// tree's order; looked up by a view of a name, without a copy of it.
+struct name_hash {
+	using is_transparent = void;
+	std::size_t operator()(std::string_view name) const
+	{
+		return std::hash<std::string_view>{}(name);
+	}
+};
+using tree_index = std::unordered_map<std::string, std::vector<int>, name_hash, std::equal_to<>>;
 tree_index index_tree(const quake_tree &tree);
+
+// The files of the tree named `name` (in lower case), or nullptr.
+const std::vector<int> *files_named(const tree_index &index, std::string_view name);
 
 // What is asked of a Quake folder: the game folders the engines are
 // started with (--mod, in order, as -game names them; a mission pack among
@@ -81,9 +94,13 @@ engine_search make_search(const quake_tree &tree, engine e, const slots_request 
 // `*at` (an index of `search.places`); -1 for none.
 int find_file(const quake_tree &tree, const tree_index &index, const engine_search &search,
     std::string_view name, int *at = nullptr);
+// The same among `files`, the files of the name (files_named).
+int find_among(const quake_tree &tree, const std::vector<int> *files, const engine_search &search,
+    std::string_view name, int *at = nullptr);
 
 // Whether the file `file` lies in the place `place`, and whether the
-// engine of `search` would match it for `name` there.
+// engine of `search` would match it there for `name`, the name of that
+// file in lower case.
 bool lies_in(const quake_tree &tree, int file, const search_place &place);
 bool name_matches(const quake_tree &tree, const engine_search &search, const search_place &place,
     const tree_file &file, std::string_view name);

@@ -1,5 +1,6 @@
 #include "flags/slots/slots.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -22,12 +23,6 @@ std::string_view file_part(std::string_view name)
 	return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-// The name of the slot `slot` with another ending: "progs/missile.md3".
-std::string with_ending(const std::string &slot, const char *ending)
-{
-	return slot.substr(0, slot.size() - std::strlen(MODEL_ENDING)) + ending;
-}
-
 // What a replacement of this ending must be to load as one.
 bool loads_as(const copy_header &h, const char *ending)
 {
@@ -46,12 +41,46 @@ bool loads_as(const copy_header &h, const char *ending)
 		std::strcmp(h.format->identifier, "INTERQUAKEMODEL") == 0);
 }
 
+// What the answers of one slot are made of: its name and its files, and
+// the files of the names made of it (another ending, a skin's), each
+// looked up once.
+struct slot_names {
+	const tree_index &index;
+	const std::string *slot = nullptr;
+	const std::vector<int> *copies = nullptr;
+	std::vector<std::pair<const char *, const std::vector<int> *>> endings;
+	std::string name;  // the name made for the last lookup
+
+	void start(const std::string &of, const std::vector<int> &files)
+	{
+		slot = &of;
+		copies = &files;
+		endings.clear();
+	}
+	const std::vector<int> *files(std::string_view of)
+	{
+		return of == *slot ? copies : files_named(index, of);
+	}
+	// The files of the slot's name with `ending` for ".mdl", in `name`.
+	const std::vector<int> *with(const char *ending)
+	{
+		name.assign(*slot, 0, slot->size() - std::strlen(MODEL_ENDING));
+		name += ending;
+		for (const auto &[seen, found] : endings)
+			if (std::strcmp(seen, ending) == 0)
+				return found;
+		const std::vector<int> *found = files_named(index, name);
+		endings.push_back({ ending, found });
+		return found;
+	}
+};
+
 // What one engine's answer is made of, as it is worked out.
 struct answering {
 	const quake_tree &tree;
-	const tree_index &index;
 	const engine_search &search;
 	const std::string &slot;
+	slot_names &names;
 };
 
 // The flags an engine takes from "the .mdl" (or from FTE's .md1 of the
@@ -67,7 +96,7 @@ void flags_of_model(const quake_tree &tree, int file, engine_answer *a)
 // takes from it.
 void answer_copy(const answering &w, engine_answer *a)
 {
-	a->copy = find_file(w.tree, w.index, w.search, w.slot, &a->copy_at);
+	a->copy = find_among(w.tree, w.names.files(w.slot), w.search, w.slot, &a->copy_at);
 	if (a->copy < 0)
 		return;
 	const copy_header &h = w.tree.files[a->copy].header;
@@ -91,7 +120,8 @@ void answer_copy(const answering &w, engine_answer *a)
 	    has(flags_elsewhere(format).from_md1, e) :
 	    e == engine::FTE && std::strcmp(format, "IDP3") == 0 && h.flags == 0;
 	if (from_md1) {
-		const int md1 = find_file(w.tree, w.index, w.search, with_ending(w.slot, ".md1"));
+		const std::vector<int> *md1s = w.names.with(MD1_ENDING);
+		const int md1 = find_among(w.tree, md1s, w.search, w.names.name);
 		if (md1 >= 0)
 			flags_of_model(w.tree, md1, a);
 		return;
@@ -123,8 +153,8 @@ int pick_replacement(const answering &w, const replacement_fact &r, const engine
 		last++;
 	for (int k = 0; k < last; k++) {
 		int found_at = -1;
-		const int found = find_file(w.tree, w.index, w.search,
-		    with_ending(w.slot, r.endings[k]), &found_at);
+		const std::vector<int> *files = w.names.with(r.endings[k]);
+		const int found = find_among(w.tree, files, w.search, w.names.name, &found_at);
 		if (found < 0 || !loads_as(w.tree.files[found].header, r.endings[k]))
 			continue;
 		const search_place &place = w.search.places[found_at];
@@ -231,7 +261,7 @@ int pick_skin(const answering &w, const skin_fact &s, const engine_answer &a,
 	int best = -1, best_at = -1;
 	for (const std::string &name : names) {
 		int at = -1;
-		const int found = find_file(w.tree, w.index, w.search, name, &at);
+		const int found = find_among(w.tree, w.names.files(name), w.search, name, &at);
 		if (found < 0 || (s.not_below_model && w.search.places[at].rank < model_rank))
 			continue;
 		if (best < 0 || (s.highest_folder && at < best_at)) {
@@ -297,11 +327,28 @@ void answer_skins(const answering &w, const skin_layout &layout, engine_answer *
 		}
 }
 
+// The names, without their endings, of the tree's models of the endings
+// of replacement models and of FTE's .md1.
+std::set<std::string, std::less<>> models_of_other_endings(const tree_index &index)
+{
+	std::set<std::string, std::less<>> stems;
+	std::vector<const char *> endings = { MD1_ENDING };
+	for (const replacement_fact &r : replacement_facts())
+		for (const char *ending : r.endings)
+			if (ending != nullptr)
+				endings.push_back(ending);
+	for (const auto &[name, files] : index)
+		for (const char *ending : endings)
+			if (name.ends_with(ending))
+				stems.insert(name.substr(0, name.size() - std::strlen(ending)));
+	return stems;
+}
+
 // The file parts of the models that images in the tree may be skins of:
 // "missile.mdl" for "progs/missile.mdl_0.tga".
-std::set<std::string> skinned_models(const quake_tree &tree)
+std::set<std::string, std::less<>> skinned_models(const quake_tree &tree)
 {
-	std::set<std::string> parts;
+	std::set<std::string, std::less<>> parts;
 	for (const tree_file &f : tree.files) {
 		const std::string low = lowered(file_part(f.name));
 		const std::size_t at = low.find(".mdl_");
@@ -320,36 +367,57 @@ bool is_quake_model(const quake_tree &tree, int file)
 	    std::strcmp(h.format->identifier, "IDPO") == 0 && h.format->version == 6;
 }
 
-std::vector<slot_answer> answer_slots(const quake_tree &tree, const tree_index &index,
-    const std::vector<engine_search> &searches, const skin_reader &skins)
+void for_each_slot(const quake_tree &tree, const tree_index &index,
+    const std::vector<engine_search> &searches, const skin_reader &skins,
+    const std::function<void(const slot_answer &answer)> &visit)
 {
-	std::map<std::string, std::vector<int>> slots;
-	for (std::size_t i = 0; i < tree.files.size(); i++)
-		if (ends_with_ignoring_case(tree.files[i].name, MODEL_ENDING))
-			slots[lowered(tree.files[i].name)].push_back(static_cast<int>(i));
-	const std::set<std::string> skinned = skinned_models(tree);
+	// The names of models, in lower case already, in byte order.
+	std::vector<const std::pair<const std::string, std::vector<int>> *> slots;
+	for (const auto &entry : index)
+		if (entry.first.ends_with(MODEL_ENDING))
+			slots.push_back(&entry);
+	std::sort(slots.begin(), slots.end(),
+	    [](const auto *a, const auto *b) { return a->first < b->first; });
+	const std::set<std::string, std::less<>> skinned = skinned_models(tree);
+	const std::set<std::string, std::less<>> others = models_of_other_endings(index);
 	std::map<int, skin_layout> layouts;
-	std::vector<slot_answer> answers;
-	for (const auto &[slot, copies] : slots) {
-		slot_answer answer;
-		answer.name = slot;
-		answer.copies = copies;
-		const bool may_have_skins = skinned.count(std::string(file_part(slot))) > 0;
-		for (const engine_search &search : searches) {
-			engine_answer a;
+	slot_answer answer;
+	slot_names names{ index, nullptr, nullptr, {}, {} };
+	for (const auto *slot : slots) {
+		answer.name = slot->first;
+		answer.copies = slot->second;
+		answer.engines.resize(searches.size());
+		names.start(answer.name, answer.copies);
+		const bool may_have_skins = skinned.find(file_part(answer.name)) != skinned.end();
+		// Most names have no model of another ending beside them.
+		const bool has_others =
+		    others.find(std::string_view(answer.name).substr(0, answer.name.size() - 4)) !=
+		    others.end();
+		for (std::size_t i = 0; i < searches.size(); i++) {
+			const engine_search &search = searches[i];
+			engine_answer &a = answer.engines[i];
+			a = engine_answer();
 			a.who = search.who;
-			const answering w{ tree, index, search, slot };
+			const answering w{ tree, search, answer.name, names };
 			answer_copy(w, &a);
-			answer_replacement(w, &a);
+			if (has_others)
+				answer_replacement(w, &a);
 			if (may_have_skins && a.copy >= 0 && skins_of(search.who) != nullptr) {
 				auto known = layouts.find(a.copy);
 				if (known == layouts.end())
 					known = layouts.emplace(a.copy, skins(a.copy)).first;
 				answer_skins(w, known->second, &a);
 			}
-			answer.engines.push_back(a);
 		}
-		answers.push_back(std::move(answer));
+		visit(answer);
 	}
+}
+
+std::vector<slot_answer> answer_slots(const quake_tree &tree, const tree_index &index,
+    const std::vector<engine_search> &searches, const skin_reader &skins)
+{
+	std::vector<slot_answer> answers;
+	for_each_slot(tree, index, searches, skins,
+	    [&](const slot_answer &answer) { answers.push_back(answer); });
 	return answers;
 }

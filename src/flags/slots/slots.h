@@ -61,10 +61,16 @@ struct slot_answer {
 	std::vector<engine_answer> engines;  // in the order of the searches
 };
 
-// The slots of `tree`: every name of a model (a name ending in .mdl) in
-// lower case, in byte order, each with its copies and each engine's answer
-// along `searches`. `skins` reads a copy's skins where an engine may draw
-// external images on them.
+// Gives `visit` each slot of `tree`: every name of a model (a name ending
+// in .mdl) in lower case, in byte order, with its copies and each
+// engine's answer along `searches`, an answer that lasts for the call.
+// `skins` reads a copy's skins where an engine may draw external images on
+// them.
+void for_each_slot(const quake_tree &tree, const tree_index &index,
+    const std::vector<engine_search> &searches, const skin_reader &skins,
+    const std::function<void(const slot_answer &answer)> &visit);
+
+// Every slot's answer, as for_each_slot gives them.
 std::vector<slot_answer> answer_slots(const quake_tree &tree, const tree_index &index,
     const std::vector<engine_search> &searches, const skin_reader &skins);
 

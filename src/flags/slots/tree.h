@@ -78,6 +78,10 @@ struct quake_tree {
 // reads), a .skin file, or the registered game's file.
 bool is_tree_file_name(std::string_view name);
 
+// Whether it is one of a model or a replacement model, whose header a tree
+// holds.
+bool is_tree_model_name(std::string_view name);
+
 // Whether an archive of this name, at the top of a game folder, may be one
 // an engine reads: a .pak, or a zip kind of some engine's (search.h).
 bool is_tree_archive_name(std::string_view name);
@@ -91,3 +95,10 @@ std::string path_of(const quake_tree &tree, int file, std::string_view root, cha
 std::string archive_path(const quake_tree &tree, int archive, std::string_view root,
     char separator);
 std::string shown_path(const quake_tree &tree, int file, std::string_view root, char separator);
+
+// The same appended to `out`, a piece at a time (the names, the
+// separators), each as `append` gives it: as it is, escaped for a line, or
+// as a terminal shows it.
+using piece_append = void (*)(std::string *out, std::string_view piece);
+void append_shown_path(std::string *out, const quake_tree &tree, int file, std::string_view root,
+    char separator, piece_append append);
