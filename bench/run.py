@@ -23,6 +23,9 @@ on all of them alike, and is shown as a ratio of medians:
              machine allows it, and in peak memory; --check against the report;
              a deflated PK3 of 1k models against the same PAK; the bytes
              --textures reads a Half-Life model, against its header and table
+  slots      tevrin-flags --slots over a Quake folder of id1 with two PAKs and a mod of 10k loose
+             models and a PK3 of 10k (1k with --quick), against -r over the same folders, and
+             the peak memory of both
   pk3        tevrin-flags on deflated PK3s of 1k and 10k members against the minimal zip
              reader (bench/minimal/pk3.c, with zlib), and the bytes each reads a member
   zip rewrite  --set on one small model of a 1 GiB PK3, beside the same job done by hand,
@@ -168,13 +171,13 @@ def reflink_row(tools, quick):
         shutil.rmtree(image_folder, ignore_errors=True)
 
 
-def pak_archive(path, models):
-    """A PAK archive holding `models` (name, bytes) under progs/, written as it goes."""
+def pak_archive(path, models, folder="progs/"):
+    """A PAK archive holding `models` (name, bytes) under `folder`, written as it goes."""
     header_size, entries, at = 12, [], 12
     with open(path, "wb") as f:
         f.write(bytes(header_size))
         for name, data in models:
-            entries.append((("progs/" + name).encode(), at, len(data)))
+            entries.append(((folder + name).encode(), at, len(data)))
             f.write(data)
             at += len(data)
         directory = b"".join(name.ljust(56, b"\0") + offset.to_bytes(4, "little") +
@@ -222,6 +225,7 @@ def measure(tools, quick):
         os.sync()
         r["flags"] = flags_row(tools, quick)
         r["walk"] = walk_rows(tools, quick)
+        r["slots"] = slots_rows(tools, quick)
         r["pk3"] = pk3_rows(tools, quick)
         r["zip rewrite"] = zip_rewrite_rows(tools, quick)
         page = page_rows(quick)
@@ -436,6 +440,31 @@ def walk_rows(tools, quick):
             "studio models": studio_count, "studio textures read": textures_read,
             "studio table bytes": 244 + 80 * len(STUDIO_TEXTURES),
             "studio bytes": len(studio_model(0))}
+
+
+def slots_rows(tools, quick):
+    """--slots over a Quake folder (id1 with two PAKs, a mod of 10,000 loose models and a PK3 of
+    10,000; 1,000 each with --quick) against -r over the same folders, and the peak memory."""
+    import zipfile
+    count = 1000 if quick else 10000
+    flags = tools["tevrin-flags"]
+    data = model_bytes()
+    os.makedirs("quake/id1", exist_ok=True)
+    # The registered game's: its gfx/pop.lmp, so that loose files are read.
+    pak_archive("quake/id1/pak0.pak", [(f"progs/m{i:04d}.mdl", data[i % len(data)]) for i in range(300)]
+                + [("gfx/pop.lmp", bytes(256))], folder="")
+    pak_archive("quake/id1/pak1.pak", [(f"n{i:04d}.mdl", data[i % len(data)]) for i in range(300)])
+    make_tree("quake/mymod/progs", count, data=data)
+    with zipfile.ZipFile("quake/mymod/pak0.pk3", "w", zipfile.ZIP_DEFLATED) as z:
+        for i in range(count):
+            z.writestr(f"progs/z/m{i:05d}.mdl", data[i % len(data)])
+    times = alternate(tools, 3 if quick else 15,
+                      ("report", None, f"{flags} -r quake/id1 quake/mymod"),
+                      ("slots", None, f"{flags} --slots --mod mymod quake"),
+                      ("slots json", None, f"{flags} --slots --json --mod mymod quake"))
+    return {"models": count, **times,
+            "report KiB": peak_kib([flags, "-r", "quake/id1", "quake/mymod"]),
+            "slots KiB": peak_kib([flags, "--slots", "--mod", "mymod", "quake"])}
 
 
 def pk3_rows(tools, quick):
@@ -710,6 +739,18 @@ def report(r):
                          f"{per('flags bytes')} | {per('minimal bytes')} |")
             target(f"a PK3 of {row['members']} members at most 1.10 x the minimal zip reader",
                    ratio(row["flags"], row["minimal"]), row["flags"] <= 1.10 * row["minimal"])
+    if "slots" in r:
+        s = r["slots"]
+        lines += ["", f"| which copy each engine loads, a mod of {s['models']} loose models and a PK3 of as "
+                  "many | ms | against -r |", "|---|---:|---:|",
+                  f"| `tevrin-flags -r quake/id1 quake/mymod` | {s['report']/1e3:.2f} | |",
+                  f"| `tevrin-flags --slots --mod mymod quake` | {s['slots']/1e3:.2f} | "
+                  f"{ratio(s['slots'], s['report']):.3f} |",
+                  f"| the same, `--json` | {s['slots json']/1e3:.2f} | {ratio(s['slots json'], s['report']):.3f} |",
+                  f"\nPeak memory: {s['slots KiB']} KiB for --slots, {s['report KiB']} KiB for -r."]
+        target(f"--slots over a mod of {s['models']} models at most 1.25 x -r over its folders",
+               ratio(s["slots"], s["report"]), s["slots"] <= 1.25 * s["report"])
+
     if "zip rewrite" in r:
         z = r["zip rewrite"]
         lines += ["", "| --set on one model of a PK3 | bytes | tevrin-flags ms | cp, sync, mv ms | ratio |",

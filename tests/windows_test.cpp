@@ -134,6 +134,24 @@ TEST_F(Windows, Md3AndIqmModelsOfAnyNameAreReportedAndSet)
 	EXPECT_EQ(read("mod/" + iqm), iqm_model(9));
 }
 
+TEST_F(Windows, SlotsFindALooseNameInAnyCase)
+{
+	// On Windows the file system finds progs\Missile.mdl for
+	// progs/missile.mdl: the engines whose loose files beat their folder's
+	// archives load it, where on Linux only FTE would.
+	ASSERT_EQ(mkdir(path("quake").c_str(), 0755), 0);
+	ASSERT_EQ(mkdir(path("quake/id1").c_str(), 0755), 0);
+	ASSERT_EQ(mkdir(path("quake/id1/progs").c_str(), 0755), 0);
+	write("quake/id1/pak0.pak",
+	    pak({ { "progs/missile.mdl", model("IDPO", 6, 1) },
+		{ "gfx/pop.lmp", std::string(256, '\0') } }));
+	write("quake/id1/progs/Missile.mdl", model("IDPO", 6, 8));
+	const Outcome o = flags({ "--slots", "--engine", "darkplaces", "quake" });
+	expect_outcome(o,
+	    "progs/missile.mdl\tdarkplaces\tquake\\id1\\progs\\Missile.mdl\t0x00000008\trotate\t-\t-\n",
+	    "", 0);
+}
+
 TEST_F(Windows, AZipMemberChangesInAnArchiveOfAnyName)
 {
 	NEEDS("python3");
