@@ -113,7 +113,7 @@ TEST_F(Slots, CheckSaysWhyAndStrictFailsWhereEnginesDiffer)
 	// QuakeSpasm stops at pak1.pak, the first number missing.
 	EXPECT_NE(o.out.find("progs/missile.mdl\tnot-loaded\tquakespasm\t" +
 		      p("quake/id1/pak3.pak") +
-		      ":progs/missile.mdl is loaded by no engine: in "
+		      ":progs/missile.mdl is not loaded: in "
 		      "QuakeSpasm " +
 		      p("quake/id1/pak3.pak") +
 		      " is not read: the PAKs are read up to the first number missing, "

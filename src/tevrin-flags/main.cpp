@@ -165,8 +165,8 @@ static std::string recursive_text()
 // names, wrapped in the column of the options' texts.
 static std::string engine_text()
 {
-	std::string text = "with --check, only the notes for ENGINE:";
-	std::size_t column = TEXT_COLUMN + text.size();
+	std::string text = "with --check, only the notes for ENGINE; with\n--slots, ENGINE alone:";
+	std::size_t column = TEXT_COLUMN + text.size() - text.rfind('\n') - 1;
 	for (int i = 0; i < ENGINE_COUNT; i++) {
 		const std::string word = engine_name(static_cast<engine>(i)) +
 		    std::string(i + 2 < ENGINE_COUNT ? "," :

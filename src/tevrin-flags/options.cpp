@@ -43,7 +43,8 @@ const option_entry OPTIONS[] = {
 	    "with --check, any note but what glows is a failure", "--strict",
 	    "with --check, any note but what glows is a failure\n"
 	    "(status 1)" },
-	{ "engine", 0, option_value::ENGINE, nullptr, "with --check, only the notes for one engine",
+	{ "engine", 0, option_value::ENGINE, nullptr,
+	    "with --check, only the notes for one engine; with --slots, it alone",
 	    "--engine ENGINE", nullptr },
 	{ "slots", 0, option_value::NONE, [](flags_options *o) { return &o->slots; },
 	    "which copy of each model each engine loads from a Quake folder", "--slots",

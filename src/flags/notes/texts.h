@@ -178,7 +178,7 @@ inline constexpr char MEMBER_NAME[] = "a member's name";
 inline constexpr char SHAREWARE_GAME[] =
     "in %s, without gfx/pop.lmp (the shareware game), no loose file in a folder is read";
 // not-loaded: the copy, the reasons joined by "; ".
-inline constexpr char NOT_LOADED[] = "%s is loaded by no engine: %s";
+inline constexpr char NOT_LOADED[] = "%s is not loaded: %s";
 // A difference: the engines, "load" or "loads", the copy they load (or
 // NO_COPY), the copy most engines load, the reason.
 inline constexpr char LOADS_ANOTHER[] = "%s %s %s, not %s: %s";

@@ -12,8 +12,10 @@
 // ARCHIVE:MEMBER, "-" for none), the flags (0x%08x, "-" where none are
 // used), their effects, the replacement and the skins joined by commas
 // ("-" for none); the notes after them, a line each of four fields (the
-// slot, the code, the engines, the text). On a terminal the same in
-// aligned columns, the notes indented under their slot.
+// slot, the code, the engines, the text). On a terminal in aligned
+// columns: the slot once, the copy, the flags, their effects, the engines
+// ("every engine" where all agree), then "replacement R" and "skins ..."
+// where there are any; the notes indented under their slot.
 #pragma once
 
 #include <string>
