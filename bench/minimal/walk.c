@@ -49,8 +49,8 @@ static uint32_t flags_of(const unsigned char *h)
 static int is_model(const char *name)
 {
 	size_t n = strlen(name);
-	return n >= 4 && (strcasecmp(name + n - 4, ".mdl") == 0 ||
-	    strcasecmp(name + n - 4, ".md3") == 0);
+	return n >= 4 &&
+	    (strcasecmp(name + n - 4, ".mdl") == 0 || strcasecmp(name + n - 4, ".md3") == 0);
 }
 
 static void walk(int folder, char *path, size_t length)

@@ -3,36 +3,19 @@
 #include <algorithm>
 
 #include "base/platform.h"
-#include "base/read_at.h"
 #include "base/system.h"
 #include "base/system_message.h"
 #include "flags/find/folder.h"
 #include "flags/find/walk.h"
-#include "flags/read/model.h"
-#include "flags/read/pak.h"
-#include "flags/read/reads.h"
-#include "flags/read/zip.h"
-#include "flags/read/zip_member.h"
-#include "format/image.h"
+#include "flags/slots/read_tree.h"
 #include "format/names.h"
-#include "format/pak.h"
-#include "format/skins.h"
-#include "format/zip.h"
 
 namespace {
 
-copy_header header_of(const unsigned char *bytes, std::size_t size)
-{
-	mdl_header h;
-	copy_header c;
-	c.read = true;
-	c.problem = read_mdl_header(bytes, size, &h);
-	c.format = h.known;
-	c.flagless = h.flagless;
-	c.flags = h.flags;
-	c.skins = h.skin_count;
-	return c;
-}
+struct tree_reading {
+	quake_tree *tree;
+	const tree_problem &problem;
+};
 
 // A file found in a folder of the tree (a game folder, or a .pk3dir at its
 // top), its path inside that folder with '/' between folders.
@@ -42,157 +25,6 @@ std::string inner_path(const std::string &shown, const std::string &top)
 	for (char &c : inner)
 		c = c == FOLDER_SEPARATOR ? '/' : c;
 	return inner;
-}
-
-struct tree_reading {
-	quake_tree *tree;
-	const tree_problem &problem;
-};
-
-zip_member member_of(const tree_file &f)
-{
-	zip_member m{};
-	m.name = f.name;
-	m.flags = f.zip_flags;
-	m.method = f.method;
-	m.crc = f.crc;
-	m.compressed = f.length;
-	m.uncompressed = f.uncompressed;
-	m.local_offset = f.offset;
-	return m;
-}
-
-// Reads the directory of the PAK `archive`, open as `fd`, into the tree,
-// and the header of each model in it.
-void read_pak(tree_reading *r, int archive, int fd, const std::string &path)
-{
-	quake_tree &tree = *r->tree;
-	read_watch watch;
-	const byte_reader read = watched_reader(fd, &watch);
-	file_start start;
-	start.size = static_cast<std::size_t>(
-	    std::max<long long>(0, read(start.bytes, sizeof start.bytes, 0)));
-	tree_archive &a = tree.archives[archive];
-	if (!looks_like_pak(start.bytes, start.size)) {
-		a.problem = watch.failed ? watch.error : "not a PAK archive";
-		r->problem(path, a.problem);
-		return;
-	}
-	pak_layout layout;
-	std::string error;
-	const std::size_t first = tree.files.size();
-	std::size_t members = 0;
-	const bool walked = walk_pak(
-	    fd, read, start, nullptr,
-	    [&](const pak_member &m) {
-		    members++;
-		    if (equal_ignoring_case(m.name, REGISTERED_FILE))
-			    a.registered = true;
-		    if (is_tree_file_name(m.name)) {
-			    tree_file f;
-			    f.name = std::string(m.name);
-			    f.folder = a.folder;
-			    f.archive = archive;
-			    f.offset = m.offset;
-			    f.length = m.length;
-			    tree.files.push_back(std::move(f));
-		    }
-		    return true;
-	    },
-	    &layout, &error);
-	if (!walked || watch.failed) {
-		tree.files.resize(first);
-		a.problem = watch.failed ? watch.error : error;
-		r->problem(path, a.problem);
-		return;
-	}
-	a.empty = members == 0;
-	for (std::size_t i = first; i < tree.files.size(); i++) {
-		tree_file &f = tree.files[i];
-		if (!is_tree_model_name(f.name))
-			continue;
-		unsigned char bytes[FIRST_BYTES_MOST];
-		const std::size_t want = std::min<std::size_t>(sizeof bytes, f.length);
-		const long long n = read(bytes, want, static_cast<long long>(f.offset));
-		if (n >= 0)
-			f.header = header_of(bytes, static_cast<std::size_t>(n));
-	}
-	if (watch.failed) {
-		a.problem = watch.error;
-		r->problem(path, a.problem);
-	}
-}
-
-// Reads the central directory of the zip `archive`, open as `fd`, into
-// the tree, and the header of each model in it.
-void read_zip(tree_reading *r, int archive, int fd, const std::string &path)
-{
-	quake_tree &tree = *r->tree;
-	tree_archive &a = tree.archives[archive];
-	const long long size = file_size(fd);
-	read_watch watch;
-	const byte_reader read = watched_reader(fd, &watch);
-	zip_directory directory;
-	std::string error;
-	const zip_end end = size < 0 ? zip_end::BROKEN : find_end(read, size, &directory, &error);
-	if (end != zip_end::FOUND) {
-		a.problem = watch.failed ? watch.error :
-		    end == zip_end::NONE ? "not a zip archive" :
-		    !error.empty()       ? error :
-					   system_message();
-		r->problem(path, a.problem);
-		return;
-	}
-	const std::size_t first = tree.files.size();
-	const bool walked = for_each_zip_entry(
-	    read, directory, size,
-	    [&](const zip_member &m, const unsigned char *, std::size_t) {
-		    if (equal_ignoring_case(m.name, REGISTERED_FILE))
-			    a.registered = true;
-		    if (is_tree_file_name(m.name)) {
-			    tree_file f;
-			    f.name = std::string(m.name);
-			    f.folder = a.folder;
-			    f.archive = archive;
-			    f.offset = m.local_offset;
-			    f.length = m.compressed;
-			    f.uncompressed = m.uncompressed;
-			    f.crc = m.crc;
-			    f.method = m.method;
-			    f.zip_flags = m.flags;
-			    tree.files.push_back(std::move(f));
-		    }
-		    return !watch.failed;
-	    },
-	    &error);
-	if (!walked || watch.failed) {
-		tree.files.resize(first);
-		a.problem = watch.failed ? watch.error : error;
-		r->problem(path, a.problem);
-		return;
-	}
-	zip_reading reading;
-	for (std::size_t i = first; i < tree.files.size(); i++) {
-		tree_file &f = tree.files[i];
-		if (!is_tree_model_name(f.name))
-			continue;
-		byte_reader model;
-		model_place place;
-		if (!read_zip_model(read, size, member_of(f), &reading, &model, &place, &error)) {
-			r->problem(path + ":" + f.name, error);
-			continue;
-		}
-		unsigned char bytes[FIRST_BYTES_MOST];
-		const long long n = model(bytes, sizeof bytes, 0);
-		if (n >= 0)
-			f.header = header_of(bytes, static_cast<std::size_t>(n));
-		else if (n == READ_CORRUPT)
-			r->problem(path + ":" + f.name, "its deflated data is corrupt");
-	}
-	if (watch.failed) {
-		a.problem = watch.error;
-		r->problem(path, a.problem);
-	}
 }
 
 // Reads the archive `archive` of the tree, the file `name` of `in`, shown
@@ -210,33 +42,25 @@ void read_archive(tree_reading *r, int archive, const folder *in, const std::str
 	if (file.kind != entry_kind::FILE) {
 		r->tree->archives[archive].problem = "is not a regular file";
 		r->problem(path, "is not a regular file");
-	} else if (r->tree->archives[archive].kind == archive_kind::PAK) {
-		read_pak(r, archive, file.fd, path);
 	} else {
-		read_zip(r, archive, file.fd, path);
+		read_tree_archive(r->tree, archive, file.fd, path, r->problem);
 	}
 	close_file(file.fd);
 }
 
-// Reads the header of the loose model `f`, the file `name` of `in`.
-void read_loose_header(tree_reading *r, tree_file *f, const folder &in, const std::string &name,
+// Reads the header of the loose model `file`, the file `name` of `in`.
+void read_loose_header(tree_reading *r, int file, const folder &in, const std::string &name,
     const std::string &path, entry_kind listed)
 {
-	opened_file file;
+	opened_file opened;
 	std::string error;
-	if (!open_in_folder(&in, name, false, &file, &error, listed)) {
+	if (!open_in_folder(&in, name, false, &opened, &error, listed)) {
 		r->problem(path, error);
 		return;
 	}
-	if (file.kind == entry_kind::FILE) {
-		unsigned char bytes[FIRST_BYTES_MOST];
-		const long long n = read_at(file.fd, bytes, sizeof bytes, 0);
-		if (n >= 0)
-			f->header = header_of(bytes, static_cast<std::size_t>(n));
-		else
-			r->problem(path, system_message());
-	}
-	close_file(file.fd);
+	if (opened.kind == entry_kind::FILE)
+		read_tree_header(r->tree, file, opened.fd, path, r->problem);
+	close_file(opened.fd);
 }
 
 // Walks the game folder `folder` of the tree, open as `open`, shown as
@@ -297,9 +121,10 @@ void read_game_folder(tree_reading *r, int folder, const struct folder &open,
 			else
 				tree.folders[folder].registered = true;
 		}
-		if (is_tree_model_name(name))
-			read_loose_header(r, &f, in, name, shown, listed);
 		tree.files.push_back(std::move(f));
+		if (is_tree_model_name(name))
+			read_loose_header(r, static_cast<int>(tree.files.size() - 1), in, name,
+			    shown, listed);
 	};
 	visit.fail = [&](const std::string &where, const std::string &what) {
 		r->problem(where, what);
@@ -377,8 +202,6 @@ bool read_quake_folder(const std::string &root, const std::vector<std::string> &
 bool read_tree_file(const std::string &root, const quake_tree &tree, int file,
     const file_use_of_tree &use, const tree_problem &problem)
 {
-	const tree_file &f = tree.files[file];
-	const bool member = f.archive >= 0 && tree.archives[f.archive].kind != archive_kind::FOLDER;
 	const std::string path = path_of(tree, file, root, FOLDER_SEPARATOR);
 	opened_file opened;
 	std::string error;
@@ -386,36 +209,9 @@ bool read_tree_file(const std::string &root, const quake_tree &tree, int file,
 		problem(path, error);
 		return false;
 	}
-	bool read_it = false;
-	if (opened.kind == entry_kind::FILE) {
-		const long long size = file_size(opened.fd);
-		read_watch watch;
-		const byte_reader whole = watched_reader(opened.fd, &watch);
-		zip_reading reading;
-		if (member && tree.archives[f.archive].kind == archive_kind::PAK) {
-			const pak_member m{ f.name, static_cast<uint32_t>(f.offset),
-				static_cast<uint32_t>(f.length) };
-			use(pak_member_reader(whole, m), static_cast<long long>(f.length));
-			read_it = true;
-		} else if (member) {
-			model_place place;
-			byte_reader model;
-			if (read_zip_model(whole, size, member_of(f), &reading, &model, &place,
-				&error)) {
-				use(model, place.size);
-				read_it = true;
-			} else {
-				problem(shown_path(tree, file, root, FOLDER_SEPARATOR), error);
-			}
-		} else {
-			use(whole, size);
-			read_it = true;
-		}
-		if (watch.failed) {
-			problem(path, watch.error);
-			read_it = false;
-		}
-	}
+	const bool read_it = opened.kind == entry_kind::FILE &&
+	    read_in_tree(tree, file, opened.fd, shown_path(tree, file, root, FOLDER_SEPARATOR), use,
+		problem);
 	close_file(opened.fd);
 	return read_it;
 }
@@ -448,11 +244,7 @@ bool read_image_alpha(const std::string &root, const quake_tree &tree, int file,
 	read_tree_file(
 	    root, tree, file,
 	    [&](const byte_reader &read, long long) {
-		    unsigned char bytes[IMAGE_HEADER_SIZE];
-		    const long long n = read(bytes, sizeof bytes, 0);
-		    alpha = n > 0 &&
-			image_has_alpha(bytes, static_cast<std::size_t>(n),
-			    tree.files[file].name.c_str());
+		    alpha = alpha_of(read, tree.files[file].name);
 	    },
 	    problem);
 	return alpha;
@@ -465,25 +257,7 @@ skin_layout read_skin_layout(const std::string &root, const quake_tree &tree, in
 	read_tree_model(
 	    root, tree, file,
 	    [&](const byte_reader &read, long long size, const mdl_header &header) {
-		    if (!header.known->alias)
-			    return;
-		    long long end = 0;
-		    std::vector<int> images;
-		    const skins_problem walked = walk_skins(
-			header, size, read,
-			[&](const placed_image &image) {
-				if (image.id.image <= 0)
-					images.push_back(image.id.image < 0 ? 0 : image.images);
-				return true;
-			},
-			&end);
-		    skin_census census;
-		    if (walked != skins_problem::NONE ||
-			census_of_skins(header, size, read, &census) != skins_problem::NONE)
-			    return;
-		    layout.known = true;
-		    layout.images = std::move(images);
-		    layout.glows = census.glowing > 0;
+		    layout = skin_layout_of(read, size, header);
 	    },
 	    problem);
 	return layout;

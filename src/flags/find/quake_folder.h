@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "flags/slots/read_tree.h"
 #include "flags/slots/slots.h"
 #include "flags/slots/tree.h"
 #include "format/census.h"
 #include "format/mdl_header.h"
 #include "format/reader.h"
-
-// What went wrong with a file or a folder of the Quake folder, as the
-// command line names it.
-using tree_problem = std::function<void(const std::string &path, const std::string &what)>;
 
 // Reads the Quake folder `root` into `tree`: of its folders, those named
 // as one of `games` in any case (a base folder, a mission pack, a mod, an
@@ -30,7 +27,6 @@ bool read_quake_folder(const std::string &root, const std::vector<std::string> &
 // Opens the file `file` of the tree read from `root` and gives `use` a
 // reader of its bytes and their count (a member's, inflated where it is
 // deflated); false where it cannot be read (told to `problem`).
-using file_use_of_tree = std::function<void(const byte_reader &read, long long size)>;
 bool read_tree_file(const std::string &root, const quake_tree &tree, int file,
     const file_use_of_tree &use, const tree_problem &problem);
 
