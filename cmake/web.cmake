@@ -22,7 +22,7 @@ target_include_directories(tevrin_base PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/genera
 # library's object that nothing calls into would be left out, and the
 # JavaScript of each with it.
 add_executable(tevrin-web src/web/report.cpp src/web/facts.cpp src/web/change.cpp
-  src/web/view.cpp src/web/reply.cpp src/web/bridge.cpp)
+  src/web/view.cpp src/web/slots.cpp src/web/reply.cpp src/web/bridge.cpp)
 target_link_libraries(tevrin-web PRIVATE tevrin_flags_change)
 set_target_properties(tevrin-web PROPERTIES OUTPUT_NAME tevrin-module SUFFIX .js)
 target_link_options(tevrin-web PRIVATE
@@ -52,7 +52,7 @@ add_custom_target(tevrin-site ALL DEPENDS "${TEVRIN_SITE_DIR}/tevrin.js")
 # The page's own files, with the version. Its scripts, in the order the page
 # loads them: the bridge to the module, the view, the page's state, and
 # its parts by job.
-set(TEVRIN_SCRIPTS bridge.js view.js page.js table.js viewer.js save.js open.js)
+set(TEVRIN_SCRIPTS bridge.js view.js page.js table.js viewer.js slots.js save.js open.js)
 configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)
 foreach(file ${TEVRIN_SCRIPTS} style.css)
   configure_file(web/${file} "${TEVRIN_SITE_DIR}/${file}" COPYONLY)

@@ -208,9 +208,8 @@ TEST_F(Slots, WhatCannotBeReadIsToldAndTheRestAnswered)
 
 TEST_F(Slots, AFolderThatCannotBeReadIsTold)
 {
-	NEEDS("strace");
-	if (for_windows())
-		GTEST_SKIP() << "strace, on Linux";
+	if (const std::string why = why_not_under_strace(); !why.empty())
+		GTEST_SKIP() << why;
 	base({ { "progs/missile.mdl", missile } });
 	put("quake/id1/progs/bolt.mdl", bolt);
 	// The walk's open of progs fails.

@@ -399,6 +399,38 @@ window.tevrinBridge = (() => {
           [session, id, value, only])));
     },
 
+    // Whether a folder's file of the path `inner` (inside its game folder)
+    // is one the slots read, beside those a report takes.
+    slotName(inner) {
+      return module.ccall('web_slot_name', 'number', ['number', 'string'], [session, inner]) === 1;
+    },
+
+    // The slots of the folder opened, from `entries` ({file, handle, path,
+    // fd, fdOf}: each of its files, with the number a report of the session
+    // `fdOf` gave it, or none),
+    // the engines started with the game folder `mod` ('' for none), loose
+    // names found in any case where `ignoreCase`: {root, mods, engines,
+    // slots: [{slot, copies: [{file, member, loaded, why}], loads, notes}],
+    // problems}, as the module answers; null when the session is gone.
+    async slots(of, entries, mod, ignoreCase) {
+      return serial(async () => {
+        if (of !== generation) return null;
+        for (const e of entries) {
+          if (e.fdOf !== generation) {
+            e.fd = nextFd++;
+            e.fdOf = generation;
+            files.set(e.fd, { file: e.file, handle: e.handle, path: e.path, blocks: [], coming: null });
+          }
+          if (e.given !== generation) {
+            callNow('web_slot_file', null, ['number', 'string', 'number'], [session, e.path, e.fd]);
+            e.given = generation;
+          }
+        }
+        return JSON.parse(await callAsync('web_slots', 'string', ['number', 'string', 'number'],
+          [session, mod, ignoreCase ? 1 : 0]));
+      });
+    },
+
     // The bytes of the module's memory, for the benchmark.
     get moduleBytes() {
       return module ? module.HEAPU8.length : 0;

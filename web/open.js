@@ -6,7 +6,7 @@
 
 (() => {
   const page = window.tevrinPage;
-  const { ui } = page;
+  const { bridge, ui } = page;
 
   // Compares two paths as tevrin-flags orders them: by the bytes of their
   // UTF-8, which is the order of their code points.
@@ -30,6 +30,12 @@
     const taken = (path) => page.endings.some((e) => path.toLowerCase().endsWith(e));
     page.given = entries.filter((e) => e.named || taken(e.path));
     page.given.sort(byPath);
+    // A folder's files that a model's name may lead an engine to, for its
+    // slots: those given, and its skins, its replacement models and the
+    // registered game's file, inside a game folder or a Quake folder.
+    const inner = (path, n) => path.split('/').slice(n).join('/');
+    page.folderFiles = entries.filter((e) => !e.named &&
+      (taken(e.path) || bridge.slotName(inner(e.path, 1)) || bridge.slotName(inner(e.path, 2))));
     page.changedValues.clear();
     await page.report(chosen);
   }

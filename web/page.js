@@ -14,7 +14,7 @@ window.tevrinPage = (() => {
     openFiles: $('open-files'), openFolder: $('open-folder'),
     canvas: $('view-canvas'), caption: $('view-caption'), play: $('view-play'),
     step: $('view-step'), move: $('view-move'), dark: $('view-dark'),
-    game: $('game'), engine: $('engine'), filter: $('filter'),
+    game: $('game'), engine: $('engine'), filter: $('filter'), mod: $('mod'), modField: $('mod-field'),
     setForm: $('set-form'), set: $('set'), setError: $('set-error'),
     counts: $('counts'), saves: $('saves'), saveNone: $('save-none'), show: $('show'),
     selectAll: $('select-all'), table: $('models'), endings: $('endings'),
@@ -28,6 +28,8 @@ window.tevrinPage = (() => {
     generation: 0,  // of the bridge's session: a row of an older one is gone
     rows: [],  // in the order of the table: a model's, or a problem's
     given: [],  // the entries last opened: {file, handle, path}
+    folderFiles: [],  // of a folder opened, those its slots are read from
+    slots: null,  // the folder's slots, as the module answers (slots.js)
     changedValues: new Map(),  // row key -> value, kept across a game switch
     view: window.tevrinView.create(ui.canvas),
   };
@@ -85,7 +87,7 @@ window.tevrinPage = (() => {
   };
 
   function redraw(r) {
-    if (r === page.chosen) page.retell();
+    if (r === page.chosen || r === page.drawn) page.retell();
     page.drawRow(r);
     page.updateCounts();
     page.updateSaves();
@@ -118,7 +120,7 @@ window.tevrinPage = (() => {
       });
     };
     for (const entry of given) {
-      await bridge.report(entry.file, entry.handle, entry.path, hexen2, (item, fd) => {
+      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, hexen2, (item, fd) => {
         if (item.row) {
           const r = page.modelRow(item.row, fd, entry);
           const value = page.changedValues.get(page.keyOf(r));
@@ -130,12 +132,15 @@ window.tevrinPage = (() => {
         }
         if (!begun && made.length === FIRST_SCREEN) begin();
       });
+      entry.fdOf = page.generation;
     }
     if (!begun) begin();
     const laid = page.fillTable();
     const first = page.rows.find((r) => !r.problem);
     if (first) page.choose(first);
     await laid.rest;
+    // A folder's slots: which copy each engine loads (slots.js).
+    await page.readSlots();
     const models = page.rows.filter((r) => !r.problem).length;
     const problems = page.rows.length - models;
     const seconds = ((performance.now() - started) / 1000).toFixed(2);

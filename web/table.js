@@ -301,6 +301,8 @@
     r.flagsCell.textContent = page.hex(r.value);
     const changed = page.rowChanged(r);
     r.tr.classList.toggle('changed', changed);
+    const slot = page.slotOf(r);
+    r.tr.classList.toggle('unloaded', slot !== null && !slot.loaded);
     if (!r.shown) return;
     drawChips(r);
     for (const box of r.boxes || []) box.checked = (r.value >>> Number(box.dataset.bit) & 1) === 1;
@@ -348,6 +350,14 @@
     }
     r.notesCell.replaceChildren(list);
     r.tr.classList.toggle('not-loaded', notes.some(refusing));
+    // Of a folder's copy of a model's name: whether the engine loads it.
+    const slot = page.slotOf(r);
+    if (slot) {
+      const told = document.createElement('p');
+      told.className = 'slot';
+      told.textContent = slot.text;
+      r.notesCell.appendChild(told);
+    }
     if (r.refusal) {
       const refusal = document.createElement('p');
       refusal.className = 'refusal';

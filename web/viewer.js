@@ -8,11 +8,15 @@
 (() => {
   const page = window.tevrinPage;
   const { bridge, ui, view } = page;
-  page.chosen = null;  // the row shown
+  page.chosen = null;  // the row chosen
+  // The row whose model is drawn: the chosen one, or, of a folder's copy
+  // the engine chosen does not load, the copy it loads (slots.js).
+  page.drawn = null;
 
   page.forgetChosen = () => {
     if (page.chosen) page.collapseRow(page.chosen);
     page.chosen = null;
+    page.drawn = null;
     if (view) view.clear();
   };
 
@@ -34,7 +38,8 @@
   }
 
   // The caption: how the engine draws the model and what it does with each
-  // bit, then the row's notes whole.
+  // bit, then the row's notes whole; where the model drawn is the copy the
+  // engine loads in place of the one chosen, that first.
   function tellFacts(r, facts, notes) {
     const list = listOf(facts.caption);
     const head = document.createElement('p');
@@ -44,6 +49,12 @@
         facts.glows ? 'some pixels glowing in the dark' : '',
         facts.trail ? `a ${facts.trail.name} trail when it moves` : ''].filter(Boolean).join(', ') + '.';
     const told = [head, ...(facts.caption.length ? [list] : [])];
+    if (page.chosen && page.chosen !== r) {
+      const instead = document.createElement('p');
+      instead.className = 'instead';
+      instead.textContent = page.slotOf(page.chosen).text + '.';
+      told.unshift(instead);
+    }
     if (notes && notes.length) {
       const title = document.createElement('p');
       title.textContent = 'Notes:';
@@ -106,11 +117,14 @@
     page.chosen = r;
     page.expandRow(r);
     r.tr.tabIndex = 0;  // the row Tab comes to in the table
-    r.shape = null;  // until the module has read it anew
     r.tr.setAttribute('aria-selected', 'true');
+    const chosen = r;
+    r = page.loadedInstead(chosen) ?? chosen;
+    page.drawn = r;
+    r.shape = null;  // until the module has read it anew
     // The notes of a model not yet examined would not say what it is.
     await page.examine(r);
-    if (page.chosen !== r) return;
+    if (page.chosen !== chosen) return;
     const value = r.value, engine = page.chosenEngine();
     // The facts after the shape: what glows is of the skin it reads.
     const shape = await bridge.model(r.id, r.generation, r.fd, r.place);
@@ -118,7 +132,7 @@
     const skin = facts && (shape.problem ? [] :
       await bridge.viewSkins(r.id, r.generation, value, engine, shape.width, shape.height));
     const notes = skin && await page.notesOf(r);
-    if (!notes || page.chosen !== r) return;
+    if (!notes || page.chosen !== chosen) return;
     r.shape = shape;
     draw(r, true, facts, skin, notes, () => {
       document.body.dataset.viewMs = (performance.now() - started).toFixed(1);
@@ -131,13 +145,16 @@
 
   // What the view shows of the chosen row, anew: another value, engine.
   page.retell = async () => {
-    if (!page.chosen || !page.chosen.shape || !view) return;
-    const r = page.chosen, value = r.value, engine = page.chosenEngine();
+    if (!page.chosen || !view) return;
+    // Another engine may load another copy of the name.
+    if ((page.loadedInstead(page.chosen) ?? page.chosen) !== page.drawn) return showModel(page.chosen);
+    if (!page.drawn.shape) return;
+    const r = page.drawn, value = r.value, engine = page.chosenEngine();
     const facts = await bridge.viewFacts(r.id, r.generation, value, engine);
     const skin = facts && (r.shape.problem ? [] :
       await bridge.viewSkins(r.id, r.generation, value, engine, r.skin[0], r.skin[1]));
     const notes = skin && await page.notesOf(r);
-    if (!notes || page.chosen !== r) return;
+    if (!notes || page.drawn !== r) return;
     // A model refused before is drawn anew where this engine loads it.
     draw(r, refused, facts, skin, notes);
   };

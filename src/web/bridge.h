@@ -62,7 +62,8 @@ double page_inflate(int id, const void *input, double size, int whole, void *buf
     double offset) EM_IMPORT(__asyncjs__page_inflate);
 
 // To the page, called by web/bridge.js: the report (report.cpp), the facts
-// it shows (facts.cpp), the changes (change.cpp) and the view (view.cpp).
+// it shows (facts.cpp), the changes (change.cpp), the view (view.cpp) and
+// the slots of a folder (slots.cpp).
 // A session is what the module keeps between calls (session.h). Texts
 // given back stay until the next call.
 
@@ -85,4 +86,7 @@ unsigned char *web_model_room(web_session *session, double size);
 const char *web_model(web_session *session, int id);
 const char *web_view_skins(web_session *session, int id, double value, int only);
 const char *web_view_facts(web_session *session, int id, double value, int only);
+int web_slot_name(web_session *session, const char *name);
+void web_slot_file(web_session *session, const char *path, int fd);
+const char *web_slots(web_session *session, const char *mod, int ignore_case);
 }

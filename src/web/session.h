@@ -64,6 +64,9 @@ struct web_session {
 	std::vector<unsigned char> pixels;  // the last preview, in colour
 	file_change change;
 	web_view view;
+	// The files of a folder opened, for its slots (slots.cpp): each path,
+	// and the file the page holds it as.
+	std::vector<std::pair<std::string, int>> slot_files;
 };
 
 // The row `id` of the session.

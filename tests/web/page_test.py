@@ -332,6 +332,61 @@ class Page(unittest.TestCase):
         self.assertEqual(problems, [])
         self.assertEqual([r["name"] for r in self.rows()], [e["file"] for e in expected])
 
+    def slot_texts(self):
+        """Each row's name, and what its slot says of it, once drawn."""
+        self.drawn_rows()
+        return self.driver.execute_script("""
+            return Object.fromEntries([...document.querySelectorAll('#models tbody tr')]
+              .filter((tr) => tr.querySelector('.name'))
+              .map((tr) => [tr.querySelector('.name').textContent,
+                            tr.querySelector('.slot') ? tr.querySelector('.slot').textContent : null]));""")
+
+    def test_a_quake_folders_copies_say_which_each_engine_loads(self):
+        # id1's pak0.pak holds progs/missile.mdl; a loose one, edited, beats
+        # it in the engines whose loose files beat their folder's archives.
+        os.makedirs(os.path.join(self.work, "quake", "id1", "progs"))
+        make_pak(os.path.join(self.work, "quake", "id1", "pak0.pak"),
+                 [("progs/missile.mdl", model("missile.mdl")), ("gfx/pop.lmp", bytes(256))])
+        edited = bytearray(model("missile.mdl"))
+        edited[76] = 9
+        self.file("quake/id1/progs/missile.mdl", bytes(edited))
+        self.file("quake/mymod/progs/bolt.mdl", model("bolt.mdl"))
+        self.file("quake/mymod/progs/bolt.mdl_0.tga", bytes(18))
+        self.choose("folder", [os.path.join(self.work, "quake")])
+        pak, loose = "quake/id1/pak0.pak:progs/missile.mdl", "quake/id1/progs/missile.mdl"
+        # As tevrin-flags --slots says: QuakeSpasm loads the PAK's, with why.
+        r = self.flags("--slots", "--check", "--engine", "quakespasm", "quake")
+        why = next(line.split("\t")[3] for line in r.stdout.decode().splitlines()
+                   if "\tnot-loaded\t" in line).split(" is not loaded: ")[1]
+        self.choose_engine("QuakeSpasm")
+        self.wait_for(lambda: self.slot_texts().get(loose) ==
+                      f"progs/missile.mdl: QuakeSpasm does not load this copy: {why}", "the loose copy's slot")
+        self.assertEqual(self.slot_texts()[pak], "progs/missile.mdl: QuakeSpasm loads this copy")
+        self.assertTrue(self.driver.execute_script("""
+            return [...document.querySelectorAll('#models tbody tr')].find(
+              (tr) => tr.querySelector('.name').textContent === arguments[0]).classList.contains('unloaded');""", loose))
+        # Chosen, the loose copy's row shows the copy QuakeSpasm loads.
+        self.driver.execute_script("document.body.dataset.view = ''")
+        self.driver.execute_script("""
+            [...document.querySelectorAll('#models tbody td.name')].find(
+              (c) => c.textContent === arguments[0]).click();""", loose)
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == pak, "the PAK's copy drawn")
+        self.assertIn("QuakeSpasm does not load this copy",
+                      self.driver.find_element(By.ID, "view-caption").text)
+        # DarkPlaces loads the loose one: the view draws it.
+        self.driver.execute_script("document.body.dataset.view = ''")
+        self.choose_engine("DarkPlaces")
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == loose, "the loose copy drawn")
+        self.wait_for(lambda: self.slot_texts().get(loose) == "progs/missile.mdl: DarkPlaces loads this copy",
+                      "DarkPlaces' slot")
+        self.assertTrue(self.slot_texts()[pak].startswith("progs/missile.mdl: DarkPlaces does not load this copy: "))
+        # The engines started with the mod load its bolt, and its skin.
+        self.assertEqual(self.slot_texts()["quake/mymod/progs/bolt.mdl"],
+                         "progs/bolt.mdl: DarkPlaces does not load this copy: in DarkPlaces quake/mymod is not searched")
+        Select(self.driver.find_element(By.ID, "mod")).select_by_value("mymod")
+        self.wait_for(lambda: self.slot_texts().get("quake/mymod/progs/bolt.mdl") ==
+                      "progs/bolt.mdl: DarkPlaces loads this copy", "the mod's copy loaded")
+
     def test_notes_are_those_of_check_for_the_chosen_engine(self):
         holey = bytearray(model("bolt.mdl"))
         holey[77] |= HOLEY >> 8
@@ -1148,7 +1203,7 @@ class Page(unittest.TestCase):
             self.assertTrue(name.startswith(self.server.origin + "/"), name)
         self.assertEqual(sorted(set(self.server.requests_paths())),
                          ["/bridge.js", "/index.html", "/open.js", "/page.js", "/save.js",
-                          "/style.css", "/table.js", "/tevrin.js", "/view.js", "/viewer.js"])
+                          "/slots.js", "/style.css", "/table.js", "/tevrin.js", "/view.js", "/viewer.js"])
 
     def test_it_works_opened_from_a_folder(self):
         self.open_page("file://" + os.path.abspath(os.path.join(options.site, "index.html")))

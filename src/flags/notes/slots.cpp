@@ -669,6 +669,15 @@ std::vector<check_note> copy_notes(const quake_tree &tree, const slot_answer &an
 	return notes;
 }
 
+std::string not_loaded_text(const quake_tree &tree, const tree_index &index,
+    const std::vector<engine_search> &searches, const slot_answer &answer, std::size_t engine,
+    int copy, const std::string &root)
+{
+	const noting n{ tree, index, answer, root };
+	const engine_answer &a = answer.engines[engine];
+	return reason_text(why_not(n, searches[engine], copy, a.copy, a.copy_at), set_of(a.who));
+}
+
 bool slot_differs(const slot_answer &answer)
 {
 	const int most = most_loaded(answer);

@@ -37,6 +37,13 @@ using census_reader = std::function<bool(int file, mdl_header *header, model_cen
 std::vector<check_note> copy_notes(const quake_tree &tree, const slot_answer &answer,
     const std::string &root, game names, const census_reader &census);
 
+// Why the engine of `searches[engine]` does not load the copy `copy` of
+// the slot: the copy it loads instead and why, or why it sees none; in the
+// words of the notes.
+std::string not_loaded_text(const quake_tree &tree, const tree_index &index,
+    const std::vector<engine_search> &searches, const slot_answer &answer, std::size_t engine,
+    int copy, const std::string &root);
+
 // Whether the slot's engines load a copy other than the one most of them
 // load, or none where there is a copy: a failure for --strict.
 bool slot_differs(const slot_answer &answer);

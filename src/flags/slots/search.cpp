@@ -357,7 +357,9 @@ tree_index index_tree(const quake_tree &tree)
 
 std::vector<engine> engines_for(const quake_tree &tree, const slots_request &request)
 {
-	const auto has_base = [&](const char *base) { return folder_named(tree, base, true) >= 0; };
+	const auto has_base = [&](const char *base) {
+		return folder_named(tree, base, true) >= 0 || request.base_assumed == base;
+	};
 	std::vector<engine> engines;
 	for (int i = 0; i < QUAKE_ENGINE_COUNT; i++) {
 		const engine e = static_cast<engine>(i);
@@ -374,8 +376,9 @@ engine_search make_search(const quake_tree &tree, engine e, const slots_request 
 {
 	engine_search search;
 	search.who = e;
-	search.fact = search_of(e,
-	    [&](const char *base) { return folder_named(tree, base, true) >= 0; });
+	search.fact = search_of(e, [&](const char *base) {
+		return folder_named(tree, base, true) >= 0 || request.base_assumed == base;
+	});
 	if (search.fact == nullptr)
 		return search;
 	const search_fact &f = *search.fact;

@@ -80,6 +80,9 @@ const std::vector<int> *files_named(const tree_index &index, std::string_view na
 struct slots_request {
 	std::vector<std::string> mods;
 	std::vector<engine> engines;
+	// The base folder of this name is taken to be there, empty, where it is
+	// not: a mod's folder read alone (the page given a mod's folder).
+	std::string base_assumed;
 };
 
 // The engines to answer for: those asked, of those that play a game whose
