@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flags/notes/slots.h"
 #include "flags/slots/slots.h"
 #include "format/mdl_header.h"
 
@@ -509,6 +510,125 @@ TEST(Slots, EveryNameOfAModelIsASlotInLowerCase)
 	slots_request one;
 	one.engines = { engine::FTE, engine::UHEXEN2 };
 	EXPECT_EQ(engines_for(m.tree, one), (std::vector<engine>{ engine::FTE }));
+}
+
+}  // namespace
+
+namespace {
+
+// The notes of the slot `slot`, by code, each with its text.
+std::multimap<std::string, std::string> notes_of(const made &m, const std::string &slot,
+    const skin_layout &layout, bool alpha = false, const slots_request &request = {})
+{
+	std::vector<engine_search> searches;
+	for (engine e : engines_for(m.tree, request))
+		searches.push_back(make_search(m.tree, e, request));
+	const tree_index index = index_tree(m.tree);
+	std::multimap<std::string, std::string> notes;
+	for_each_slot(
+	    m.tree, index, searches, [&](int) { return layout; },
+	    [&](const slot_answer &answer) {
+		    if (answer.name != slot)
+			    return;
+		    for (const check_note &n : slot_notes(
+			     m.tree, index, searches, answer, "q", game::QUAKE,
+			     [&](int) { return layout; }, [&](int) { return alpha; }))
+			    notes.insert({ n.code, n.text });
+	    });
+	return notes;
+}
+
+bool has_note(const std::multimap<std::string, std::string> &notes, const std::string &code,
+    const std::string &part)
+{
+	const auto [first, last] = notes.equal_range(code);
+	for (auto it = first; it != last; ++it)
+		if (it->second.find(part) != std::string::npos)
+			return true;
+	return false;
+}
+
+TEST(SlotNotes, WhatExternalSkinsLose)
+{
+	// The player's model, a group for skin 1, images for skins 0 to 2.
+	made m;
+	m.registered();
+	m.file("id1/progs/player.mdl", 0);
+	m.file("id1/progs/player.mdl_0.tga");
+	m.file("id1/progs/player.mdl_1.tga");  // of a group: no engine draws it
+	m.file("id1/progs/player.mdl_2.tga");  // past the model's two skins
+	m.file("id1/progs/player_0.tga");  // named as no engine names one
+	m.file("id1/progs/player.mdl_0.skin");
+	skin_layout layout;
+	layout.known = true;
+	layout.images = { 0, 2 };
+	layout.glows = true;
+	const auto notes = notes_of(m, "progs/player.mdl", layout, true);
+	EXPECT_TRUE(has_note(notes, "skin-no-glow",
+	    "QuakeSpasm-Spiked and DarkPlaces draw q/id1/progs/player.mdl_0.tga with no _glow or "
+	    "_luma image"))
+	    << notes.size();
+	EXPECT_TRUE(has_note(notes, "skin-no-glow", "; FTE keeps them glowing over it (inferred)"));
+	EXPECT_TRUE(
+	    has_note(notes, "skin-colours", "with no _pants and _shirt images: the players lose"));
+	EXPECT_TRUE(has_note(notes, "skin-colours", "vkQuake draws the player's own skin"));
+	EXPECT_TRUE(has_note(notes, "skin-group",
+	    "skin 1 is a group: q/id1/progs/player.mdl_1.tga is drawn by no engine (DarkPlaces and "
+	    "FTE look for progs/player.mdl_1_0"));
+	EXPECT_TRUE(has_note(notes, "skin-extra",
+	    "DarkPlaces adds q/id1/progs/player.mdl_2.tga as skins past the model's 2"));
+	EXPECT_TRUE(has_note(notes, "skin-unread",
+	    "q/id1/progs/player_0.tga is read by no engine: they look for progs/player.mdl_0"));
+	EXPECT_TRUE(
+	    has_note(notes, "skin-file", "q/id1/progs/player.mdl_0.skin: DarkPlaces and FTE"));
+	EXPECT_TRUE(has_note(notes, "skin-alpha",
+	    "has an alpha channel and the model is not holey: DarkPlaces draws it blended"));
+}
+
+TEST(SlotNotes, ReplacementsAndTheirSettings)
+{
+	// An IQM beside the model: QuakeSpasm-Spiked draws it with Replacement
+	// Models on, with its own flags; FTE does not try .iqm.
+	made m;
+	m.registered();
+	m.file("id1/progs/missile.mdl", 1);
+	m.file("id1/progs/missile.iqm", 8, "INTERQUAKEMODEL", 2);
+	const answered a = answer(m, "progs/missile.mdl");
+	EXPECT_EQ(a.by_engine.at(engine::FTE).replacement, -1);
+	EXPECT_EQ(a.by_engine.at(engine::QSS).would_flags, 8u);
+	const auto notes = notes_of(m, "progs/missile.mdl", {});
+	EXPECT_TRUE(has_note(notes, "replacement",
+	    "with Replacement Models (r_replacemodels \"iqm md5mesh md3\") on, QuakeSpasm-Spiked "
+	    "would draw q/id1/progs/missile.iqm in place of the .mdl, with the flags 0x00000008 "
+	    "(rotate)"));
+	// An MD5 mesh beside a model of no Quake flags' format: the engines that
+	// take its flags from the .mdl give it none.
+	made md5;
+	md5.registered();
+	md5.file("id1/progs/ogre.mdl", 0x4000);
+	md5.flagless("id1/progs/ogre.md5mesh", "MD5mesh");
+	const auto drawn = notes_of(md5, "progs/ogre.mdl", {});
+	EXPECT_TRUE(has_note(drawn, "replacement",
+	    "ironwail, vkQuake and FTE draw q/id1/progs/ogre.md5mesh in place of the .mdl, as shipped "
+	    "(r_enhancedmodels and gl_load24bit turn it off)"));
+	EXPECT_EQ(drawn.count("replacement-flags"), 0u);
+}
+
+TEST(SlotNotes, AnOrderTheEngineDoesNotDefine)
+{
+	// Two PAKs of no number both hold the name: QuakeSpasm-Spiked reads them
+	// as the folder lists them.
+	made m;
+	m.registered();
+	m.file("id1/aaa.pak:progs/missile.mdl", 1);
+	m.file("id1/zzz.pak:progs/missile.mdl", 8);
+	const auto notes = notes_of(m, "progs/missile.mdl", {});
+	EXPECT_TRUE(has_note(notes, "order-undefined",
+	    "q/id1/aaa.pak and q/id1/zzz.pak hold it, and QuakeSpasm-Spiked reads them in the order "
+	    "their folder lists them, which is not defined"));
+	// The engines that read only numbered PAKs read neither.
+	EXPECT_TRUE(
+	    has_note(notes, "not-loaded", "only the PAKs named pak0.pak, pak1.pak and on are"));
 }
 
 }  // namespace
