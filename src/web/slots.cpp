@@ -53,7 +53,8 @@ bool is_base(const std::string &name)
 bool searched_unasked(const std::string &name)
 {
 	for (const search_fact &f : search_facts())
-		for (const char *own : { f.base, f.always, f.below_base, f.above_base, f.above_packs })
+		for (const char *own :
+		    { f.base, f.always, f.below_base, f.above_base, f.above_packs })
 			if (own != nullptr && equal_ignoring_case(name, own))
 				return true;
 	return false;
@@ -162,7 +163,8 @@ void make_tree(const std::vector<std::pair<std::string, int>> &files, page_tree 
 		t->file_fd.resize(tree.files.size(), -1);
 		t->file_fd.back() = fd;
 		if (is_tree_model_name(inner))
-			read_tree_header(&tree, static_cast<int>(tree.files.size() - 1), fd, path, told);
+			read_tree_header(&tree, static_cast<int>(tree.files.size() - 1), fd, path,
+			    told);
 	}
 	// The archives' members after the loose files, each archive read once.
 	for (std::size_t a = 0; a < tree.archives.size(); a++)
@@ -203,8 +205,7 @@ EMSCRIPTEN_KEEPALIVE void web_slot_file(web_session *session, const char *path, 
 // "why":{ENGINE:TEXT,...}}],"loads":{ENGINE:{"file":...,"member":...} or
 // null},"notes":[...]}],"problems":[{"name":...,"what":...}]}: the game
 // folders it may be started with, the engines answered, each slot.
-EMSCRIPTEN_KEEPALIVE const char *web_slots(web_session *session, const char *mod,
-    int ignore_case)
+EMSCRIPTEN_KEEPALIVE const char *web_slots(web_session *session, const char *mod, int ignore_case)
 {
 	page_tree t;
 	t.tree.names_ignore_case = ignore_case != 0;
@@ -271,8 +272,8 @@ EMSCRIPTEN_KEEPALIVE const char *web_slots(web_session *session, const char *mod
 	first = true;
 	const auto file_fields = [&](int file) {
 		const tree_file &f = tree.files[file];
-		const bool member =
-		    f.archive >= 0 && tree.archives[f.archive].kind != archive_kind::FOLDER;
+		const bool member = f.archive >= 0 &&
+		    tree.archives[f.archive].kind != archive_kind::FOLDER;
 		out += '{';
 		append_string_field(&out, "file", path_of(tree, file, t.root, '/'), true);
 		if (member)
@@ -303,10 +304,12 @@ EMSCRIPTEN_KEEPALIVE const char *web_slots(web_session *session, const char *mod
 				if (answer.engines[e].copy != copy) {
 					out += none ? "" : ",";
 					none = false;
-					append_json_string(&out, engine_name(answer.engines[e].who));
+					append_json_string(&out,
+					    engine_name(answer.engines[e].who));
 					out += ':';
 					append_json_string(&out,
-					    not_loaded_text(tree, index, searches, answer, e, copy, t.root));
+					    not_loaded_text(tree, index, searches, answer, e, copy,
+						t.root));
 				}
 			out += "}}";
 		}
