@@ -172,7 +172,7 @@ TEST_F(Slots, ReplacementsAndExternalSkins)
 		 "\"skin-alpha\"", "\"skin-no-glow\"" })
 		EXPECT_NE(o.out.find(std::string("{\"code\":") + code), std::string::npos) << code;
 	EXPECT_NE(o.out.find("FTE uses the flags 0x00000008 (rotate) with " +
-		      p("quake/id1/progs/missile.md3") +
+		      jp("quake/id1/progs/missile.md3") +
 		      ", where the .mdl's are 0x00000001 (rocket)"),
 	    std::string::npos);
 	EXPECT_NE(o.out.find(
