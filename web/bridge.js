@@ -97,9 +97,12 @@ window.tevrinBridge = (() => {
       return f ? f.file.size : -1;
     },
 
-    // What the module would print: nothing of the page's (its rows and
-    // problems come as values).
-    write() {},
+    // What the module prints: nothing, as its rows and problems come as
+    // values; anything it does print is an error, for the console (and a
+    // test) to see.
+    write(fd, text) {
+      console.error(text);
+    },
 
     takeRow(json) {
       if (taking) taking({ row: JSON.parse(json) });
@@ -241,16 +244,18 @@ window.tevrinBridge = (() => {
     },
 
     // Reports `file` (a File, with its handle where there is one), shown as
-    // `path`: each of its rows ({row}) and each message of what went wrong
-    // ({problem}) is handed to `take`, with the file's number, as it comes.
-    async report(file, handle, path, hexen2, take) {
+    // `path`, its effects named as the game of the key `game` names them,
+    // `named` where it was chosen as itself (not found in a folder): each of
+    // its rows ({row}) and each message of what went wrong ({problem}) is
+    // handed to `take`, with the file's number, as it comes.
+    async report(file, handle, path, game, named, take) {
       const fd = nextFd++;
       files.set(fd, { file, handle, path, blocks: [], coming: null });
       await serial(async () => {
         taking = (item) => take(item, fd);
         try {
-          await callAsync('web_report', 'number', ['number', 'string', 'number', 'number'],
-            [session, path, fd, hexen2 ? 1 : 0]);
+          await callAsync('web_report', 'number', ['number', 'string', 'number', 'string', 'number'],
+            [session, path, fd, game, named ? 1 : 0]);
         } finally {
           taking = null;
         }

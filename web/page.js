@@ -107,7 +107,6 @@ window.tevrinPage = (() => {
     page.say(`Reading ${given.length} ${given.length === 1 ? 'file' : 'files'}…`);
     const made = [];
     page.rows = made;
-    const hexen2 = ui.game.value === 'hexen2';
     // The first rows on the screen as soon as there is a screen of them,
     // the first model in the view once the report is done.
     let begun = false;
@@ -120,7 +119,7 @@ window.tevrinPage = (() => {
       });
     };
     for (const entry of given) {
-      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, hexen2, (item, fd) => {
+      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, ui.game.value, entry.named, (item, fd) => {
         if (item.row) {
           const r = page.modelRow(item.row, fd, entry);
           const value = page.changedValues.get(page.keyOf(r));

@@ -69,7 +69,7 @@ double page_inflate(int id, const void *input, double size, int whole, void *buf
 
 web_session *web_open();
 void web_close(web_session *session);
-int web_report(web_session *session, const char *path, int fd, int hexen2);
+int web_report(web_session *session, const char *path, int fd, const char *game, int named);
 const char *web_examine(web_session *session, int id);
 const char *web_preview(web_session *session, int id, double flags, int only, int most_height);
 const char *web_notes(web_session *session, int id, double flags, int only);

@@ -98,13 +98,17 @@ EMSCRIPTEN_KEEPALIVE void web_close(web_session *session)
 }
 
 // Reports the file the script holds as `fd`, shown as `path`, with the
-// effects named as in Hexen II where `hexen2`: each row and each problem is
-// handed to the script as it comes. 1 when all went well, 0 when anything
-// failed.
-EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int fd, int hexen2)
+// effects named as the game of the key `game` names them (web_games gives
+// the keys): each row and each problem is handed to the script as it
+// comes. A file `named` (chosen as itself) is read whatever it is; one
+// found in a folder, as a folder's walk reads it, a texture file or a
+// sequence file passed over. 1 when all went well, 0 when anything failed.
+EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int fd,
+    const char *game, int named)
 {
 	run_settings settings;
-	settings.names = hexen2 ? game::HEXEN2 : game::QUAKE;
+	if (!naming_of_key(game, &settings.names))
+		settings.names = game::QUAKE;
 	settings.textures = true;
 	settings.rows_without_textures = true;
 	report_sink sink;
@@ -131,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		page_take_problem(reply.data(), static_cast<double>(reply.size()));
 	};
 	report_run run = make_run(settings, sink);
-	return report_file(&run, path, fd, true);
+	return report_file(&run, path, fd, named != 0);
 }
 
 // Examines the model of row `id`: counts the pixels of its skins that
