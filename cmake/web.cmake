@@ -53,6 +53,12 @@ add_custom_target(tevrin-site ALL DEPENDS "${TEVRIN_SITE_DIR}/tevrin.js")
 # loads them: the bridge to the module, the view, the page's state, and
 # its parts by job.
 set(TEVRIN_SCRIPTS bridge.js view.js page.js table.js viewer.js slots.js save.js open.js)
+# Their tags, in that order, for the page.
+set(TEVRIN_SCRIPT_TAGS "")
+foreach(script ${TEVRIN_SCRIPTS})
+  string(APPEND TEVRIN_SCRIPT_TAGS "<script src=\"${script}\" defer></script>\n")
+endforeach()
+string(STRIP "${TEVRIN_SCRIPT_TAGS}" TEVRIN_SCRIPT_TAGS)
 configure_file(web/index.html "${TEVRIN_SITE_DIR}/index.html" @ONLY)
 foreach(file ${TEVRIN_SCRIPTS} style.css)
   configure_file(web/${file} "${TEVRIN_SITE_DIR}/${file}" COPYONLY)

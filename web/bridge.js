@@ -25,6 +25,7 @@ window.tevrinBridge = (() => {
   const files = new Map();
   let nextFd = 3;
   let taking = null;  // where the rows and problems of the report under way go
+  let messages = null;  // what the page says of a read that failed, as the module words it
   let module = null;
   let session = 0;
   // Which session it is: a row of an older one is gone, and is asked of no
@@ -220,7 +221,8 @@ window.tevrinBridge = (() => {
 
     // Starts the module: the facts the interface shows, from it: the games
     // ({key, name, effects: the 32 bits, {bit, name, note}}), the engines
-    // ({name, title}) and the endings of the files a folder is read by.
+    // ({name, title}), the endings of the files a folder is read by, and the
+    // alphas of the view's colours ({cut, glowing, lit}).
     async start() {
       // The module's code comes embedded in tevrin.js, in base64: given as
       // it is, nothing is fetched.
@@ -228,7 +230,9 @@ window.tevrinBridge = (() => {
       module = await createTevrin({ tevrin: imports, wasmBinary: code });
       session = callNow('web_open', 'number', [], []);
       const json = (name) => JSON.parse(callNow(name, 'string', ['number'], [session]));
-      return { games: json('web_games'), engines: json('web_engines'), endings: json('web_endings') };
+      messages = json('web_messages');
+      return { games: json('web_games'), engines: json('web_engines'), endings: json('web_endings'),
+        alphas: json('web_alphas') };
     },
 
     // Forgets every file and row, for a new report.
@@ -336,8 +340,8 @@ window.tevrinBridge = (() => {
         const made = JSON.parse(await callAsync('web_zip_pieces', 'string', ['number'], [session]));
         if (made.error) return { ...done, problems: [...plan.problems, { name: f.path, what: made.error }] };
         const parts = made.pieces.map(([kind, a, b]) =>
-          kind === 0 ? f.file.slice(a, a + b) :
-          kind === 1 ? module.HEAPU8.slice(made.bytes + a, made.bytes + a + b) :
+          kind === 'archive' ? f.file.slice(a, a + b) :
+          kind === 'made' ? module.HEAPU8.slice(made.bytes + a, made.bytes + a + b) :
           module.HEAPU8.slice(a, a + b));
         return { ...done, blob: new Blob(parts, { type: 'application/zip' }) };
       });
@@ -357,12 +361,12 @@ window.tevrinBridge = (() => {
       try {
         bytes = new Uint8Array(await f.file.slice(start, start + stored).arrayBuffer());
       } catch (e) {
-        return { problem: 'it cannot be read: ' + e.message };
+        return { problem: `${messages.unreadable}: ${e.message}` };
       }
       imports.bytesRead += bytes.length;
       if (place.deflated) {
         const inflated = await inflateBytes(bytes, place.size);
-        if (inflated.failed) return { problem: 'its deflated data is corrupt' };
+        if (inflated.failed) return { problem: messages.corrupt };
         bytes = inflated.output;
       }
       return serial(() => {
@@ -402,6 +406,23 @@ window.tevrinBridge = (() => {
       return serial(() => of !== generation ? null :
         JSON.parse(callNow('web_view_facts', 'string', ['number', 'number', 'number', 'number'],
           [session, id, value, only])));
+    },
+
+    // `paths` in the order tevrin-flags reports a folder's files: the
+    // indices of `paths`, as the module sorts them.
+    pathsOrder(paths) {
+      const encoder = new TextEncoder();
+      const encoded = paths.map((p) => encoder.encode(p));
+      const size = encoded.reduce((n, e) => n + 4 + e.length, 0);
+      const at = module.ccall('web_paths_room', 'number', ['number', 'number'], [session, size]);
+      const view = new DataView(module.HEAPU8.buffer, at, size);
+      let offset = 0;
+      for (const e of encoded) {
+        view.setUint32(offset, e.length, true);
+        module.HEAPU8.set(e, at + offset + 4);
+        offset += 4 + e.length;
+      }
+      return JSON.parse(module.ccall('web_paths_order', 'string', ['number', 'number'], [session, paths.length]));
     },
 
     // Whether a folder's file of the path `inner` (inside its game folder)
@@ -444,6 +465,15 @@ window.tevrinBridge = (() => {
     // The file of `fd`, {file, handle, path}.
     fileOf(fd) {
       return files.get(fd);
+    },
+
+    // The word of row `id` of the session `of` (its flags, or those of its
+    // texture `texture`), written as `flags`: what the module has read.
+    async written(id, of, texture, flags) {
+      return serial(() => {
+        if (of === generation)
+          callNow('web_written', null, ['number', 'number', 'number', 'number'], [session, id, texture, flags]);
+      });
     },
 
     // The file of `fd` as it is now, after a save in place: what was read

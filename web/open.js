@@ -8,19 +8,6 @@
   const page = window.tevrinPage;
   const { bridge, ui } = page;
 
-  // Compares two paths as tevrin-flags orders them: by the bytes of their
-  // UTF-8, which is the order of their code points.
-  function byPath(a, b) {
-    const x = a.path, y = b.path;
-    const n = Math.min(x.length, y.length);
-    for (let i = 0; i < n; i++) {
-      const cx = x.codePointAt(i), cy = y.codePointAt(i);
-      if (cx !== cy) return cx - cy;
-      if (cx > 0xffff) i++;
-    }
-    return x.length - y.length;
-  }
-
   // Opens what the user chose or dropped: `entries` of {file, handle, path,
   // named} (named: chosen as itself, and read whatever its name; found in a
   // folder: only by the endings of -r).
@@ -28,8 +15,9 @@
     if (page.changedCount() > 0 &&
         !window.confirm('Open these and forget the changes not saved?')) return;
     const taken = (path) => page.endings.some((e) => path.toLowerCase().endsWith(e));
-    page.given = entries.filter((e) => e.named || taken(e.path));
-    page.given.sort(byPath);
+    const given = entries.filter((e) => e.named || taken(e.path));
+    // In the order tevrin-flags reports them, as the module sorts them.
+    page.given = bridge.pathsOrder(given.map((e) => e.path)).map((i) => given[i]);
     // A folder's files that a model's name may lead an engine to, for its
     // slots: those given, and its skins, its replacement models and the
     // registered game's file, inside a game folder or a Quake folder.

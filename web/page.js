@@ -31,14 +31,21 @@ window.tevrinPage = (() => {
     folderFiles: [],  // of a folder opened, those its slots are read from
     slots: null,  // the folder's slots, as the module answers (slots.js)
     changedValues: new Map(),  // row key -> value, kept across a game switch
-    view: window.tevrinView.create(ui.canvas),
+    // The alphas of the view's skins' colours, as the module says (filled in
+    // at its start, before anything is drawn).
+    alphas: {},
+    view: null,
   };
+
+  page.view = window.tevrinView.create(ui.canvas, page.alphas);
 
   page.hex = (v) => '0x' + (v >>> 0).toString(16).padStart(8, '0');
   page.keyOf = (r) => r.path + '\u0000' + (r.member ?? '');
   page.say = (text) => { ui.status.textContent = text; };
   page.game = () => page.games.find((g) => g.key === ui.game.value);
   page.effectsOf = (key) => page.games.find((g) => g.key === key).effects;
+  // What a bit the naming of `key` does not name is, as the module says.
+  page.unnamedOf = (key) => page.games.find((g) => g.key === key).unnamed;
   // The engine the notes and the view are for, as the module numbers them;
   // -1 for every engine (the view then shows the game's own).
   page.chosenEngine = () => Number(ui.engine.value);
@@ -78,11 +85,13 @@ window.tevrinPage = (() => {
     if (wrote(-1)) {
       page.changedValues.delete(page.keyOf(r));
       r.flags = r.value;
+      bridge.written(r.id, r.generation, -1, r.flags);
     }
     for (const t of r.textures) {
       if (!wrote(t.index)) continue;
       page.changedValues.delete(textureKey(r, t));
       t.flags = t.value;
+      bridge.written(r.id, r.generation, t.index, t.flags);
     }
   };
 
@@ -167,6 +176,8 @@ window.tevrinPage = (() => {
       // changed; none for the others.
       textures: (j.textures ?? []).map((t, index) => ({ index, name: t.name, flags: t.flags, value: t.flags })),
       textureFile: j.texture_file ?? null,
+      // Where its textures are not: its texture file not opened, by name.
+      texturesMissing: reply.textures_from === 'missing' ? reply.texture_file_name : null,
     };
   };
 
@@ -174,6 +185,7 @@ window.tevrinPage = (() => {
   document.addEventListener('DOMContentLoaded', () => {
     bridge.start().then((facts) => {
       page.games = facts.games;
+      Object.assign(page.alphas, facts.alphas);
       page.engines = facts.engines;
       page.endings = facts.endings;
       for (const g of page.games) if (g.chosen) ui.game.add(new Option(g.name, g.key));

@@ -98,15 +98,10 @@
         await writable.write(made.blob);
         await writable.close();
       } else {
-        // What each word was read as: a model's flags, or a texture's.
-        const was = (w) => {
-          const r = changed.find((c) => c.id === w.id);
-          return w.texture < 0 ? r.flags : r.textures[w.texture].flags;
-        };
+        // Each word as it was read, the plan says.
         for (const w of made.writes) {
-          const bytes = new DataView(await now.slice(w.at, w.at + w.bytes.length).arrayBuffer());
-          if (bytes.byteLength !== w.bytes.length || bytes.getUint32(0, true) !== was(w))
-            return changedSince();
+          const bytes = new Uint8Array(await now.slice(w.at, w.at + w.was.length).arrayBuffer());
+          if (bytes.length !== w.was.length || bytes.some((b, i) => b !== w.was[i])) return changedSince();
         }
         const writable = await f.handle.createWritable({ keepExistingData: true });
         for (const w of made.writes)

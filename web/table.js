@@ -169,7 +169,7 @@
     list.className = 'effect-list';
     // The bits the game names, and those it does not where they are set.
     const bits = page.effectsOf(r.game).filter((e) => e.note !== null || ((r.flags | r.value) >>> e.bit & 1))
-      .map((e) => ({ bit: e.bit, name: e.name, note: e.note ?? 'a bit the game does not name' }));
+      .map((e) => ({ bit: e.bit, name: e.name, note: e.note ?? page.unnamedOf(r.game) }));
     r.boxes = [];
     for (const b of bits) {
       const li = document.createElement('li');
@@ -204,7 +204,8 @@
     list.className = 'textures';
     list.setAttribute('aria-label', 'The textures of ' + r.name);
     r.textureBoxes = [];
-    const named = page.effectsOf('halflife-texture');
+    const words = page.games.find((g) => g.textures);
+    const named = words.effects;
     for (const t of r.textures) {
       const li = document.createElement('li');
       const name = document.createElement('span');
@@ -219,7 +220,7 @@
         box.type = 'checkbox';
         box.dataset.bit = String(e.bit);
         box.dataset.texture = String(t.index);
-        box.title = e.note ?? 'a bit no engine shares';
+        box.title = e.note ?? words.unnamed;
         box.checked = (t.value >>> e.bit & 1) === 1;
         box.setAttribute('aria-label', `${e.name} of ${t.name}`);
         box.addEventListener('change', () => {
@@ -357,6 +358,15 @@
       told.className = 'slot';
       told.textContent = slot.text;
       r.notesCell.appendChild(told);
+    }
+    // A model whose texture file was not opened: it can be, with its folder.
+    if (r.texturesMissing) {
+      const open = document.createElement('button');
+      open.type = 'button';
+      open.className = 'open-textures';
+      open.textContent = `Open the folder that holds ${r.texturesMissing}`;
+      open.addEventListener('click', () => ui.openFolder.click());
+      r.notesCell.appendChild(open);
     }
     if (r.refusal) {
       const refusal = document.createElement('p');

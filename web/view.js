@@ -88,20 +88,21 @@ void main() {
 }`;
   // Each triangle lit by its own normal, from the triangle itself, as
   // brightly as u_lit says (0 in the dark); a texel the engine makes
-  // see-through (alpha 0) is left out, the background showing through; one
-  // that glows in the dark (alpha one half) is drawn as it is, unlit.
+  // see-through (an alpha under u_cut) is left out, the background showing
+  // through; one that glows in the dark (under u_glowing) is drawn as it
+  // is, unlit. The module says which alphas the skins' colours have.
   const MODEL_FRAGMENT = `#version 300 es
 precision mediump float;
 in vec2 v_texture;
 in vec3 v_world;
 uniform sampler2D u_skin;
 uniform vec3 u_light;
-uniform float u_lit;
+uniform float u_lit, u_cut, u_glowing;
 out vec4 colour;
 void main() {
   vec4 texel = texture(u_skin, v_texture);
-  if (texel.a < 0.25) discard;
-  if (texel.a < 0.75) {
+  if (texel.a < u_cut) discard;
+  if (texel.a < u_glowing) {
     colour = vec4(texel.rgb, 1.0);
     return;
   }
@@ -125,8 +126,10 @@ in vec3 v_colour;
 out vec4 colour;
 void main() { colour = vec4(v_colour, 1.0); }`;
 
-  // The view of `canvas`: null where WebGL2 is not to be had.
-  function create(canvas) {
+  // The view of `canvas`, whose skins' colours have the alphas `alphas`
+  // ({cut, glowing, lit}, 0 to 255, as the module makes them): null where
+  // WebGL2 is not to be had.
+  function create(canvas, alphas) {
     const gl = canvas.getContext('webgl2', { antialias: false, preserveDrawingBuffer: true });
     if (!gl) return null;
     const drawing = program(gl, MODEL_VERTEX, MODEL_FRAGMENT);
@@ -233,6 +236,9 @@ void main() { colour = vec4(v_colour, 1.0); }`;
       gl.uniformMatrix4fv(gl.getUniformLocation(drawing, 'u_camera'), false, view);
       gl.uniform3fv(gl.getUniformLocation(drawing, 'u_light'), LIGHT);
       gl.uniform1f(gl.getUniformLocation(drawing, 'u_lit'), dark ? 0 : 1);
+      // Each alpha between two of the module's tells them apart.
+      gl.uniform1f(gl.getUniformLocation(drawing, 'u_cut'), (alphas.cut + alphas.glowing) / 510);
+      gl.uniform1f(gl.getUniformLocation(drawing, 'u_glowing'), (alphas.glowing + alphas.lit) / 510);
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, skins[frameAt(clock, skins)].texture);
       gl.uniform1i(gl.getUniformLocation(drawing, 'u_skin'), 0);

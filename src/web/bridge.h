@@ -78,8 +78,13 @@ const char *web_change(web_session *session, const char *expression, double curr
 const char *web_games(web_session *session);
 const char *web_engines(web_session *session);
 const char *web_endings(web_session *session);
+unsigned char *web_paths_room(web_session *session, double size);
+const char *web_paths_order(web_session *session, int count);
+const char *web_alphas(web_session *session);
+const char *web_messages(web_session *session);
 double *web_change_room(web_session *session, int count);
 const char *web_change_plan(web_session *session, int fd, const char *path);
+void web_written(web_session *session, int id, int texture, double flags);
 unsigned char *web_zip_member(web_session *session, int k, double size);
 const char *web_zip_pieces(web_session *session);
 unsigned char *web_model_room(web_session *session, double size);

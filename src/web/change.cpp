@@ -84,26 +84,32 @@ void append_file_problem(std::string *out, const std::string &path, const std::s
 }
 
 // The writes of a model file's or a PAK's rows: {"kind":"writes",
-// "writes":[{"id":N,"texture":T,"at":OFFSET,"bytes":[B,B,B,B]}, ...],
-// "refused":[...],"problems":[...]}: T -1 for the model's flags.
+// "writes":[{"id":N,"texture":T,"at":OFFSET,"bytes":[B,B,B,B],
+// "was":[B,B,B,B]}, ...],"refused":[...],"problems":[...]}: T -1 for the
+// model's flags; "was" the bytes there as they were read.
 void plan_writes(web_session *session, int fd, const std::string &path, std::string *out)
 {
 	const auto wanted = wanted_rows(session, fd);
 	std::string writes, refused, problems;
 	const auto write = [&](const wanted_word &w, long long at) {
-		unsigned char field[FLAGS_FIELD_SIZE];
+		unsigned char field[FLAGS_FIELD_SIZE], was[FLAGS_FIELD_SIZE];
 		put_little_endian_32(field, w.flags);
+		const web_row &row = session->rows[static_cast<std::size_t>(w.id)];
+		put_little_endian_32(was,
+		    w.texture < 0 ? row.header.flags :
+				    row.textures[static_cast<std::size_t>(w.texture)].flags);
 		writes += writes.empty() ? "{\"id\":" : ",{\"id\":";
 		append_number(&writes, w.id);
 		writes += ",\"texture\":";
 		append_number(&writes, w.texture);
 		writes += ",\"at\":";
 		append_number(&writes, at);
-		writes += ",\"bytes\":[";
-		for (std::size_t i = 0; i < sizeof field; i++) {
-			writes += i == 0 ? "" : ",";
-			append_number(&writes, field[i]);
-		}
+		for (const auto &[key, bytes] :
+		    { std::pair{ ",\"bytes\":[", field }, std::pair{ "],\"was\":[", was } })
+			for (std::size_t i = 0; i < FLAGS_FIELD_SIZE; i++) {
+				writes += i == 0 ? key : ",";
+				append_number(&writes, bytes[i]);
+			}
 		writes += "]}";
 	};
 	const web_row *first = nullptr;
@@ -300,6 +306,18 @@ EMSCRIPTEN_KEEPALIVE const char *web_change_plan(web_session *session, int fd, c
 	return session->reply.c_str();
 }
 
+// The word of row `id` (its flags, or those of its texture `texture`) as
+// it was written, in place: what the row now holds.
+EMSCRIPTEN_KEEPALIVE void web_written(web_session *session, int id, int texture, double flags)
+{
+	web_row &row = row_of(session, id);
+	const uint32_t word = static_cast<uint32_t>(flags);
+	if (texture < 0)
+		row.header.flags = word;
+	else
+		row.textures.at(static_cast<std::size_t>(texture)).flags = word;
+}
+
 // Room for the new data of member `k` of the zip change, `size` bytes
 // deflated by the script: where the script writes them.
 EMSCRIPTEN_KEEPALIVE unsigned char *web_zip_member(web_session *session, int k, double size)
@@ -310,17 +328,17 @@ EMSCRIPTEN_KEEPALIVE unsigned char *web_zip_member(web_session *session, int k, 
 	return data.data();
 }
 
-// The pieces of the new archive, in order: {"bytes":ADDRESS,"pieces":[[0,
-// OFFSET,LENGTH] (of the archive as it is), [1,START,LENGTH] (of the bytes
-// made anew, at ADDRESS), [2,ADDRESS,LENGTH] (a member's new data)], ...}
-// or {"error":TEXT}.
+// The pieces of the new archive, in order: {"bytes":ADDRESS,"pieces":
+// [["archive",OFFSET,LENGTH] (of the archive as it is), ["made",START,
+// LENGTH] (of the bytes made anew, at ADDRESS), ["member",ADDRESS,LENGTH]
+// (a member's new data)], ...} or {"error":TEXT}.
 EMSCRIPTEN_KEEPALIVE const char *web_zip_pieces(web_session *session)
 {
 	file_change &change = session->change;
 	std::string pieces, error;
-	const auto piece = [&](int kind, uint64_t a, uint64_t b) {
+	const auto piece = [&](const char *kind, uint64_t a, uint64_t b) {
 		pieces += pieces.empty() ? "[" : ",[";
-		append_number(&pieces, kind);
+		append_json_string(&pieces, kind);
 		pieces += ',';
 		append_number(&pieces, static_cast<long long>(a));
 		pieces += ',';
@@ -330,17 +348,17 @@ EMSCRIPTEN_KEEPALIVE const char *web_zip_pieces(web_session *session)
 	change.bytes.clear();
 	zip_sink sink;
 	sink.write = [&](const void *bytes, std::size_t size) {
-		piece(1, change.bytes.size(), size);
+		piece("made", change.bytes.size(), size);
 		change.bytes.append(static_cast<const char *>(bytes), size);
 		return true;
 	};
 	sink.copy = [&](uint64_t offset, uint64_t length) {
 		if (length > 0)
-			piece(0, offset, length);
+			piece("archive", offset, length);
 		return true;
 	};
 	sink.member_data = [&](std::size_t k) {
-		piece(2, static_cast<uint64_t>(address_of(change.data[k].data())),
+		piece("member", static_cast<uint64_t>(address_of(change.data[k].data())),
 		    change.data[k].size());
 		return true;
 	};

@@ -25,7 +25,10 @@ namespace {
 constexpr long long MOST_PREVIEW = 4096LL * 4096LL;
 
 // What the script is given of a row: {"id":N,"name":"FILE:MEMBER","row":
-// {the JSON line of tevrin-flags},"game":"quake","skin":[width,height],
+// {the JSON line of tevrin-flags},"game":"quake","textures_from":"own"|
+// "texture file"|"missing"|"not a texture file","texture_file_name":...
+// (a Half-Life model's textures: its own, from its texture file, which is
+// not there, or is none; that file's name),"skin":[width,height],
 // "place":{"kind":"file"|"pak"|"zip","offset":N,"size":N,"stored":N,
 // "deflated":false}}: where its bytes lie, for the script to read them as
 // one slice (`stored` bytes from `offset`, `size` once inflated; a model
@@ -40,7 +43,14 @@ std::string row_reply(std::size_t id, const model_row &row, const model_place &p
 	out += json_line(row);
 	out += ",\"game\":\"";
 	out += game_key(row.names);
-	out += "\",\"skin\":[";
+	out += "\",\"textures_from\":\"";
+	out += row.from == textures_from::OWN       ? "own" :
+	    row.from == textures_from::TEXTURE_FILE ? "texture file" :
+	    row.from == textures_from::MISSING      ? "missing" :
+						      "not a texture file";
+	out += '"';
+	append_string_field(&out, "texture_file_name", row.texture_file);
+	out += ",\"skin\":[";
 	append_number(&out, row.header.skin_width);
 	out += ',';
 	append_number(&out, row.header.skin_height);
@@ -111,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		settings.names = game::QUAKE;
 	settings.textures = true;
 	settings.rows_without_textures = true;
+	settings.textures_shown = true;
 	report_sink sink;
 	sink.model = [&](const model_row &row, const model_place &place) {
 		web_row kept;

@@ -67,6 +67,7 @@ struct web_session {
 	// The files of a folder opened, for its slots (slots.cpp): each path,
 	// and the file the page holds it as.
 	std::vector<std::pair<std::string, int>> slot_files;
+	std::vector<unsigned char> paths;  // for web_paths_order
 };
 
 // The row `id` of the session.

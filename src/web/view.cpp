@@ -11,6 +11,7 @@
 #include "flags/facts/limits.h"
 #include "flags/facts/particles.h"
 #include "flags/notes/notes.h"
+#include "flags/notes/texts.h"
 #include "format/json.h"
 #include "generated/palette.h"
 #include "web/reply.h"
@@ -269,6 +270,11 @@ EMSCRIPTEN_KEEPALIVE const char *web_view_facts(web_session *session, int id, do
 	mdl_header header = row.header;
 	header.flags = flags;
 	first = true;
+	// An engine of another game's models loads none of Quake's.
+	if (!has(ALL_ENGINES, e)) {
+		append_json_string(&out, sentence(OTHER_GAMES_ENGINE, engine_title(e)));
+		first = false;
+	}
 	for (const check_note &note : notes_for(header, row.names, row.census)) {
 		if (!has(note.refusing, e))
 			continue;

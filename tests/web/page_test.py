@@ -16,6 +16,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -1201,9 +1202,12 @@ class Page(unittest.TestCase):
             "return performance.getEntriesByType('resource').map((e) => e.name)")
         for name in resources:
             self.assertTrue(name.startswith(self.server.origin + "/"), name)
+        # The page, its style and the scripts it names, and nothing else.
+        with open(os.path.join(options.site, "index.html"), encoding="utf-8") as f:
+            scripts = re.findall(r'<script src="([^"]+)"', f.read())
+        self.assertIn("tevrin.js", scripts)
         self.assertEqual(sorted(set(self.server.requests_paths())),
-                         ["/bridge.js", "/index.html", "/open.js", "/page.js", "/save.js",
-                          "/slots.js", "/style.css", "/table.js", "/tevrin.js", "/view.js", "/viewer.js"])
+                         sorted(["/index.html", "/style.css"] + ["/" + s for s in scripts]))
 
     def test_it_works_opened_from_a_folder(self):
         self.open_page("file://" + os.path.abspath(os.path.join(options.site, "index.html")))

@@ -121,10 +121,12 @@ const char *bit_name(game g, int bit)
 namespace {
 
 const game_naming NAMINGS[] = {
-	{ game::QUAKE, "quake", "Quake", true },
-	{ game::HEXEN2, "hexen2", "Hexen II", true },
-	{ game::HALF_LIFE, "halflife", "a Half-Life model", false },
-	{ game::HALF_LIFE_TEXTURE, "halflife-texture", "a Half-Life texture", false },
+	{ game::QUAKE, "quake", "Quake", true, false, "a bit the game does not name" },
+	{ game::HEXEN2, "hexen2", "Hexen II", true, false, "a bit the game does not name" },
+	{ game::HALF_LIFE, "halflife", "a Half-Life model", false, false,
+	    "a bit the game does not name" },
+	{ game::HALF_LIFE_TEXTURE, "halflife-texture", "a Half-Life texture", false, true,
+	    "a bit no engine shares" },
 };
 
 const game_naming &naming_of(game g)

@@ -41,11 +41,15 @@ const char *bit_name(game g, int bit);
 // Each way the bits of a word are named, in the order the page lists them
 // (Quake's first, the one shown first): its key
 // ("hexen2"; "halflife" and "halflife-texture" for the studio words), its
-// name as the messages give it ("Hexen II"), and whether --game takes it.
+// name as the messages give it ("Hexen II"), whether --game takes it,
+// whether it names a Half-Life texture's word, and what a bit it does not
+// name is, in a few words.
 struct game_naming {
 	game g;
 	const char *key, *name;
 	bool chosen;
+	bool textures;
+	const char *unnamed;
 };
 std::span<const game_naming> game_namings();
 

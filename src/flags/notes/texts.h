@@ -89,6 +89,11 @@ inline constexpr char CLAUSES_JOINT[] = "; ";
 std::string check_sentence(const check_text &t, uint64_t count, const std::string &images,
     const std::string &clauses, const std::string &loading, long long least);
 
+// What an engine of Half-Life's models does with a Quake model: the
+// engine.
+inline constexpr char OTHER_GAMES_ENGINE[] =
+    "%s loads Half-Life's models, not Quake's or Hexen II's";
+
 // The notes of a Half-Life studio model (studio.h).
 //
 // masked-no-255: the texture, the engines, "make" or "makes", the engines

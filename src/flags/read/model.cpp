@@ -158,7 +158,9 @@ bool check_model_header(report_run *run, std::string_view file, const std::strin
 		*passed_over = of_a_model;
 	if (of_a_model && passed_over != nullptr)
 		return false;
-	if (problem != header_problem::NONE)
+	if (problem == header_problem::TEXTURE_FILE && run->settings.textures_shown)
+		tell_problem(run, file, member, TEXTURE_FILE_SHOWN);
+	else if (problem != header_problem::NONE)
 		tell_problem(run, file, member,
 		    header_problem_text(problem, *header, member != nullptr ? *member : file));
 	return problem == header_problem::NONE;

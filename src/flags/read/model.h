@@ -28,6 +28,12 @@ struct file_start {
 std::string header_problem_text(header_problem problem, const mdl_header &header,
     std::string_view name);
 
+// What a texture file named alone is, to a front end that shows every
+// Half-Life model's textures with it (the page), where the command line
+// says to ask for them.
+inline constexpr char TEXTURE_FILE_SHOWN[] =
+    "Half-Life texture file: its textures are shown with their model, which holds its name";
+
 // Whether a header problem is one that a walk of a folder or an archive
 // passes over: a studio model's texture file or sequence file, whose flags
 // are no model's, and a model of a format of no flags field.

@@ -33,6 +33,9 @@ struct run_settings {
 	// A model whose texture file is not there keeps its row, without
 	// textures (the page, which is given files one by one).
 	bool rows_without_textures = false;
+	// Every studio model's textures are shown with it (the page): a texture
+	// file named alone is said to be one in those words.
+	bool textures_shown = false;
 	// The members of archives reported or changed: those whose names match
 	// one of these (format/pattern.h); all, when there is none.
 	std::vector<std::string> members;

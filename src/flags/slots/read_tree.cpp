@@ -11,6 +11,7 @@
 #include "flags/read/zip.h"
 #include "flags/read/zip_member.h"
 #include "format/image.h"
+#include "format/inflate.h"
 #include "format/names.h"
 #include "format/pak.h"
 #include "format/skins.h"
@@ -174,7 +175,7 @@ void read_zip(tree_reading *r, int archive, int fd, const std::string &path)
 		if (n >= 0)
 			f.header = header_of(bytes, static_cast<std::size_t>(n));
 		else if (n == READ_CORRUPT)
-			r->problem(path + ":" + f.name, "its deflated data is corrupt");
+			r->problem(path + ":" + f.name, CORRUPT_DEFLATED);
 	}
 	if (watch.failed) {
 		a.problem = watch.error;
