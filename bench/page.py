@@ -8,8 +8,9 @@ headless Chromium.
 Serves SITE (build/web) from 127.0.0.1, chooses each ARCHIVE through the
 page's file input ROUNDS times, a new page each time, and prints one JSON
 object: each archive's median, in milliseconds, of the time the page itself
-measures from the files chosen to the table drawn, and to its first screen;
-the longest frame while the table is scrolled through, and the memory the
+measures from the files chosen to the table drawn, to its first screen and
+to every row's notes known; the row elements in the document, the longest
+frame while the table is scrolled through, and the memory the
 page holds (its script's heap and the module's), in MiB. With --view: each MODEL's
 median time from its row chosen to its first image in the view, and the
 frames a second the view draws of a model of 2000 triangles in its canvas of
@@ -73,7 +74,7 @@ def view(driver, server, rounds, models):
             time.sleep(0.01)
         for name in [os.path.basename(m) for m in models] + ["ball.mdl"]:
             cell = next(c for c in driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
-                        if c.text == name)
+                        if c.get_attribute("title") == name)
             driver.execute_script("document.body.dataset.view = ''; arguments[0].click()", cell)
             while driver.execute_script("return document.body.dataset.view") != name:
                 time.sleep(0.005)
@@ -121,16 +122,19 @@ def main():
                 while driver.execute_script("return document.body.dataset.module") != "ready":
                     time.sleep(0.01)
                 driver.find_element(By.ID, "files").send_keys(os.path.abspath(archive))
-                while driver.execute_script("return document.body.dataset.ready") != "true":
+                while not driver.execute_script("return document.body.dataset.notesMs"):
                     time.sleep(0.01)
                 got.append([float(driver.execute_script(f"return document.body.dataset.{key}"))
-                            for key in ("shownMs", "firstScreenMs")])
+                            for key in ("shownMs", "firstScreenMs", "notesMs")])
                 scrolled.append(scroll_through(driver))
                 memory.append(driver.execute_script(
                     "return (performance.memory.usedJSHeapSize + window.tevrinPage.bridge.moduleBytes) / 1048576"))
             name = os.path.basename(archive)
             times[name] = statistics.median(g[0] for g in got)
             times[name + " first screen"] = statistics.median(g[1] for g in got)
+            times[name + " every row's notes"] = statistics.median(g[2] for g in got)
+            times[name + " row elements"] = driver.execute_script(
+                "return document.querySelectorAll('#models tbody tr[aria-rowindex]').length")
             times[name + " longest frame scrolling"] = statistics.median(scrolled)
             times[name + " memory MiB"] = statistics.median(memory)
     finally:

@@ -10,14 +10,19 @@
 
 window.tevrinBridge = (() => {
   // The reads of a file: each stream of reads that goes forward (a PAK's
-  // directory, its members one after another) has a block of its own, read
-  // this long at first, then twice as long each time it is read past, up
-  // to the most; a file keeps this many blocks, and a stream at the most
-  // has its next block read ahead, this much of it over the last.
+  // directory, its members one after another, with gaps between them
+  // shorter than the longest block) has a block of its own, read this long
+  // at first, then twice as long each time it is read past, up to the most;
+  // a file keeps this many blocks, and a stream read in the longest blocks
+  // has its next ones read while the module works (AHEAD of them at once,
+  // each from this much before the last's end, for a read that straddles
+  // two). A read far from every block is a block of its own: a member
+  // gigabytes on is read alone, not the archive up to it.
   const LEAST_READ = 16 * 1024;
   const MOST_READ = 4 * 1024 * 1024;
   const BLOCKS = 4;
-  const OVERLAP = 64 * 1024;
+  const AHEAD = 6;
+  const OVERLAP = 256 * 1024;
 
   // The files by the numbers the module knows them by: each {file, handle,
   // path, blocks, coming}, `handle` a FileSystemFileHandle where the
@@ -31,6 +36,29 @@ window.tevrinBridge = (() => {
   // Which session it is: a row of an older one is gone, and is asked of no
   // more.
   let generation = 0;
+
+  // The blocks after `block` that a stream read in the longest blocks will
+  // want, read while the module works through it: AHEAD of them at once.
+  function readAhead(f, block) {
+    let next = f.coming.length ? f.coming[f.coming.length - 1].start + MOST_READ - OVERLAP :
+      block.start + block.bytes.length - OVERLAP;
+    while (f.coming.length < AHEAD && next + OVERLAP < f.file.size) {
+      const length = Math.min(MOST_READ, f.file.size - next);
+      f.coming.push({ start: next, length, bytes: f.file.slice(next, next + length).arrayBuffer().then(
+        (b) => new Uint8Array(b), () => null) });
+      next += MOST_READ - OVERLAP;
+    }
+  }
+
+  // The bytes of blocks read ahead one after another (each overlapping the
+  // one before), as one.
+  function joined(blocks, parts) {
+    if (parts.length === 1) return parts[0];
+    const first = blocks[0].start, last = blocks[blocks.length - 1];
+    const out = new Uint8Array(last.start + parts[parts.length - 1].length - first);
+    blocks.forEach((k, i) => out.set(parts[i], k.start - first));
+    return out;
+  }
 
   // What the module's calls into the page find (Module.tevrin) -------------
 
@@ -57,16 +85,27 @@ window.tevrinBridge = (() => {
       const f = files.get(fd);
       const end = Math.min(f.file.size, offset + size);
       let block = null;
-      const c = f.coming;
-      if (c && offset >= c.start && end <= c.start + c.length) {
-        f.coming = null;
-        const bytes = await c.bytes;
-        if (bytes) block = { start: c.start, bytes, ahead: MOST_READ };
+      // The blocks read ahead that the stream has gone past are dropped.
+      f.coming = f.coming.filter((c) => c.start + c.length > offset);
+      // The blocks read ahead that hold the read, one or, for a read that
+      // straddles them, those one after another that do.
+      const holding = [];
+      for (let at = offset, i = 0; i < f.coming.length && at < end; i++) {
+        const k = f.coming[i];
+        if (at < k.start || at >= k.start + k.length) continue;
+        holding.push(k);
+        at = k.start + k.length;
+      }
+      const held = holding.length > 0 && holding[holding.length - 1].start + holding[holding.length - 1].length >= end;
+      if (held) {
+        f.coming = f.coming.filter((k) => !holding.includes(k));
+        const parts = await Promise.all(holding.map((k) => k.bytes));
+        if (parts.every((p) => p)) block = { start: holding[0].start, bytes: joined(holding, parts), ahead: MOST_READ };
       }
       if (!block) {
         // The block this read goes on from, if any: it is read again, longer.
         const from = f.blocks.findIndex((k) => offset >= k.start &&
-          offset - (k.start + k.bytes.length) < k.ahead);
+          offset - (k.start + k.bytes.length) < MOST_READ);
         const ahead = from >= 0 ? Math.min(2 * f.blocks[from].ahead, MOST_READ) : LEAST_READ;
         if (from >= 0) f.blocks.splice(from, 1);
         const last = Math.min(f.file.size, Math.max(end, offset + ahead));
@@ -75,19 +114,12 @@ window.tevrinBridge = (() => {
         } catch (e) {
           return -1;
         }
+        f.coming = [];
       }
       imports.bytesRead += block.bytes.length;
       f.blocks.unshift(block);
       f.blocks.length = Math.min(f.blocks.length, BLOCKS);
-      // A stream read in the longest blocks goes on through the file: its
-      // next block is read while the module works through this one (from a
-      // little before this one's end, for a read that straddles the two).
-      const next = block.start + block.bytes.length - OVERLAP;
-      if (block.ahead === MOST_READ && next + OVERLAP < f.file.size) {
-        const length = Math.min(MOST_READ, f.file.size - next);
-        f.coming = { start: next, length, bytes: f.file.slice(next, next + length).arrayBuffer().then(
-          (b) => new Uint8Array(b), () => null) };
-      }
+      if (block.ahead === MOST_READ) readAhead(f, block);
       const n = Math.min(block.bytes.length - (offset - block.start), end - offset);
       module.HEAPU8.set(block.bytes.subarray(offset - block.start, offset - block.start + n), buffer);
       return n;
@@ -105,12 +137,9 @@ window.tevrinBridge = (() => {
       console.error(text);
     },
 
-    takeRow(json) {
-      if (taking) taking({ row: JSON.parse(json) });
-    },
-
-    takeProblem(json) {
-      if (taking) taking({ problem: JSON.parse(json) });
+    // The report's rows and problems, a batch at a time.
+    takeItems(json) {
+      if (taking) taking(JSON.parse(json));
     },
 
     // Zip members, inflated by the browser: each stream keeps what it
@@ -249,14 +278,15 @@ window.tevrinBridge = (() => {
 
     // Reports `file` (a File, with its handle where there is one), shown as
     // `path`, its effects named as the game of the key `game` names them,
-    // `named` where it was chosen as itself (not found in a folder): each of
-    // its rows ({row}) and each message of what went wrong ({problem}) is
-    // handed to `take`, with the file's number, as it comes.
+    // `named` where it was chosen as itself (not found in a folder): its
+    // rows ({row}) and messages of what went wrong ({problem}) are handed
+    // to `take` in batches, arrays in the report's order, with the file's
+    // number, as they come.
     async report(file, handle, path, game, named, take) {
       const fd = nextFd++;
-      files.set(fd, { file, handle, path, blocks: [], coming: null });
+      files.set(fd, { file, handle, path, blocks: [], coming: [] });
       await serial(async () => {
-        taking = (item) => take(item, fd);
+        taking = (items) => take(items, fd);
         try {
           await callAsync('web_report', 'number', ['number', 'string', 'number', 'string', 'number'],
             [session, path, fd, game, named ? 1 : 0]);
@@ -279,9 +309,9 @@ window.tevrinBridge = (() => {
     // high: {width, height, skinWidth, skinHeight, rgba, engine,
     // see_through}; {} for a row without one; null when the session is gone.
     async preview(id, of, value, only, mostHeight) {
-      return serial(() => {
+      return serial(async () => {
         if (of !== generation) return null;
-        const reply = JSON.parse(callNow('web_preview', 'string',
+        const reply = JSON.parse(await callAsync('web_preview', 'string',
           ['number', 'number', 'number', 'number', 'number'], [session, id, value, only, mostHeight]));
         if (reply.pixels === undefined) return reply;
         // The pixels are the module's until its next call: copied now.
@@ -290,6 +320,16 @@ window.tevrinBridge = (() => {
           skinHeight: reply.skin_height, engine: reply.engine, see_through: reply.see_through,
           rgba: new Uint8ClampedArray(module.HEAPU8.slice(reply.pixels, reply.pixels + n).buffer) };
       });
+    },
+
+    // Rows `first` to `first + count - 1` of the session `of` examined, and
+    // their notes for the flags they were read with, for engine `only` (-1:
+    // every engine): [{problem, notes}], a row's problem where its skin
+    // cannot be shown; null when the session is gone.
+    async check(first, count, of, only) {
+      return serial(async () => of !== generation ? null :
+        JSON.parse(await callAsync('web_check', 'string', ['number', 'number', 'number', 'number'],
+          [session, first, count, only])));
     },
 
     // The notes of row `id` of the session `of` with the flags `value`, for
@@ -445,7 +485,7 @@ window.tevrinBridge = (() => {
           if (e.fdOf !== generation) {
             e.fd = nextFd++;
             e.fdOf = generation;
-            files.set(e.fd, { file: e.file, handle: e.handle, path: e.path, blocks: [], coming: null });
+            files.set(e.fd, { file: e.file, handle: e.handle, path: e.path, blocks: [], coming: [] });
           }
           if (e.given !== generation) {
             callNow('web_slot_file', null, ['number', 'string', 'number'], [session, e.path, e.fd]);
@@ -482,7 +522,7 @@ window.tevrinBridge = (() => {
       const f = files.get(fd);
       f.file = file;
       f.blocks = [];
-      f.coming = null;
+      f.coming = [];
     },
   };
 })();

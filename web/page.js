@@ -17,7 +17,7 @@ window.tevrinPage = (() => {
     game: $('game'), engine: $('engine'), filter: $('filter'), mod: $('mod'), modField: $('mod-field'),
     setForm: $('set-form'), set: $('set'), setError: $('set-error'),
     counts: $('counts'), saves: $('saves'), saveNone: $('save-none'), show: $('show'),
-    selectAll: $('select-all'), table: $('models'), endings: $('endings'),
+    selectAll: $('select-all'), table: $('models'), endings: $('endings'), grouped: $('grouped'),
   };
 
   const page = {
@@ -128,25 +128,31 @@ window.tevrinPage = (() => {
       });
     };
     for (const entry of given) {
-      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, ui.game.value, entry.named, (item, fd) => {
-        if (item.row) {
-          const r = page.modelRow(item.row, fd, entry);
-          const value = page.changedValues.get(page.keyOf(r));
-          if (value !== undefined) r.value = value;
-          for (const t of r.textures) t.value = page.changedValues.get(textureKey(r, t)) ?? t.flags;
-          made.push(r);
-        } else {
-          made.push({ problem: item.problem, text: page.problemText(item.problem), path: entry.path });
+      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, ui.game.value, entry.named, (items, fd) => {
+        for (const item of items) {
+          if (item.row) {
+            const r = page.modelRow(item.row, fd, entry);
+            const value = page.changedValues.get(page.keyOf(r));
+            if (value !== undefined) r.value = value;
+            for (const t of r.textures) t.value = page.changedValues.get(textureKey(r, t)) ?? t.flags;
+            made.push(r);
+          } else {
+            made.push({ problem: item.problem, text: page.problemText(item.problem), path: entry.path });
+          }
         }
-        if (!begun && made.length === FIRST_SCREEN) begin();
+        if (!begun && made.length >= FIRST_SCREEN) begin();
       });
       entry.fdOf = page.generation;
     }
     if (!begun) begin();
-    const laid = page.fillTable();
+    page.fillTable();
     const first = page.rows.find((r) => !r.problem);
     if (first) page.choose(first);
-    await laid.rest;
+    // Every row's notes, for the filters and the sorts by them: the time
+    // from the files chosen to the last one kept in the page's data.
+    page.checkAll().then((checked) => {
+      if (checked) document.body.dataset.notesMs = (performance.now() - started).toFixed(1);
+    });
     // A folder's slots: which copy each engine loads (slots.js).
     await page.readSlots();
     const models = page.rows.filter((r) => !r.problem).length;
@@ -171,7 +177,10 @@ window.tevrinPage = (() => {
       member: j.member, name: reply.name, format: j.format, version: j.version, flags: j.flags,
       value: j.flags, effects: j.effects, game: reply.game, place: reply.place,
       inZip: reply.place.kind === 'zip', skin: reply.skin, examined: false, examining: null,
-      refusal: null, shape: null, tr: null, shown: false,
+      refusal: null, shape: null, selected: false, notes: null, notesFor: null,
+      // Its element and the height it was measured at, while it is near
+      // the window (table.js).
+      tr: null, cells: null, height: 0,
       // A Half-Life model's textures, each with its flags as read and as
       // changed; none for the others.
       textures: (j.textures ?? []).map((t, index) => ({ index, name: t.name, flags: t.flags, value: t.flags })),
@@ -202,6 +211,7 @@ window.tevrinPage = (() => {
 
   ui.engine.addEventListener('change', () => {
     for (const r of page.rows) if (!r.problem) page.drawRow(r);
+    page.checkAll();
     page.retell();
     page.refilter();
   });

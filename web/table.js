@@ -1,27 +1,23 @@
 // The table: a row a model, or a problem, as tevrin-flags reports them, a
-// line each; a box for each effect, the notes of --check for the engine
-// chosen, and the first skin as that engine draws it, each drawn as its row
-// comes near the screen; sorting by a column, the filters, the selection,
-// moving through the rows with the arrow keys, and the --set field.
+// line each, under a heading for each archive and folder; a box for each
+// effect, the notes of --check for the engine chosen, and the first skin
+// as that engine draws it. Only the rows near the screen are in the
+// document (a windowed table: a spacer stands for the rows above them, and
+// one for those below), made as they come into view and dropped as they
+// leave it, so that the table costs what the window shows, not what the
+// archive holds. Sorting, the filters, the selection and the keys that
+// move the chosen row work on the rows' data, not on their elements.
 'use strict';
 
 (() => {
   const page = window.tevrinPage;
   const { bridge, ui } = page;
 
-  const observer = new IntersectionObserver((seen) => {
-    for (const e of seen) {
-      if (!e.isIntersecting) continue;
-      observer.unobserve(e.target);
-      const r = page.rows[Number(e.target.dataset.index)];
-      if (r && !r.shown) showRow(r);
-    }
-  }, { rootMargin: '400px 0px' });
-
   // The rows are copies of these: a model's, whose cells are the box that
-  // selects it, name, format, flags, effects, notes and skin; and a
-  // problem's, whose second cell holds the message. The roles keep them a
-  // table's rows for assistive tools, which the style's grid would hide.
+  // selects it, name, format, flags, effects, notes and skin; a problem's,
+  // whose second cell holds the message; an archive's or a folder's
+  // heading. The roles keep them a table's rows for assistive tools, which
+  // the style's grid would hide.
   const rowOf = (cells) => {
     const tr = document.createElement('tr');
     tr.setAttribute('role', 'row');
@@ -29,142 +25,378 @@
       `<td role="cell"${name ? ` class="${name}"` : ''}>${inner || ''}</td>`).join('');
     return tr;
   };
+  const NAME = '<span class="head"></span><span class="tail"></span>';
   const MODEL_ROW = rowOf([['select-cell', '<input type="checkbox" class="select">'],
-    ['name', '<span class="head"></span><span class="tail"></span>'],
-    ['format'], ['flags'], ['effects'], ['notes'], ['skin']]);
+    ['name', NAME], ['format'], ['flags'], ['effects'], ['notes'], ['skin']]);
   const PROBLEM_ROW = rowOf([[''], ['error-text']]);
   PROBLEM_ROW.className = 'problem';
+  const HEADING_ROW = document.createElement('tr');
+  HEADING_ROW.setAttribute('role', 'row');
+  HEADING_ROW.className = 'heading';
+  HEADING_ROW.innerHTML = `<th role="rowheader" scope="rowgroup">${NAME}</th>`;
 
-  // A name on one line: its end (the file's own name, or its last 12
-  // characters) always shown, the rest shortened where the cell is narrow.
-  function fillName(cell, name) {
-    const cut = Math.max(name.length - 12, name.search(/[^/:]*$/));
+  // The table's body: the spacers, and between them the rows in view.
+  const body = document.createElement('tbody');
+  body.setAttribute('role', 'rowgroup');
+  const spacer = () => {
+    const tr = document.createElement('tr');
+    tr.className = 'spacer';
+    tr.setAttribute('aria-hidden', 'true');
+    return tr;
+  };
+  const above = spacer(), below = spacer();
+  body.append(above, below);
+  ui.table.appendChild(body);
+  // Under the columns' heads, the archive or folder of the rows at the top
+  // of the window, so that it stays in sight while its rows scroll (its
+  // heading row says it to assistive tools).
+  const bar = document.createElement('tr');
+  bar.className = 'group-bar';
+  bar.setAttribute('aria-hidden', 'true');
+  bar.innerHTML = `<th>${NAME}</th>`;
+  bar.hidden = true;
+  ui.table.tHead.appendChild(bar);
+
+  // A name on one line: its end (the file's own name) always shown, the
+  // rest shortened in the middle where the cell is narrow; `full`, the
+  // name as the command line writes it, its tooltip and its accessible
+  // name.
+  function fillName(cell, name, full) {
+    const cut = name.search(/[^/:]*$/);
     cell.firstChild.textContent = name.slice(0, cut);
     cell.lastChild.textContent = name.slice(cut);
-    cell.title = name;
-    cell.setAttribute('aria-label', name);
+    cell.title = full;
+    cell.setAttribute('aria-label', full);
   }
 
-  // The rows in the order the table shows them: indices of page.rows.
+  // The archive or folder a row is shown under: a member's archive, a
+  // file's folder ('' for a file opened alone); a problem, under the row
+  // before it. And a model's name inside it.
+  const folderOf = (file) => file.slice(0, Math.max(0, file.lastIndexOf('/')));
+  const innerName = (r) => (r.member !== null ? r.member : r.file.slice(r.file.lastIndexOf('/') + 1));
+  const shownName = (r) => (grouped() && r.group.name !== '' ? innerName(r) : r.name);
+  const grouped = () => ui.grouped.checked;
+
+  // The rows in the order the table sorts them: indices of page.rows; the
+  // groups in the order the report gave them, each {name, heading}.
   let order = [];
+  let groups = [];
   // How the table is sorted: by which column, and which way (1 or -1);
   // null for the report's own order.
   let sorted = null;
+  // What the table shows, in order: {group} for a heading, {row} for a
+  // row; and the top of each item in the body (tops[items.length] is the
+  // whole height), from the heights measured or, for an item not yet
+  // drawn, the last one measured of its kind.
+  let items = [];
+  let tops = new Float64Array(1);
+  let placed = false;
+  let rowHeight = 28, headingHeight = 28;
+  const heightOf = (it) => (it.row ? it.row.height || rowHeight : headingHeight);
+  // The items in the document: from `first` to before `last`, and each
+  // element by its item.
+  let first = 0, last = 0;
+  const elements = new Map();
+  // The heading elements, by their group.
+  const headings = new Map();
+  // A row whose element had the focus when it left the window: it takes
+  // it again when it comes back.
+  let refocus = null;
 
-  // Makes the line of row `index` (its name and flags; the rest, its boxes,
-  // notes and skin, comes when it is scrolled near), once.
-  function makeRow(index) {
-    const r = page.rows[index];
-    if (r.tr) return r.tr;
+  // The document keeps the items this far above and below the window.
+  const MARGIN = 400;
+
+  function place() {
+    tops = new Float64Array(items.length + 1);
+    for (let i = 0; i < items.length; i++) tops[i + 1] = tops[i] + heightOf(items[i]);
+    placed = true;
+  }
+
+  // The first item whose bottom is below `y`.
+  function itemAt(y) {
+    let lo = 0, hi = items.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (tops[mid + 1] <= y) lo = mid + 1; else hi = mid;
+    }
+    return lo;
+  }
+
+  let scheduled = false;
+  const schedule = () => {
+    if (scheduled) return;
+    scheduled = true;
+    requestAnimationFrame(() => {
+      scheduled = false;
+      render();
+    });
+  };
+  addEventListener('scroll', schedule, { passive: true });
+  addEventListener('resize', () => {
+    for (const r of page.rows) r.height = 0;
+    placed = false;
+    schedule();
+  });
+
+  // Puts the items near the window in the document, and only them; the
+  // heights of those drawn measured, the spacers set to the rest.
+  function render() {
+    for (let round = 0; round < 3; round++) {
+      if (!placed) place();
+      const top = body.getBoundingClientRect().top;
+      const from = itemAt(-top - MARGIN);
+      const to = Math.min(items.length, itemAt(innerHeight - top + MARGIN) + 1);
+      show(from, to);
+      if (!measure()) break;
+    }
+    tellGroup();
+  }
+
+  // The element of an item, made where it has none.
+  function elementOf(it) {
+    if (it.row) return it.row.tr || makeRow(it.row);
+    let tr = headings.get(it.group);
+    if (!tr) {
+      tr = HEADING_ROW.cloneNode(true);
+      fillName(tr.firstChild, it.group.heading, it.group.heading);
+      headings.set(it.group, tr);
+    }
+    return tr;
+  }
+
+  // Shows the items from `from` to before `to`: those that leave are
+  // dropped (their rows forget their elements), those that come are made,
+  // those that stay are left where they are.
+  function show(from, to) {
+    const wanted = new Set(items.slice(from, to));
+    for (const [it, tr] of elements) {
+      if (wanted.has(it)) continue;
+      if (tr.contains(document.activeElement) && it.row) refocus = it.row;
+      tr.remove();
+      elements.delete(it);
+      if (it.row) forgetRow(it.row);
+    }
+    let at = above;
+    for (let i = from; i < to; i++) {
+      const it = items[i];
+      const tr = elementOf(it);
+      setIfNew(tr, 'aria-rowindex', String(i + 2));
+      if (at.nextSibling !== tr) at.after(tr);
+      at = tr;
+      if (!elements.has(it)) {
+        elements.set(it, tr);
+        if (it.row && it.row === refocus && it.row === page.chosen) {
+          refocus = null;
+          tr.focus({ preventScroll: true });
+        }
+      }
+    }
+    first = from;
+    last = to;
+    setHeight(above, tops[from]);
+    setHeight(below, tops[items.length] - tops[to]);
+    setIfNew(ui.table, 'aria-rowcount', String(items.length + 1));
+  }
+
+  // An attribute or a height set only where it changes: what does not
+  // change is not touched.
+  const setIfNew = (element, name, value) => {
+    if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+  };
+  const setHeight = (element, height) => {
+    const value = `${height}px`;
+    if (element.style.height !== value) element.style.height = value;
+  };
+
+  // Measures the items in the document: true where a height was not what
+  // was reckoned (and the items are placed anew).
+  function measure() {
+    let changed = false;
+    for (let i = first; i < last; i++) {
+      const it = items[i];
+      const h = elements.get(it).getBoundingClientRect().height;
+      if (h === heightOf(it) || h === 0) continue;
+      changed = true;
+      if (it.row) {
+        it.row.height = h;
+        if (!it.row.boxes && !it.row.problem) rowHeight = h;
+      } else {
+        headingHeight = h;
+      }
+    }
+    if (changed) placed = false;
+    return changed;
+  }
+
+  // The group bar: the group of the rows at the top of the window.
+  function tellGroup() {
+    const head = ui.table.tHead.getBoundingClientRect();
+    const top = body.getBoundingClientRect().top;
+    const at = items.length ? items[Math.min(items.length - 1, itemAt(head.bottom - top))] : null;
+    const group = at && grouped() ? (at.row ? at.row.group : at.group).heading : null;
+    const hidden = group === null || top >= head.bottom;
+    if (bar.hidden !== hidden) bar.hidden = hidden;
+    if (!hidden && bar.dataset.group !== group) {
+      bar.dataset.group = group;
+      fillName(bar.firstChild, group, group);
+    }
+  }
+
+  // A row out of the window: it keeps its data, not its elements.
+  function forgetRow(r) {
+    r.tr = null;
+    r.cells = null;
+    r.chips = null;
+    r.undo = null;
+    r.boxes = null;
+    r.boxList = null;
+    r.textureBoxes = null;
+    r.skinFor = null;
+  }
+
+  // Makes the element of row `r`, filled as its data says.
+  function makeRow(r) {
     const tr = (r.problem ? PROBLEM_ROW : MODEL_ROW).cloneNode(true);
-    tr.dataset.index = String(index);
+    tr.dataset.index = String(r.index);
     r.tr = tr;
     const cells = tr.children;
     if (r.problem) {
       cells[1].textContent = r.text;
       cells[1].title = r.text;
-    } else {
-      tr.tabIndex = -1;
-      tr.setAttribute('aria-selected', 'false');
-      r.select = cells[0].firstChild;
-      r.select.setAttribute('aria-label', 'Select ' + r.name);
-      fillName(cells[1], r.name);
-      cells[2].textContent = `${r.format} ${r.version}`;
-      r.flagsCell = cells[3];
-      r.flagsCell.textContent = page.hex(r.value);
-      r.effectsCell = cells[4];
-      r.notesCell = cells[5];
-      r.skinCell = cells[6];
-      observer.observe(tr);
+      return tr;
     }
-    tr.hidden = !passes(r);
-    return tr;
-  }
-
-  // The rows go in groups of ROWS_A_GROUP, a <tbody> each, which the
-  // browser lays out only when they are near the screen, and each row's
-  // line is made as its group goes in: the first group at once, so that the
-  // first screen is there, the others after it, a few groups a frame.
-  const ROWS_A_GROUP = 64, GROUPS_A_FRAME = 8;
-
-  // While a report goes on: the table begun with its first rows, on the
-  // screen as the rest are read.
-  page.beginTable = () => {
-    observer.disconnect();
-    page.forgetChosen();
-    for (const old of ui.table.querySelectorAll('tbody')) old.remove();
-    const body = document.createElement('tbody');
-    body.setAttribute('role', 'rowgroup');
-    for (let i = 0; i < Math.min(ROWS_A_GROUP, page.rows.length); i++) body.appendChild(makeRow(i));
-    ui.table.appendChild(body);
-    const first = page.rows.find((r) => !r.problem);
-    if (first) first.tr.tabIndex = 0;
-  };
-
-  // The whole table, once the report is done: {rest}, a promise of every
-  // row's being in it.
-  page.fillTable = () => {
-    sorted = null;
-    for (const th of ui.table.querySelectorAll('th[aria-sort]')) th.setAttribute('aria-sort', 'none');
-    order = page.rows.map((r, index) => index);
-    const begun = ui.table.querySelector('tbody');
-    if (!begun) page.beginTable();
-    return layOut(page.generation);
-  };
-
-  // Puts the rows into the table in `order`, group by group: {rest}, a
-  // promise of the last group's being in.
-  function layOut(generation) {
-    for (const old of ui.table.querySelectorAll('tbody')) old.remove();
-    const groups = [];
-    for (let at = 0; at < order.length; at += ROWS_A_GROUP) groups.push(order.slice(at, at + ROWS_A_GROUP));
-    const put = (group) => {
-      const body = document.createElement('tbody');
-      body.setAttribute('role', 'rowgroup');
-      for (const index of group) body.appendChild(makeRow(index));
-      ui.table.appendChild(body);
-    };
-    if (groups.length) put(groups.shift());
-    page.updateCounts();
-    page.updateSaves();
-    const rest = new Promise((done) => {
-      const more = () => {
-        if (page.generation !== generation) return done();
-        for (let i = 0; i < GROUPS_A_FRAME && groups.length; i++) put(groups.shift());
-        if (groups.length) requestAnimationFrame(more);
-        else done();
-      };
-      if (groups.length) requestAnimationFrame(more);
-      else done();
-    });
-    return { rest };
-  }
-
-  // Fills in a row as it comes near the screen: the effects it has, as a
-  // line of names (its boxes come when it is chosen), the Undo of its
-  // change; then its notes and skin, once the module has examined it.
-  function showRow(r) {
-    r.shown = true;
+    const chosen = r === page.chosen;
+    tr.tabIndex = chosen || (page.chosen === null && r === firstModel()) ? 0 : -1;
+    tr.setAttribute('aria-selected', String(chosen));
+    r.cells = { select: cells[0].firstChild, flags: cells[3], effects: cells[4], notes: cells[5], skin: cells[6] };
+    r.cells.select.setAttribute('aria-label', 'Select ' + r.name);
+    r.cells.select.checked = r.selected;
+    r.cells.select.addEventListener('change', () => { r.selected = r.cells.select.checked; });
+    fillName(cells[1], shownName(r), r.name);
+    cells[2].textContent = `${r.format} ${r.version}`;
     r.chips = document.createElement('ul');
     r.chips.className = 'effect-list chips';
-    r.effectsCell.replaceChildren(r.chips);
     const undo = document.createElement('button');
     undo.type = 'button';
     undo.className = 'undo';
     undo.textContent = 'Undo';
     undo.setAttribute('aria-label', 'Undo the change of ' + r.name);
     undo.addEventListener('click', () => page.undo(r));
-    r.effectsCell.appendChild(undo);
+    r.cells.effects.append(r.chips, undo);
     r.undo = undo;
-    if (r === page.chosen) page.expandRow(r);
+    tr.classList.toggle('refused', r.refusal !== null);
+    if (chosen) expand(r);
     page.drawRow(r);
-    page.examine(r);
+    return tr;
   }
+
+  const firstModel = () => page.rows.find((r) => !r.problem);
+
+  // The groups of the rows: each run of rows of one archive or folder in
+  // the report's order (a problem in the group of the row before it), so
+  // that grouped, the table keeps the report's order; its heading names
+  // it, or, for files opened alone after another group, says so.
+  const ALONE = 'Files opened alone';
+  function groupRows() {
+    groups = [];
+    let group = null;
+    page.rows.forEach((r, index) => {
+      r.index = index;
+      const of = r.problem ? (group ?? '') : r.member !== null ? r.file : folderOf(r.file);
+      if (of !== group) {
+        group = of;
+        groups.push({ name: of, heading: of !== '' ? of : groups.length ? ALONE : null });
+      }
+      r.group = groups[groups.length - 1];
+    });
+  }
+
+  // The items anew, from `order` and the filters: by group, each group's
+  // rows in the order sorted, or, not grouped, every row in that order.
+  function layOut() {
+    const shown = order.map((i) => page.rows[i]).filter(passes);
+    if (!grouped()) {
+      items = shown.map((row) => ({ row }));
+    } else {
+      const byGroup = new Map(groups.map((g) => [g, []]));
+      for (const row of shown) byGroup.get(row.group).push({ row });
+      items = [];
+      for (const [group, rows] of byGroup) {
+        if (rows.length === 0) continue;
+        if (group.heading !== null) items.push({ group });
+        items.push(...rows);
+      }
+    }
+    for (const [it, tr] of elements) {
+      if (tr.contains(document.activeElement) && it.row) refocus = it.row;
+      tr.remove();
+      if (it.row) forgetRow(it.row);
+    }
+    elements.clear();
+    first = last = 0;
+    placed = false;
+    render();
+  }
+
+  // While a report goes on: the table begun with its first rows, on the
+  // screen as the rest are read.
+  page.beginTable = () => {
+    page.forgetChosen();
+    headings.clear();
+    order = page.rows.map((r, index) => index);
+    groupRows();
+    layOut();
+  };
+
+  // The whole table, once the report is done.
+  page.fillTable = () => {
+    sorted = null;
+    for (const th of ui.table.querySelectorAll('th[aria-sort]')) th.setAttribute('aria-sort', 'none');
+    page.beginTable();
+    page.updateCounts();
+    page.updateSaves();
+  };
+
+  // Brings row `r` into the window (below the columns' heads), made where
+  // it was not, and, with `focus`, gives it the focus.
+  page.reveal = (r, focus) => {
+    const k = items.findIndex((it) => it.row === r);
+    if (k < 0) return;
+    if (!placed) place();
+    const head = ui.table.tHead.getBoundingClientRect().bottom;
+    const top = body.getBoundingClientRect().top;
+    const y = top + tops[k];
+    if (y < head) scrollBy(0, y - head);
+    else if (y + heightOf(items[k]) > innerHeight) scrollBy(0, y + heightOf(items[k]) - innerHeight);
+    render();
+    if (!r.tr) return;
+    // Measured now it is drawn.
+    const box = r.tr.getBoundingClientRect();
+    const limit = Math.max(0, ui.table.tHead.getBoundingClientRect().bottom);
+    if (box.top < limit) scrollBy(0, box.top - limit);
+    else if (box.bottom > innerHeight) scrollBy(0, box.bottom - innerHeight);
+    if (focus) {
+      r.tr.focus({ preventScroll: true });
+      refocus = null;
+    }
+    schedule();
+  };
+
+  // The chosen row: its boxes in place of its line of names, its notes
+  // whole; it is the row Tab comes to in the table.
+  page.expandRow = (r) => {
+    if (!r.tr) return;
+    for (const tr of body.querySelectorAll('tr[tabindex="0"]')) if (tr !== r.tr) tr.tabIndex = -1;
+    r.tr.tabIndex = 0;
+    r.tr.setAttribute('aria-selected', 'true');
+    expand(r);
+    page.drawRow(r);
+  };
 
   // The chosen row's boxes: one per effect of its game, and one for each
   // bit it has that the game does not name, in place of its line of names.
-  page.expandRow = (r) => {
-    if (!r.shown || r.boxes) return;
+  function expand(r) {
+    if (r.boxes) return;
     const list = document.createElement('ul');
     list.className = 'effect-list';
     // The bits the game names, and those it does not where they are set.
@@ -195,7 +427,7 @@
     all.append(...shown);
     r.chips.replaceWith(all);
     r.boxList = all;
-  };
+  }
 
   // Under a Half-Life model's boxes, its textures, each with a box for each
   // flag a texture has (and each other bit it has set).
@@ -240,11 +472,15 @@
 
   // A row no longer chosen: its line of names again.
   page.collapseRow = (r) => {
+    if (!r.tr) return;
+    r.tr.setAttribute('aria-selected', 'false');
+    r.tr.tabIndex = -1;
     if (!r.boxes) return;
     r.boxList.replaceWith(r.chips);
     r.boxes = null;
     r.boxList = null;
     r.textureBoxes = null;
+    schedule();
   };
 
   // The names of the effects set in `value`, for a row's line.
@@ -261,68 +497,129 @@
   page.examine = (r) => r.examining || (r.examining = examine(r));
 
   async function examine(r) {
+    if (r.examined) return;
     const examined = await bridge.examine(r.id, r.generation);
     if (!examined) return;
     r.examined = true;
     r.skinProblem = examined.problem ?? null;
-    page.drawRow(r);
   }
+
+  // What a row's notes are for: the engine chosen and its value.
+  const notesKey = (r) => `${page.chosenEngine()} ${r.value}`;
 
   // The notes of a row for the engine chosen and its value now, kept in
   // the row (r.notes) for sorting and filtering; null when the session is
   // gone.
   page.notesOf = (r) => notesOf(r);
   async function notesOf(r) {
-    const value = r.value, engine = page.chosenEngine();
-    if (r.notes && r.notesFor === `${engine} ${value}`) return r.notes;
+    const key = notesKey(r);
+    if (r.notes && r.notesFor === key) return r.notes;
     await page.examine(r);
-    const notes = await bridge.notes(r.id, r.generation, value, engine);
-    if (notes) {
+    const notes = await bridge.notes(r.id, r.generation, r.value, page.chosenEngine());
+    if (notes && key === notesKey(r)) {
       r.notes = notes;
-      r.notesFor = `${engine} ${value}`;
+      r.notesFor = key;
     }
     return notes;
   }
 
-  // The notes of every model, for a sort or a filter by them; said as they
-  // come, for a large archive.
-  async function notesOfAll() {
-    const models = page.rows.filter((r) => !r.problem);
-    let done = 0;
-    for (const r of models) {
-      if (!(await notesOf(r))) return false;
-      if (++done % 500 === 0) page.say(`Counting the notes: ${done} of ${models.length} models…`);
+  // Every model examined and its notes known, for the engine chosen: the
+  // module checks the rows a batch at a time, as read (a row changed is
+  // asked of alone). A promise of true once every row's notes are known,
+  // false where the session or the engine changed first.
+  const CHECK_BATCH = 512;
+  let checking = null, checkingFor = null;
+  page.checkAll = () => {
+    const key = `${page.generation} ${page.chosenEngine()}`;
+    if (!checking || checkingFor !== key) {
+      checkingFor = key;
+      checking = checkAll(page.generation, page.chosenEngine());
     }
-    return true;
+    return checking;
+  };
+
+  async function checkAll(generation, engine) {
+    const byId = [];
+    for (const r of page.rows) if (!r.problem) byId[r.id] = r;
+    const current = () => page.generation === generation && page.chosenEngine() === engine;
+    for (let from = 0; from < byId.length; from += CHECK_BATCH) {
+      const got = await bridge.check(from, CHECK_BATCH, generation, engine);
+      if (!got || !current()) return false;
+      got.forEach((c, k) => {
+        const r = byId[from + k];
+        if (!r.examined) {
+          r.examined = true;
+          r.skinProblem = c.problem ?? null;
+        }
+        const key = `${engine} ${r.flags}`;
+        if (r.value === r.flags && r.notesFor !== key) {
+          r.notes = c.notes;
+          r.notesFor = key;
+          if (r.tr) page.drawRow(r);
+        }
+      });
+    }
+    for (const r of byId) if (r.value !== r.flags && !(await notesOf(r))) return false;
+    return current();
   }
 
   // Shows a row's value: its flags, its boxes, whether it changed, its
-  // notes and its skin. Only this row is drawn again.
+  // notes and its skin, where it is in the document. Only this row is
+  // drawn again.
   page.drawRow = (r) => {
-    r.flagsCell.textContent = page.hex(r.value);
+    if (!r.tr || r.problem) return;
+    r.cells.flags.textContent = page.hex(r.value);
     const changed = page.rowChanged(r);
     r.tr.classList.toggle('changed', changed);
     const slot = page.slotOf(r);
     r.tr.classList.toggle('unloaded', slot !== null && !slot.loaded);
-    if (!r.shown) return;
     drawChips(r);
     for (const box of r.boxes || []) box.checked = (r.value >>> Number(box.dataset.bit) & 1) === 1;
     for (const box of r.textureBoxes || [])
       box.checked = (r.textures[Number(box.dataset.texture)].value >>> Number(box.dataset.bit) & 1) === 1;
     r.undo.hidden = !changed;
-    if (!r.examined) return;
-    const value = r.value, engine = page.chosenEngine();
-    notesOf(r).then((notes) => {
-      if (notes && r.value === value && page.chosenEngine() === engine) drawNotes(r, notes);
-    });
-    if (r.skinProblem) {
-      r.skinCell.textContent = r.skinProblem;
-      return;
+    const key = notesKey(r);
+    if (r.notes && r.notesFor === key) {
+      drawNotes(r, r.notes);
+    } else if (r.value !== r.flags || r === page.chosen) {
+      // A row the module's check of every row does not answer.
+      notesOf(r).then((notes) => {
+        if (notes && r.tr && notesKey(r) === key) drawNotes(r, notes);
+      });
     }
-    bridge.preview(r.id, r.generation, value, engine, PREVIEW_HEIGHT).then((shown) => {
-      if (shown && shown.rgba && r.value === value && page.chosenEngine() === engine) drawSkin(r, shown);
-    });
+    preview(r);
+    schedule();
   };
+
+  // The previews of the rows in the document, one at a time, the row made
+  // last first; a row gone from the document before its turn is passed.
+  const previews = [];
+  let previewing = false;
+  function preview(r) {
+    previews.push(r);
+    if (!previewing) drawPreviews();
+  }
+  async function drawPreviews() {
+    previewing = true;
+    while (previews.length) {
+      const r = previews.pop();
+      if (!r.tr || r.skinFor === notesKey(r)) continue;
+      await page.examine(r);
+      if (!r.tr) continue;
+      if (r.skinProblem) {
+        r.cells.skin.textContent = r.skinProblem;
+        r.skinFor = notesKey(r);
+        continue;
+      }
+      const key = notesKey(r), value = r.value, engine = page.chosenEngine();
+      const shown = await bridge.preview(r.id, r.generation, value, engine, PREVIEW_HEIGHT);
+      if (shown && shown.rgba && r.tr && notesKey(r) === key) {
+        drawSkin(r, shown);
+        r.skinFor = key;
+      }
+    }
+    previewing = false;
+  }
 
   // Whether a note says an engine (the one chosen, or any) would not load
   // the model.
@@ -349,7 +646,8 @@
       if (refusing(n)) li.classList.add('refusing');
       list.appendChild(li);
     }
-    r.notesCell.replaceChildren(list);
+    const cell = r.cells.notes;
+    cell.replaceChildren(list);
     r.tr.classList.toggle('not-loaded', notes.some(refusing));
     // Of a folder's copy of a model's name: whether the engine loads it.
     const slot = page.slotOf(r);
@@ -357,7 +655,7 @@
       const told = document.createElement('p');
       told.className = 'slot';
       told.textContent = slot.text;
-      r.notesCell.appendChild(told);
+      cell.appendChild(told);
     }
     // A model whose texture file was not opened: it can be, with its folder.
     if (r.texturesMissing) {
@@ -366,13 +664,13 @@
       open.className = 'open-textures';
       open.textContent = `Open the folder that holds ${r.texturesMissing}`;
       open.addEventListener('click', () => ui.openFolder.click());
-      r.notesCell.appendChild(open);
+      cell.appendChild(open);
     }
     if (r.refusal) {
       const refusal = document.createElement('p');
       refusal.className = 'refusal';
       refusal.textContent = `Cannot be changed: ${r.refusal}.`;
-      r.notesCell.appendChild(refusal);
+      cell.appendChild(refusal);
     }
   }
 
@@ -381,12 +679,13 @@
     if (r.refusal === why) return;
     r.refusal = why;
     if (r.tr) r.tr.classList.toggle('refused', why !== null);
-    if (r.shown) page.drawRow(r);
+    page.drawRow(r);
   };
 
   // The preview: the skin as the engine draws it, in colour, what it makes
   // see-through transparent over the cell's checkerboard; made by the
-  // module as small as the cell shows it (PREVIEW_HEIGHT pixels high).
+  // module as small as the cell shows it (PREVIEW_HEIGHT pixels high), and
+  // dropped with the row's element.
   const PREVIEW_HEIGHT = Math.round(24 * devicePixelRatio);
   function drawSkin(r, shown) {
     const canvas = document.createElement('canvas');
@@ -399,14 +698,15 @@
       `as ${shown.engine} draws it` +
       (shown.see_through.length ? ', its see-through pixels as a checkerboard' : ''));
     canvas.getContext('2d').putImageData(new ImageData(shown.rgba, shown.width, shown.height), 0, 0);
-    r.skinCell.replaceChildren(canvas);
+    r.cells.skin.replaceChildren(canvas);
   }
 
   // Sorting: by name, format (and version), flags, or the number of notes;
-  // a second click on the same column turns the order round. The problems
-  // stay after the models, in the report's order.
+  // a second click on the same column turns the order round. Grouped, the
+  // rows are sorted within each archive and folder; not, across them all.
+  // The problems stay after the models, in the report's order.
   const KEYS = {
-    name: (r) => r.name,
+    name: (r) => shownName(r),
     format: (r) => `${r.format} ${String(r.version).padStart(10, '0')}`,
     flags: (r) => r.value,
     notes: (r) => r.notes.length,
@@ -415,23 +715,34 @@
 
   async function sortBy(column) {
     const way = sorted && sorted.column === column ? -sorted.way : 1;
-    if (column === 'notes' && !(await notesOfAll())) return;
+    if (column === 'notes' && !(await page.checkAll())) return;
     sorted = { column, way };
     const key = KEYS[column];
     const models = order.filter((i) => !page.rows[i].problem);
     const problems = order.filter((i) => page.rows[i].problem).sort((a, b) => a - b);
-    models.sort((a, b) => way * compare(key(page.rows[a]), key(page.rows[b])) || a - b);
+    const keys = new Map(models.map((i) => [i, key(page.rows[i])]));
+    models.sort((a, b) => way * compare(keys.get(a), keys.get(b)) || a - b);
     order = models.concat(problems);
     for (const th of ui.table.querySelectorAll('th[aria-sort]')) {
       const mine = th.querySelector('button').dataset.sort === column;
       th.setAttribute('aria-sort', mine ? (way > 0 ? 'ascending' : 'descending') : 'none');
     }
-    await layOut(page.generation).rest;
+    layOut();
     page.say(`Sorted by ${column}, ${way > 0 ? 'ascending' : 'descending'}.`);
   }
 
   for (const button of ui.table.querySelectorAll('button.sort'))
     button.addEventListener('click', () => sortBy(button.dataset.sort));
+
+  // The rows grouped by archive and folder, or not: the names shown follow.
+  ui.grouped.addEventListener('change', () => {
+    if (sorted) {
+      sorted.way = -sorted.way;
+      sortBy(sorted.column);
+    } else {
+      layOut();
+    }
+  });
 
   // The filters: by name, and by what "Show" asks (an effect set, notes,
   // an engine that refuses the model, pixels that glow). The filters of the
@@ -462,22 +773,19 @@
     return (!byNotes || Boolean(r.notes)) && showing()(r);
   }
 
-  // Hides the rows the filters leave out; the view follows the first row
+  // Shows the rows the filters leave in; the view follows the first row
   // shown where they leave out the one it shows.
   function applyFilter() {
-    for (const r of page.rows) if (r.tr) r.tr.hidden = !passes(r);
-    if (page.chosen && page.chosen.tr && page.chosen.tr.hidden) {
-      const next = order.map((i) => page.rows[i]).find((r) => !r.problem && passes(r));
-      if (next) {
-        makeRow(page.rows.indexOf(next));
-        page.choose(next);
-      }
+    layOut();
+    if (page.chosen && !passes(page.chosen)) {
+      const next = items.find((it) => it.row && !it.row.problem);
+      if (next) page.choose(next.row);
     }
   }
 
   async function filter() {
     const show = ui.show.value;
-    if (show !== 'all' && !show.startsWith('effect:') && !(await notesOfAll())) return;
+    if (show !== 'all' && !show.startsWith('effect:') && !(await page.checkAll())) return;
     applyFilter();
     page.updateCounts();
   }
@@ -510,28 +818,57 @@
     if (ui.show.value !== 'all') filter();
   };
   ui.selectAll.addEventListener('change', () => {
-    for (const r of page.rows) if (!r.problem && r.tr && !r.tr.hidden) r.select.checked = ui.selectAll.checked;
+    for (const r of page.rows) {
+      if (r.problem || !passes(r)) continue;
+      r.selected = ui.selectAll.checked;
+      if (r.cells) r.cells.select.checked = r.selected;
+    }
   });
 
-  // The up and down arrows move the chosen row, the view following it;
-  // Enter and Space on a row's own controls work as they do anywhere.
+  // The keys that move the chosen row, the view following it, through the
+  // rows shown, made or not: the arrows a row, Page Up and Page Down a
+  // window, Home and End to the first and the last; Enter and Space on a
+  // row's own controls work as they do anywhere.
+  // A window's height below the columns' heads, for Page Up and Down.
+  const windowHeight = () => innerHeight - ui.table.tHead.getBoundingClientRect().height;
+  const MOVES = {
+    ArrowDown: (at) => at + 1, ArrowUp: (at) => at - 1,
+    PageDown: (at, models) => pageFrom(at, models, 1), PageUp: (at, models) => pageFrom(at, models, -1),
+    Home: () => 0, End: (at, models) => models.length - 1,
+  };
+  // The model a window down (1) or up (-1) from models[at], by where the
+  // rows lie: at least one row on.
+  function pageFrom(at, models, way) {
+    if (!placed) place();
+    const k = items.findIndex((it) => it.row === models[at]);
+    const y = tops[k] + way * (windowHeight() - heightOf(items[k]));
+    let next = at;
+    while (next + way >= 0 && next + way < models.length &&
+      way * (tops[items.findIndex((it) => it.row === models[next + way])] - y) <= 0) next += way;
+    return next === at ? at + way : next;
+  }
   ui.table.addEventListener('keydown', (e) => {
     const tr = e.target.closest('tr[data-index]');
-    if (!tr || e.target !== tr || (e.key !== 'ArrowDown' && e.key !== 'ArrowUp')) return;
+    const move = MOVES[e.key];
+    if (!tr || e.target !== tr || !move) return;
     e.preventDefault();
-    const rows = [...ui.table.querySelectorAll('tbody tr[data-index]:not(.problem):not([hidden])')];
-    const next = rows[rows.indexOf(tr) + (e.key === 'ArrowDown' ? 1 : -1)];
-    if (!next) return;
-    tr.tabIndex = -1;
-    next.tabIndex = 0;
-    next.focus();
-    page.choose(page.rows[Number(next.dataset.index)]);
+    const models = items.filter((it) => it.row && !it.row.problem).map((it) => it.row);
+    const at = models.indexOf(page.rows[Number(tr.dataset.index)]);
+    const next = Math.max(0, Math.min(models.length - 1, move(at, models)));
+    if (next === at) return;
+    const r = models[next];
+    page.choose(r);
+    page.reveal(r, true);
+    // Kept on the row chosen once the window is drawn anew.
+    requestAnimationFrame(() => {
+      if (page.chosen === r && r.tr && document.activeElement !== r.tr) r.tr.focus({ preventScroll: true });
+    });
   });
 
   ui.setForm.addEventListener('submit', async (e) => {
     e.preventDefault();
     ui.setError.textContent = '';
-    const chosen = page.rows.filter((r) => !r.problem && r.select && r.select.checked);
+    const chosen = page.rows.filter((r) => !r.problem && r.selected);
     if (chosen.length === 0) {
       ui.setError.textContent = 'Select the rows to change first.';
       return;

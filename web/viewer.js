@@ -109,15 +109,9 @@
       ui.caption.textContent = 'This browser draws no WebGL2: the model cannot be shown.';
       return;
     }
-    if (page.chosen && page.chosen.tr && page.chosen !== r) {
-      page.chosen.tr.setAttribute('aria-selected', 'false');
-      page.chosen.tr.tabIndex = -1;
-      page.collapseRow(page.chosen);
-    }
+    if (page.chosen && page.chosen !== r) page.collapseRow(page.chosen);
     page.chosen = r;
     page.expandRow(r);
-    r.tr.tabIndex = 0;  // the row Tab comes to in the table
-    r.tr.setAttribute('aria-selected', 'true');
     const chosen = r;
     r = page.loadedInstead(chosen) ?? chosen;
     page.drawn = r;

@@ -15,11 +15,8 @@ EM_JS(double, page_file_size, (int fd), { return Module.tevrin.fileSize(fd); });
 EM_JS(void, page_write, (int fd, const char *text, double size),
     { Module.tevrin.write(fd, UTF8ToString(text, size)); });
 
-EM_JS(void, page_take_row, (const char *json, double size),
-    { Module.tevrin.takeRow(UTF8ToString(json, size)); });
-
-EM_JS(void, page_take_problem, (const char *json, double size),
-    { Module.tevrin.takeProblem(UTF8ToString(json, size)); });
+EM_JS(void, page_take_items, (const char *json, double size),
+    { Module.tevrin.takeItems(UTF8ToString(json, size)); });
 
 EM_JS(int, page_start_inflation, (), { return Module.tevrin.startInflation(); });
 

@@ -39,12 +39,10 @@ double page_file_size(int fd);
 // output (1) or error (2).
 void page_write(int fd, const char *text, double size);
 
-// Module.tevrin.takeRow(json): a row of the report, `size` bytes of JSON.
-void page_take_row(const char *json, double size);
-
-// Module.tevrin.takeProblem(json): what went wrong with a file or a member
-// of it, `size` bytes of JSON.
-void page_take_problem(const char *json, double size);
+// Module.tevrin.takeItems(json): rows of the report and what went wrong
+// with a file or a member of it, in the order they came: `size` bytes of
+// a JSON array of {"row":...} and {"problem":...}.
+void page_take_items(const char *json, double size);
 
 // Module.tevrin.startInflation() and endInflation(id): a stream of the
 // browser's DecompressionStream("deflate-raw") for the members of an
@@ -71,6 +69,7 @@ web_session *web_open();
 void web_close(web_session *session);
 int web_report(web_session *session, const char *path, int fd, const char *game, int named);
 const char *web_examine(web_session *session, int id);
+const char *web_check(web_session *session, int first, int count, int only);
 const char *web_preview(web_session *session, int id, double flags, int only, int most_height);
 const char *web_notes(web_session *session, int id, double flags, int only);
 const char *web_change(web_session *session, const char *expression, double current,

@@ -1,12 +1,14 @@
 // The page's report: each file it is given reported as tevrin-flags
-// reports it, each row and each problem handed to the script as JSON as it
-// comes; each row examined (its skins' census, for the notes, and its
-// first skin, for the preview), its notes, its preview in colour; and the
-// --set expressions of the page's field.
+// reports it, its rows and problems handed to the script as JSON in
+// batches as they come; each row examined (its skins' census, for the
+// notes, and whether its first skin can be previewed), its notes, a batch
+// of rows at a time; its preview in colour, read anew; and the --set
+// expressions of the page's field.
 #include "web/bridge.h"
 
 #include <algorithm>
 #include <emscripten.h>
+#include <functional>
 
 #include "base/platform.h"
 #include "flags/change/expression.h"
@@ -23,6 +25,11 @@ namespace {
 
 // The largest skin the page previews: 16 million pixels.
 constexpr long long MOST_PREVIEW = 4096LL * 4096LL;
+
+// The report's rows go to the script in batches: the first as soon as it
+// makes a screen of the table, the rest this many at a time, so that the
+// cost of a call and of its parse is not paid a row at a time.
+constexpr std::size_t FIRST_BATCH = 64, BATCH = 1024;
 
 // What the script is given of a row: {"id":N,"name":"FILE:MEMBER","row":
 // {the JSON line of tevrin-flags},"game":"quake","textures_from":"own"|
@@ -70,6 +77,116 @@ std::string row_reply(std::size_t id, const model_row &row, const model_place &p
 	return out;
 }
 
+// Hands the batch of the report's items to the script, if it has any.
+void hand_batch(web_session *session)
+{
+	if (session->batched == 0)
+		return;
+	session->batch += ']';
+	page_take_items(session->batch.data(), static_cast<double>(session->batch.size()));
+	session->batch.clear();
+	session->batched = 0;
+}
+
+// Adds an item of the report, {"row":...} or {"problem":...}, to the batch:
+// handed to the script once the batch is full.
+void batch_item(web_session *session, const char *kind, const std::string &json,
+    std::size_t *handed)
+{
+	std::string &batch = session->batch;
+	batch += session->batched == 0 ? "[{\"" : ",{\"";
+	batch += kind;
+	batch += "\":";
+	batch += json;
+	batch += '}';
+	session->batched++;
+	if (session->batched >= (*handed == 0 ? FIRST_BATCH : BATCH)) {
+		*handed += session->batched;
+		hand_batch(session);
+	}
+}
+
+// Reads the bytes of the model of `row` with a reader that `use` is given,
+// with the model's size: a member of a zip archive inflated as it is read.
+// False when there is no memory for the inflation.
+bool with_model_reader(const web_row &row,
+    const std::function<void(const byte_reader &, long long)> &use)
+{
+	// A model file's size, which its report did not ask for.
+	const long long size = row.place.kind == place_kind::FILE ? file_size(row.fd) :
+								    row.place.size;
+	inflation_owner stream = row.place.deflated ? make_inflation() :
+						      inflation_owner(nullptr, nullptr);
+	if (row.place.deflated && !stream)
+		return false;
+	if (stream)
+		start_member(stream.get(), file_reader(row.fd), row.place.offset,
+		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
+	use(model_reader(row, size, stream.get()), size);
+	return true;
+}
+
+// Examines the model of `row`, once: counts the pixels of its skins that
+// holey may make see-through, for its notes, and finds whether its first
+// skin can be previewed.
+void examine_row(web_row *row)
+{
+	if (row->examined)
+		return;
+	row->examined = true;
+	const bool read = with_model_reader(*row, [row](const byte_reader &read, long long size) {
+		if (!row->header.known->alias) {
+			// A Half-Life model's textures' pixels of index 255, for its
+			// notes, where they are its own; no model of another layout
+			// than Quake's has a skin to preview.
+			long long failure = 0;
+			if (row->from == textures_from::OWN && !row->textures.empty())
+				count_see_through(read, size, &row->textures, &failure);
+			row->place.size = size;
+			row->skin_problem =
+			    "no preview: the page previews Quake's and Hexen II's skins";
+			return;
+		}
+		row->census = census_of_model(row->header, size, read);
+		std::vector<unsigned char> skin;
+		const skins_problem shown = first_skin_image(row->header, size, read, MOST_PREVIEW,
+		    &skin);
+		if (shown != skins_problem::NONE)
+			row->skin_problem = std::string("its skins cannot be shown: ") +
+			    (shown == skins_problem::BAD_SIZE && row->header.skin_width > 0 &&
+					row->header.skin_height > 0 ?
+				    "they are too large to preview" :
+				    skins_problem_text(shown));
+	});
+	if (!read)
+		row->skin_problem = "out of memory";
+}
+
+// The notes of --check for `row` (examined) with the flags `flags`, for
+// the engine numbered `only`, or every engine for -1, added to `out`.
+void append_row_notes(std::string *out, const web_row &row, uint32_t flags, int only)
+{
+	mdl_header header = row.header;
+	header.flags = flags;
+	std::vector<check_note> notes = header.known->studio ?
+	    studio_notes({ &header, row.place.size, &row.textures, row.from, row.texture_file }) :
+	    notes_for(header, row.names, row.census);
+	if (only >= 0)
+		keep_notes_of(&notes, static_cast<engine>(only));
+	append_json_notes(out, notes);
+}
+
+// What examining `row` found, as the script is given it: {} or
+// {"problem":TEXT}, without its closing brace.
+void append_examined(std::string *out, const web_row &row)
+{
+	*out += '{';
+	if (!row.skin_problem.empty()) {
+		*out += "\"problem\":";
+		append_json_string(out, row.skin_problem);
+	}
+}
+
 }  // namespace
 
 web_row &row_of(web_session *session, int id)
@@ -109,8 +226,8 @@ EMSCRIPTEN_KEEPALIVE void web_close(web_session *session)
 
 // Reports the file the script holds as `fd`, shown as `path`, with the
 // effects named as the game of the key `game` names them (web_games gives
-// the keys): each row and each problem is handed to the script as it
-// comes. A file `named` (chosen as itself) is read whatever it is; one
+// the keys): its rows and problems are handed to the script in batches as
+// they come, each row after the first batch examined as it comes. A file `named` (chosen as itself) is read whatever it is; one
 // found in a folder, as a folder's walk reads it, a texture file or a
 // sequence file passed over. 1 when all went well, 0 when anything failed.
 EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int fd,
@@ -123,6 +240,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 	settings.rows_without_textures = true;
 	settings.textures_shown = true;
 	report_sink sink;
+	std::size_t handed = 0;
 	sink.model = [&](const model_row &row, const model_place &place) {
 		web_row kept;
 		kept.fd = fd;
@@ -137,70 +255,67 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		kept.texture_file = row.texture_file;
 		kept.from = row.from;
 		session->rows.push_back(std::move(kept));
-		const std::string reply = row_reply(session->rows.size() - 1, row, place);
-		page_take_row(reply.data(), static_cast<double>(reply.size()));
+		batch_item(session, "row", row_reply(session->rows.size() - 1, row, place),
+		    &handed);
+		// Once the first screen's rows are with the script, each row is
+		// examined as it comes, while the blocks that hold it are read:
+		// an archive is read once, not once for its rows and again for
+		// their notes.
+		if (handed > 0)
+			examine_row(&session->rows.back());
 	};
-	sink.problem = [](const problem &found) {
+	sink.problem = [&](const problem &found) {
 		std::string reply;
 		append_problem(&reply, found);
-		page_take_problem(reply.data(), static_cast<double>(reply.size()));
+		batch_item(session, "problem", reply, &handed);
 	};
 	report_run run = make_run(settings, sink);
-	return report_file(&run, path, fd, named != 0);
+	const int reported = report_file(&run, path, fd, named != 0);
+	hand_batch(session);
+	return reported;
 }
 
-// Examines the model of row `id`: counts the pixels of its skins that
-// holey may make see-through, for its notes, and reads its first skin for
-// the preview. Gives {} once it is examined, or {"problem":TEXT} for a
-// skin that cannot be shown.
+// Examines the model of row `id` (examine_row): {} once it is examined,
+// or {"problem":TEXT} for a skin that cannot be shown.
 EMSCRIPTEN_KEEPALIVE const char *web_examine(web_session *session, int id)
 {
 	web_row &row = row_of(session, id);
-	// A model file's size, which its report did not ask for.
-	const long long size = row.place.kind == place_kind::FILE ? file_size(row.fd) :
-								    row.place.size;
+	examine_row(&row);
 	std::string &out = session->reply;
-	inflation_owner stream = row.place.deflated ? make_inflation() :
-						      inflation_owner(nullptr, nullptr);
-	if (row.place.deflated && !stream)
-		return (out = "{\"problem\":\"out of memory\"}").c_str();
-	if (stream)
-		start_member(stream.get(), file_reader(row.fd), row.place.offset,
-		    static_cast<uint64_t>(row.place.stored), nullptr, 0);
-	const byte_reader read = model_reader(row, size, stream.get());
-	if (!row.header.known->alias) {
-		// A Half-Life model's textures' pixels of index 255, for its notes,
-		// where they are its own; no model of another layout than Quake's
-		// has a skin to preview.
-		long long failure = 0;
-		if (row.from == textures_from::OWN && !row.textures.empty())
-			count_see_through(read, size, &row.textures, &failure);
-		row.place.size = size;
-		return (out =
-			    "{\"problem\":\"no preview: the page previews Quake's and Hexen II's "
-			    "skins\"}")
-		    .c_str();
-	}
-	row.census = census_of_model(row.header, size, read);
-	const skins_problem shown = first_skin_image(row.header, size, read, MOST_PREVIEW,
-	    &row.skin);
-	out = "{}";
-	if (shown != skins_problem::NONE) {
-		out = "{\"problem\":";
-		append_json_string(&out,
-		    std::string("its skins cannot be shown: ") +
-			(shown == skins_problem::BAD_SIZE && row.header.skin_width > 0 &&
-				    row.header.skin_height > 0 ?
-				"they are too large to preview" :
-				skins_problem_text(shown)));
+	out.clear();
+	append_examined(&out, row);
+	out += '}';
+	return out.c_str();
+}
+
+// Examines `count` rows from row `first`, and gives what each was found to
+// be with its notes for the flags it was read with, for the engine `only`
+// (-1: every engine): [{"problem":TEXT,"notes":[...]}, ...], "problem"
+// only for a skin that cannot be shown. A whole archive is checked a
+// batch at a time, not a call a row.
+EMSCRIPTEN_KEEPALIVE const char *web_check(web_session *session, int first, int count, int only)
+{
+	std::string &out = session->reply;
+	out = "[";
+	const std::size_t end = std::min(session->rows.size(),
+	    static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
+	for (std::size_t id = static_cast<std::size_t>(first); id < end; id++) {
+		web_row &row = session->rows[id];
+		examine_row(&row);
+		out += id == static_cast<std::size_t>(first) ? "" : ",";
+		append_examined(&out, row);
+		out += row.skin_problem.empty() ? "\"notes\":" : ",\"notes\":";
+		append_row_notes(&out, row, row.header.flags, only);
 		out += '}';
 	}
+	out += ']';
 	return out.c_str();
 }
 
 // The preview of row `id` (examined first) with the flags `flags`, as the
 // engine `only` (-1: its game's own) draws it, at most `most_height` rows
-// high (the nearest pixel of the skin taken for each of its own):
+// high (the nearest pixel of the skin taken for each of its own), its
+// first skin read anew:
 // {"pixels":ADDRESS,"width":W,"height":H,"skin_width":SW,"skin_height":SH,
 // "engine":"QuakeSpasm","see_through":[255]}, four bytes a pixel at
 // ADDRESS until the next call; {} for a row with none.
@@ -209,7 +324,15 @@ EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, doubl
 {
 	const web_row &row = row_of(session, id);
 	std::string &out = session->reply;
-	if (row.skin.empty())
+	std::vector<unsigned char> skin;
+	if (!row.examined || !row.skin_problem.empty() ||
+	    !with_model_reader(row,
+		[&](const byte_reader &read, long long size) {
+			if (first_skin_image(row.header, size, read, MOST_PREVIEW, &skin) !=
+			    skins_problem::NONE)
+				skin.clear();
+		}) ||
+	    skin.empty())
 		return (out = "{}").c_str();
 	const engine e = shown_engine(row, only);
 	const std::vector<int> cut = see_through(e, row.names, static_cast<uint32_t>(flags));
@@ -223,8 +346,8 @@ EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, doubl
 		for (int x = 0; x < width; x++)
 			shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
 			    static_cast<std::size_t>(x)] =
-			    row.skin[static_cast<std::size_t>(
-					 static_cast<long long>(y) * skin_height / height) *
+			    skin[static_cast<std::size_t>(
+				     static_cast<long long>(y) * skin_height / height) *
 				    static_cast<std::size_t>(skin_width) +
 				static_cast<std::size_t>(
 				    static_cast<long long>(x) * skin_width / width)];
@@ -255,16 +378,8 @@ EMSCRIPTEN_KEEPALIVE const char *web_preview(web_session *session, int id, doubl
 // or for every engine when it is -1, as append_json_notes gives them.
 EMSCRIPTEN_KEEPALIVE const char *web_notes(web_session *session, int id, double flags, int only)
 {
-	const web_row &row = row_of(session, id);
-	mdl_header header = row.header;
-	header.flags = static_cast<uint32_t>(flags);
-	std::vector<check_note> notes = header.known->studio ?
-	    studio_notes({ &header, row.place.size, &row.textures, row.from, row.texture_file }) :
-	    notes_for(header, row.names, row.census);
-	if (only >= 0)
-		keep_notes_of(&notes, static_cast<engine>(only));
 	session->reply.clear();
-	append_json_notes(&session->reply, notes);
+	append_row_notes(&session->reply, row_of(session, id), static_cast<uint32_t>(flags), only);
 	return session->reply.c_str();
 }
 

@@ -19,8 +19,9 @@
 #include "format/zip_rewrite.h"
 
 // A row of the table: where its model is, and what examining it found (its
-// skins' and shape's census, for its notes, and its first skin's palette
-// indices, for the preview).
+// skins' and shape's census, for its notes, and why its first skin cannot
+// be previewed, if it cannot). The preview's pixels are read anew each
+// time the row is drawn: no row keeps its skin.
 struct web_row {
 	int fd;
 	std::string file, member;
@@ -29,7 +30,8 @@ struct web_row {
 	game names;
 	model_place place;
 	model_census census;
-	std::vector<unsigned char> skin;  // the preview's indices; empty for none
+	bool examined = false;
+	std::string skin_problem;  // of the preview, once examined; empty for none
 	// A Half-Life model's textures (their pixels of index 255 counted once
 	// it is examined), where they came from, and its texture file's name.
 	std::vector<studio_texture> textures;
@@ -60,6 +62,10 @@ struct web_view {
 
 struct web_session {
 	std::vector<web_row> rows;
+	// The rows and problems of the report under way not yet handed to the
+	// script, as the elements of a JSON array, and how many.
+	std::string batch;
+	std::size_t batched = 0;
 	std::string reply;  // the last text given to the script
 	std::vector<unsigned char> pixels;  // the last preview, in colour
 	file_change change;

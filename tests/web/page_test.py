@@ -219,16 +219,19 @@ class Page(unittest.TestCase):
         self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.ready") == "true",
                       "the table")
 
-    def rows(self):
-        """Each row of the table as the page shows it: its name and flags,
-        the effects whose boxes are ticked (once the row is drawn), or its
-        problem."""
+    def rendered_rows(self):
+        """The rows in the document now, by their index in the table
+        (aria-rowindex), and the table's count of rows (aria-rowcount)."""
         return self.driver.execute_script("""
-            return [...document.querySelectorAll('#models tbody tr')].map((tr) => {
+            const rows = [...document.querySelectorAll('#models tbody tr[aria-rowindex]')].map((tr) => {
+              const index = Number(tr.getAttribute('aria-rowindex'));
+              if (tr.classList.contains('heading'))
+                return { index, heading: tr.querySelector('th').title };
               if (tr.classList.contains('problem'))
-                return { problem: tr.querySelector('.error-text').textContent };
+                return { index, problem: tr.querySelector('.error-text').textContent };
               return {
-                name: tr.querySelector('.name').textContent,
+                index,
+                name: tr.querySelector('.name').title,
                 flags: tr.querySelector('.flags').firstChild.textContent,
                 effects: [...tr.querySelectorAll('.effects input:checked')].map(
                   (b) => b.parentElement.textContent.trim()).concat(
@@ -236,21 +239,46 @@ class Page(unittest.TestCase):
                 drawn: tr.querySelector('.effects ul') !== null,
                 notes: [...tr.querySelectorAll('.notes code')].map((c) => c.textContent),
                 skin: tr.querySelector('.skin canvas') !== null,
+                examined: tr.querySelector('.skin').childNodes.length > 0,
               };
-            });""")
+            });
+            return { rows, count: Number(document.getElementById('models').getAttribute('aria-rowcount') || 1) };""")
+
+    def every_row(self, until=None):
+        """Every row of the table, its headings included, as a user scrolls
+        through it from its top, a screen at a time (only the rows near the
+        window are in the document); with `until`, each screen waited on
+        until it holds for the rows in it."""
+        self.driver.execute_script("window.scrollTo(0, document.querySelector('#models').offsetTop)")
+        seen = {}
+        while True:
+            if until:
+                self.wait_for(lambda: until(self.rendered_rows()["rows"]), "the rows in the window")
+            got = self.rendered_rows()
+            for r in got["rows"]:
+                seen[r["index"]] = r
+            if all(i in seen for i in range(2, got["count"] + 1)):
+                break
+            self.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                scrollBy(0, innerHeight / 2);
+                requestAnimationFrame(() => requestAnimationFrame(() => done()));""")
+        self.driver.execute_script("window.scrollTo(0, 0)")
+        return [seen[i] for i in sorted(seen)]
+
+    def rows(self):
+        """Each row of the table as the page shows it: its name and flags,
+        the effects whose boxes are ticked (once the row is drawn), or its
+        problem."""
+        return [{k: v for k, v in r.items() if k not in ("index", "examined")}
+                for r in self.every_row() if "heading" not in r]
 
     def drawn_rows(self):
         """The rows, once every one is drawn and examined (the table is
-        scrolled through, a row not yet drawn at a time, to draw them)."""
-        def examine_next():
-            return self.driver.execute_script("""
-                const tr = [...document.querySelectorAll('#models tbody tr')].find((t) =>
-                  !t.classList.contains('problem') && t.querySelector('.skin').childNodes.length === 0);
-                if (!tr) return true;
-                tr.scrollIntoView();
-                return false;""")
-        self.wait_for(examine_next, "every row to be examined")
-        return self.rows()
+        scrolled through, each screen waited on until its rows are)."""
+        return [{k: v for k, v in r.items() if k not in ("index", "examined")}
+                for r in self.every_row(lambda rows: all("name" not in r or r["examined"] for r in rows))
+                if "heading" not in r]
 
     def flags(self, *args, cwd=None):
         return subprocess.run([os.path.abspath(options.flags)] + list(args), cwd=cwd or self.work,
@@ -268,8 +296,8 @@ class Page(unittest.TestCase):
         """The box of `effect` in the row of `name`, the row chosen first (as
         a user clicks it), so that all its boxes are on its line."""
         return self.driver.execute_script("""
-            const tr = [...document.querySelectorAll('#models tbody tr')].find(
-              (t) => t.querySelector('.name') && t.querySelector('.name').textContent === arguments[0]);
+            const tr = [...document.querySelectorAll('#models tbody tr[data-index]')].find(
+              (t) => t.querySelector('.name') && t.querySelector('.name').title === arguments[0]);
             tr.scrollIntoView({ block: 'center' });
             if (tr.getAttribute('aria-selected') !== 'true') tr.querySelector('.name').click();
             if (tr.getAttribute('aria-selected') !== 'true') return null;
@@ -337,9 +365,9 @@ class Page(unittest.TestCase):
         """Each row's name, and what its slot says of it, once drawn."""
         self.drawn_rows()
         return self.driver.execute_script("""
-            return Object.fromEntries([...document.querySelectorAll('#models tbody tr')]
+            return Object.fromEntries([...document.querySelectorAll('#models tbody tr[data-index]')]
               .filter((tr) => tr.querySelector('.name'))
-              .map((tr) => [tr.querySelector('.name').textContent,
+              .map((tr) => [tr.querySelector('.name').title,
                             tr.querySelector('.slot') ? tr.querySelector('.slot').textContent : null]));""")
 
     def test_a_quake_folders_copies_say_which_each_engine_loads(self):
@@ -364,13 +392,13 @@ class Page(unittest.TestCase):
                       f"progs/missile.mdl: QuakeSpasm does not load this copy: {why}", "the loose copy's slot")
         self.assertEqual(self.slot_texts()[pak], "progs/missile.mdl: QuakeSpasm loads this copy")
         self.assertTrue(self.driver.execute_script("""
-            return [...document.querySelectorAll('#models tbody tr')].find(
-              (tr) => tr.querySelector('.name').textContent === arguments[0]).classList.contains('unloaded');""", loose))
+            return [...document.querySelectorAll('#models tbody tr[data-index]')].find(
+              (tr) => tr.querySelector('.name').title === arguments[0]).classList.contains('unloaded');""", loose))
         # Chosen, the loose copy's row shows the copy QuakeSpasm loads.
         self.driver.execute_script("document.body.dataset.view = ''")
         self.driver.execute_script("""
             [...document.querySelectorAll('#models tbody td.name')].find(
-              (c) => c.textContent === arguments[0]).click();""", loose)
+              (c) => c.title === arguments[0]).click();""", loose)
         self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == pak, "the PAK's copy drawn")
         self.assertIn("QuakeSpasm does not load this copy",
                       self.driver.find_element(By.ID, "view-caption").text)
@@ -475,7 +503,7 @@ class Page(unittest.TestCase):
         with open(os.path.join(self.work, "want", "hl.mdl"), "rb") as f:
             self.assertEqual(got, f.read())
         self.wait_for(lambda: "its textures are in its texture file" in self.driver.execute_script(
-            "return [...document.querySelectorAll('#models tbody tr')][1].textContent"), "the refusal")
+            "return [...document.querySelectorAll('#models tbody tr[data-index]')][1].textContent"), "the refusal")
 
     def test_md3_and_iqm_models_change_as_tevrin_flags_sets_them(self):
         self.file("rocket.md3", md3_model(0))
@@ -525,8 +553,8 @@ class Page(unittest.TestCase):
         """The box `label` ("additive of skin.bmp") under the row of `name`,
         the row chosen first."""
         return self.wait_for(lambda: self.driver.execute_script("""
-            const tr = [...document.querySelectorAll('#models tbody tr')].find(
-              (t) => t.querySelector('.name') && t.querySelector('.name').textContent === arguments[0]);
+            const tr = [...document.querySelectorAll('#models tbody tr[data-index]')].find(
+              (t) => t.querySelector('.name') && t.querySelector('.name').title === arguments[0]);
             tr.scrollIntoView({ block: 'center' });
             if (tr.getAttribute('aria-selected') !== 'true') tr.querySelector('.name').click();
             return tr.querySelector(`.textures input[aria-label="${arguments[1]}"]`);""", name, label),
@@ -536,7 +564,7 @@ class Page(unittest.TestCase):
         """Chooses the row `name`, whose model the view does not draw, and
         waits for its caption to say why."""
         cell = next(c for c in self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
-                    if c.text == name)
+                    if c.get_attribute("title") == name)
         self.driver.execute_script("arguments[0].click()", cell)
         self.wait_for(lambda: self.driver.find_element(By.ID, "view-caption").text.startswith(name + ":"),
                       f"the caption of {name}")
@@ -635,8 +663,8 @@ class Page(unittest.TestCase):
         self.choose("files", [os.path.join(self.work, "forged.pak")])
         self.wait_for_box("forged.pak:progs/forged.mdl", "holey").click()
         self.wait_for(lambda: self.driver.execute_script("""
-            const tr = [...document.querySelectorAll('#models tbody tr')].find(
-              (t) => t.querySelector('.name').textContent === 'forged.pak:progs/forged.mdl');
+            const tr = [...document.querySelectorAll('#models tbody tr[data-index]')].find(
+              (t) => t.querySelector('.name').title === 'forged.pak:progs/forged.mdl');
             const p = tr.querySelector('.refusal');
             return p && p.textContent;""") == f"Cannot be changed: {why}.", "the refusal in the row")
         self.assertIn("none can be written", self.driver.find_element(By.ID, "saves").text)
@@ -659,7 +687,7 @@ class Page(unittest.TestCase):
         be drawn; the view paused, so that it changes only as a test says."""
         self.driver.execute_script("document.body.dataset.view = ''")
         cell = next(c for c in self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
-                    if c.text == name)
+                    if c.get_attribute("title") == name)
         self.driver.execute_script("arguments[0].click()", cell)
         self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == name,
                       f"the view of {name}")
@@ -895,7 +923,7 @@ class Page(unittest.TestCase):
             self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view"),
                           "the first model in the view")
             got = self.driver.execute_script("""
-                const rows = [...document.querySelectorAll('#models tbody tr:not(.problem)')];
+                const rows = [...document.querySelectorAll('#models tbody tr[data-index]:not(.problem)')];
                 const inside = rows.filter((r) => {
                   const b = r.getBoundingClientRect();
                   return b.top >= 0 && b.bottom <= innerHeight;
@@ -904,19 +932,33 @@ class Page(unittest.TestCase):
                 const heights = inside.filter((r) => r.getAttribute('aria-selected') !== 'true')
                   .map((r) => Math.round(r.getBoundingClientRect().height));
                 const name = rows[0].querySelector('.name');
-                return { inside: inside.length, scroll: box.scrollWidth - box.clientWidth,
+                // Under the archive's heading, each row's path inside it, whole.
+                // A name too long for its cell keeps its file's own name.
+                const cut = inside.map((r) => r.querySelector('.name')).filter((n) =>
+                  n.title.length < 28 ?
+                    n.querySelector('.head').scrollWidth > n.querySelector('.head').clientWidth ||
+                    !n.title.endsWith(':' + n.textContent) :
+                    !n.title.endsWith(n.querySelector('.tail').textContent) ||
+                    n.querySelector('.tail').textContent !== n.title.slice(n.title.lastIndexOf('/') + 1))
+                  .map((n) => n.textContent);
+                return { inside: inside.length, cut,
+                         heading: document.querySelector('#models tbody tr.heading').textContent, scroll: box.scrollWidth - box.clientWidth,
                          page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
                          right: Math.max(...[...document.querySelectorAll('#models th')].map(
                            (h) => h.getBoundingClientRect().right)) - innerWidth,
                          heights: [Math.min(...heights), Math.max(...heights)],
                          title: name.title, label: name.getAttribute('aria-label'),
                          chosen: rows[0].getAttribute('aria-selected') };""")
-            self.assertGreaterEqual(got["inside"], 15)
+            # The archive's heading and the chosen row's boxes take a few
+            # lines of their own.
+            self.assertGreaterEqual(got["inside"], 13)
             self.assertLessEqual(got["scroll"], 0)
             self.assertLessEqual(got["page"], 0)
             self.assertLessEqual(got["right"], 0)
             self.assertLess(got["heights"][1], 40)  # one line a row
             self.assertLessEqual(got["heights"][1] - got["heights"][0], 2)
+            self.assertEqual(got["cut"], [])
+            self.assertEqual(got["heading"], "lq.pak")
             self.assertEqual(got["title"], "lq.pak:progs/a_long_name_of_a_model_m00.mdl")
             self.assertEqual(got["label"], got["title"])
             self.assertEqual(got["chosen"], "true")
@@ -945,9 +987,71 @@ class Page(unittest.TestCase):
         box.send_keys(Keys.SPACE)
         self.wait_for(lambda: self.rows()[1]["flags"] == f"0x{model_flags(MODELS[1]) | HOLEY:08x}", "the change")
 
+    def test_a_large_archive_keeps_only_the_rows_near_the_window(self):
+        # 2,000 members: the document holds the rows near the window, the
+        # keys move the chosen row through those not yet made, and the
+        # archive's name stays in sight as its rows scroll.
+        count = 2000
+        members = [(f"progs/m{i:04d}.mdl", model(MODELS[i % 3])) for i in range(count)]
+        make_pak(os.path.join(self.work, "big.pak"), members)
+        self.choose("files", [os.path.join(self.work, "big.pak")])
+        self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view"), "the first model")
+        table = lambda: self.driver.execute_script("""
+            const rows = [...document.querySelectorAll('#models tbody tr[aria-rowindex]')];
+            const chosen = document.querySelector('#models tbody tr[aria-selected="true"]');
+            const bar = document.querySelector('#models tr.group-bar');
+            return { elements: rows.length, count: document.getElementById('models').getAttribute('aria-rowcount'),
+                     chosen: chosen && chosen.querySelector('.name').title,
+                     chosenIndex: chosen && chosen.getAttribute('aria-rowindex'),
+                     focused: document.activeElement === chosen,
+                     boxes: chosen ? chosen.querySelectorAll('.effects input').length : 0,
+                     bar: bar.hidden ? null : bar.textContent };""")
+        got = table()
+        self.assertEqual(got["count"], str(count + 2))  # the columns' heads, the archive's heading, the rows
+        self.assertLess(got["elements"], 150)
+        caption = lambda: self.driver.find_element(By.ID, "view-caption").text
+        row = self.driver.find_element(By.CSS_SELECTOR, "#models tbody tr[aria-selected='true']")
+        row.send_keys(Keys.END)
+        last = f"big.pak:progs/m{count - 1:04d}.mdl"
+        self.wait_for(lambda: caption().startswith(f"{last}, as "), "the view of the last row")
+        got = table()
+        self.assertEqual((got["chosen"], got["chosenIndex"], got["focused"]), (last, str(count + 2), True))
+        self.assertGreater(got["boxes"], 0)
+        self.assertLess(got["elements"], 150)
+        self.assertEqual(got["bar"], "big.pak")
+        self.driver.switch_to.active_element.send_keys(Keys.PAGE_UP)
+        self.wait_for(lambda: table()["chosen"] != last and f"{table()['chosen']}, as " in caption(),
+                      "the view a window up")
+        up = int(table()["chosenIndex"])
+        self.assertTrue(count + 2 - 40 < up < count + 2 - 5, up)
+        self.driver.switch_to.active_element.send_keys(Keys.ARROW_UP)
+        self.wait_for(lambda: table()["chosenIndex"] == str(up - 1), "a row up")
+        self.driver.switch_to.active_element.send_keys(Keys.HOME)
+        self.wait_for(lambda: caption().startswith("big.pak:progs/m0000.mdl, as "), "the view of the first row")
+        self.assertTrue(table()["focused"])
+        # The wheel, to the middle: the rows there are made, and only they.
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            let steps = 0;
+            const step = () => {
+              scrollBy(0, 3000);
+              if (++steps < 10) requestAnimationFrame(step); else requestAnimationFrame(() => requestAnimationFrame(done));
+            };
+            step();""")
+        middle = self.driver.execute_script("""
+            return [...document.querySelectorAll('#models tbody tr[data-index]')].filter((tr) => {
+              const b = tr.getBoundingClientRect();
+              return b.top >= 0 && b.bottom <= innerHeight;
+            }).map((tr) => [Number(tr.getAttribute('aria-rowindex')), tr.querySelector('.name').title]);""")
+        self.assertGreater(len(middle), 10)
+        for index, name in middle:
+            self.assertEqual(name, f"big.pak:progs/m{index - 3:04d}.mdl")
+        self.assertLess(table()["elements"], 150)
+        self.assertEqual(table()["bar"], "big.pak")
+
     def names_shown(self):
         return self.driver.execute_script("""
-            return [...document.querySelectorAll('#models tbody tr:not([hidden])')].map(
+            return [...document.querySelectorAll('#models tbody tr[data-index]')].map(
               (tr) => tr.classList.contains('problem') ? 'problem' : tr.querySelector('.name').title);""")
 
     def sort_by(self, column, want=("ascending",)):
@@ -1110,8 +1214,16 @@ class Page(unittest.TestCase):
             new MutationObserver((records) => {
               for (const r of records) {
                 const node = r.target.nodeType === 1 ? r.target : r.target.parentElement;
-                const tr = node.closest('tbody tr');
-                window.touched.add(tr ? tr.querySelector('.name').textContent : node.tagName);
+                // The spacers that stand for the rows out of the window
+                // follow the row's height; a row that leaves the window is
+                // not drawn, one drawn anew comes back.
+                if (node.classList.contains('spacer')) continue;
+                if (node.tagName === 'TBODY') {
+                  for (const n of r.addedNodes) window.touched.add(n.querySelector('.name')?.title ?? n.tagName);
+                  continue;
+                }
+                const tr = node.closest('tbody tr[data-index]');
+                window.touched.add(tr ? tr.querySelector('.name').title : node.tagName);
               }
             }).observe(document.getElementById('models'),
                        { subtree: true, childList: true, attributes: true, characterData: true });""")
@@ -1137,7 +1249,8 @@ class Page(unittest.TestCase):
         else:
             self.fail("no holey box within 60 tabs")
         active().send_keys(Keys.SPACE)
-        self.wait_for(lambda: self.rows()[1]["flags"] == f"0x{0x40 | HOLEY:08x}", "the change")
+        self.wait_for(lambda: [r["flags"] for r in self.rows() if r["name"] == "k_spike.mdl"] ==
+                      [f"0x{0x40 | HOLEY:08x}"], "the change")
         for _ in range(60):
             active().send_keys(Keys.SHIFT, Keys.TAB)
             if active().get_attribute("aria-label") == "Download k_spike.mdl":
