@@ -21,7 +21,7 @@ window.tevrinBridge = (() => {
   const LEAST_READ = 16 * 1024;
   const MOST_READ = 4 * 1024 * 1024;
   const BLOCKS = 4;
-  const AHEAD = 6;
+  const AHEAD = 8;
   const OVERLAP = 256 * 1024;
 
   // The files by the numbers the module knows them by: each {file, handle,
@@ -37,6 +37,53 @@ window.tevrinBridge = (() => {
   // more.
   let generation = 0;
 
+  // The reads ahead are made by a worker where the browser gives one: the
+  // browser's work of reading a file then leaves the page's thread to the
+  // module, which works through a block while the next ones are read. Its
+  // code is here, made a script of its own (nothing is fetched); each read
+  // is {id, file, start, length}, answered {id, bytes} (the bytes moved,
+  // not copied) or {id, bytes: null} for a read that failed.
+  const READER = `onmessage = (e) => {
+    const { id, file, start, length } = e.data;
+    file.slice(start, start + length).arrayBuffer().then(
+      (bytes) => postMessage({ id, bytes }, [bytes]), () => postMessage({ id, bytes: null }));
+  };`;
+  let reader = null;  // the worker, once made; false where none can be
+  const waiting = new Map();  // the reads it has not answered, by id
+  let nextRead = 1;
+  function readerOf() {
+    if (reader === null) {
+      try {
+        reader = new Worker(URL.createObjectURL(new Blob([READER], { type: 'text/javascript' })));
+        reader.onmessage = (e) => {
+          const done = waiting.get(e.data.id);
+          waiting.delete(e.data.id);
+          if (done) done(e.data.bytes ? new Uint8Array(e.data.bytes) : null);
+        };
+        reader.onerror = () => {
+          reader = false;
+          for (const done of waiting.values()) done(null);
+          waiting.clear();
+        };
+      } catch (e) {
+        reader = false;
+      }
+    }
+    return reader;
+  }
+
+  // `length` bytes of `file` from `start`: a promise of them, or of null
+  // for a read that failed.
+  function readBlock(file, start, length) {
+    const worker = readerOf();
+    if (!worker) return file.slice(start, start + length).arrayBuffer().then((b) => new Uint8Array(b), () => null);
+    const id = nextRead++;
+    return new Promise((done) => {
+      waiting.set(id, done);
+      worker.postMessage({ id, file, start, length });
+    });
+  }
+
   // The blocks after `block` that a stream read in the longest blocks will
   // want, read while the module works through it: AHEAD of them at once.
   function readAhead(f, block) {
@@ -44,8 +91,7 @@ window.tevrinBridge = (() => {
       block.start + block.bytes.length - OVERLAP;
     while (f.coming.length < AHEAD && next + OVERLAP < f.file.size) {
       const length = Math.min(MOST_READ, f.file.size - next);
-      f.coming.push({ start: next, length, bytes: f.file.slice(next, next + length).arrayBuffer().then(
-        (b) => new Uint8Array(b), () => null) });
+      f.coming.push({ start: next, length, bytes: readBlock(f.file, next, length) });
       next += MOST_READ - OVERLAP;
     }
   }
@@ -292,6 +338,11 @@ window.tevrinBridge = (() => {
             [session, path, fd, game, named ? 1 : 0]);
         } finally {
           taking = null;
+          // What was read for the report is not kept: a row's later reads
+          // read their own.
+          const f = files.get(fd);
+          f.blocks = [];
+          f.coming = [];
         }
       });
       return fd;

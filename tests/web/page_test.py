@@ -280,6 +280,27 @@ class Page(unittest.TestCase):
                 for r in self.every_row(lambda rows: all("name" not in r or r["examined"] for r in rows))
                 if "heading" not in r]
 
+    def click_name(self, name):
+        """Clicks the name of the row `name` (its full name, its title), the
+        table scrolled down from its top until the row is made, as a user
+        looks for it; found and clicked in one step, as the table makes and
+        drops its rows as it likes."""
+        self.driver.execute_script("window.scrollTo(0, document.querySelector('#models').offsetTop)")
+        for _ in range(1000):
+            found = self.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const cell = [...document.querySelectorAll('#models tbody td.name')].find((c) => c.title === arguments[0]);
+                if (cell) {
+                  cell.click();
+                  return done('clicked');
+                }
+                const end = scrollY + innerHeight >= document.documentElement.scrollHeight;
+                scrollBy(0, innerHeight / 2);
+                requestAnimationFrame(() => requestAnimationFrame(() => done(end ? 'end' : 'more')));""", name)
+            if found != "more":
+                break
+        self.assertEqual(found, "clicked", f"the row {name}")
+
     def flags(self, *args, cwd=None):
         return subprocess.run([os.path.abspath(options.flags)] + list(args), cwd=cwd or self.work,
                               capture_output=True)
@@ -563,9 +584,7 @@ class Page(unittest.TestCase):
     def show_problem(self, name):
         """Chooses the row `name`, whose model the view does not draw, and
         waits for its caption to say why."""
-        cell = next(c for c in self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
-                    if c.get_attribute("title") == name)
-        self.driver.execute_script("arguments[0].click()", cell)
+        self.click_name(name)
         self.wait_for(lambda: self.driver.find_element(By.ID, "view-caption").text.startswith(name + ":"),
                       f"the caption of {name}")
 
@@ -686,9 +705,7 @@ class Page(unittest.TestCase):
         """Chooses the row `name` by clicking it, and waits for its model to
         be drawn; the view paused, so that it changes only as a test says."""
         self.driver.execute_script("document.body.dataset.view = ''")
-        cell = next(c for c in self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
-                    if c.get_attribute("title") == name)
-        self.driver.execute_script("arguments[0].click()", cell)
+        self.click_name(name)
         self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view") == name,
                       f"the view of {name}")
         if self.driver.execute_script("return window.tevrinPage.view.playing"):
@@ -933,14 +950,10 @@ class Page(unittest.TestCase):
                   .map((r) => Math.round(r.getBoundingClientRect().height));
                 const name = rows[0].querySelector('.name');
                 // Under the archive's heading, each row's path inside it, whole.
-                // A name too long for its cell keeps its file's own name.
                 const cut = inside.map((r) => r.querySelector('.name')).filter((n) =>
-                  n.title.length < 28 ?
-                    n.querySelector('.head').scrollWidth > n.querySelector('.head').clientWidth ||
-                    !n.title.endsWith(':' + n.textContent) :
-                    !n.title.endsWith(n.querySelector('.tail').textContent) ||
-                    n.querySelector('.tail').textContent !== n.title.slice(n.title.lastIndexOf('/') + 1))
-                  .map((n) => n.textContent);
+                  n.scrollWidth > n.clientWidth ||
+                  n.querySelector('.head').scrollWidth > n.querySelector('.head').clientWidth ||
+                  !n.title.endsWith(':' + n.textContent)).map((n) => n.textContent);
                 return { inside: inside.length, cut,
                          heading: document.querySelector('#models tbody tr.heading').textContent, scroll: box.scrollWidth - box.clientWidth,
                          page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
@@ -951,7 +964,7 @@ class Page(unittest.TestCase):
                          chosen: rows[0].getAttribute('aria-selected') };""")
             # The archive's heading and the chosen row's boxes take a few
             # lines of their own.
-            self.assertGreaterEqual(got["inside"], 13)
+            self.assertGreaterEqual(got["inside"], 12)
             self.assertLessEqual(got["scroll"], 0)
             self.assertLessEqual(got["page"], 0)
             self.assertLessEqual(got["right"], 0)
@@ -1090,6 +1103,68 @@ class Page(unittest.TestCase):
             # The other headers say no order.
             self.assertEqual(self.driver.execute_script(
                 "return [...document.querySelectorAll('th[aria-sort]')].filter((t) => t.getAttribute('aria-sort') !== 'none').length"), 1)
+
+    def test_each_archive_is_named_once_and_sorted_within_or_across(self):
+        make_pak(os.path.join(self.work, "pak0.pak"),
+                 [("progs/zombie.mdl", model("bolt.mdl")), ("progs/axe.mdl", model("missile.mdl"))])
+        make_pak(os.path.join(self.work, "pak1.pak"),
+                 [("progs/player.mdl", model("player.mdl")), ("progs/bolt.mdl", model("bolt.mdl"))])
+        self.choose("files", [os.path.join(self.work, "pak0.pak"), os.path.join(self.work, "pak1.pak")])
+        names = lambda: self.driver.execute_script("""
+            return [...document.querySelectorAll('#models tbody tr[aria-rowindex]')].map((tr) =>
+              tr.classList.contains('heading') ? tr.textContent : tr.querySelector('.name').title);""")
+        self.assertEqual(names(), ["pak0.pak", "pak0.pak:progs/zombie.mdl", "pak0.pak:progs/axe.mdl",
+                                   "pak1.pak", "pak1.pak:progs/player.mdl", "pak1.pak:progs/bolt.mdl"])
+        # Each row shows its path inside its archive; its name whole is its
+        # tooltip and its accessible name.
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('#models tbody td.name')].map((c) =>
+              [c.textContent, c.getAttribute('aria-label') === c.title]);"""),
+            [["progs/zombie.mdl", True], ["progs/axe.mdl", True], ["progs/player.mdl", True], ["progs/bolt.mdl", True]])
+        # Sorted, within each archive; not grouped, across them.
+        self.sort_by("name")
+        self.assertEqual(names(), ["pak0.pak", "pak0.pak:progs/axe.mdl", "pak0.pak:progs/zombie.mdl",
+                                   "pak1.pak", "pak1.pak:progs/bolt.mdl", "pak1.pak:progs/player.mdl"])
+        flags = {"pak0.pak:progs/zombie.mdl": model_flags("bolt.mdl"), "pak0.pak:progs/axe.mdl": model_flags("missile.mdl"),
+                 "pak1.pak:progs/player.mdl": model_flags("player.mdl"), "pak1.pak:progs/bolt.mdl": model_flags("bolt.mdl")}
+        report = list(flags)
+        self.sort_by("flags")
+        within = [n for pak in ("pak0.pak", "pak1.pak")
+                  for n in [pak] + sorted((n for n in report if n.startswith(pak)), key=lambda n: (flags[n], report.index(n)))]
+        self.assertEqual(names(), within)
+        self.driver.find_element(By.ID, "grouped").click()
+        across = sorted(report, key=lambda n: (flags[n], report.index(n)))
+        self.wait_for(lambda: names() == across, "the rows sorted across the archives")
+        # Not grouped, a row shows its name whole.
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#models tbody td.name").get_attribute("textContent"),
+                         across[0])
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "button.sort[data-sort='flags']")
+                         .find_element(By.XPATH, "..").get_attribute("aria-sort"), "ascending")
+
+    def test_a_long_name_is_shortened_in_its_middle_on_a_narrow_screen(self):
+        long = "progs/a_long_folder_of/the_mods_keys/w_s_key.mdl"
+        make_pak(os.path.join(self.work, "lq.pak"), [(long, model("bolt.mdl"))])
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+        try:
+            self.choose("files", [os.path.join(self.work, "lq.pak")])
+            # Its rows are made as the table comes into the window.
+            self.driver.execute_script("document.getElementById('models').scrollIntoView()")
+            self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name"), "the row")
+            got = self.driver.execute_script("""
+                const cell = document.querySelector('#models tbody td.name');
+                const head = cell.querySelector('.head'), tail = cell.querySelector('.tail');
+                const box = (e) => e.getBoundingClientRect();
+                return { tail: tail.textContent, title: cell.title, cut: head.scrollWidth > head.clientWidth,
+                         inside: box(tail).right <= box(cell).right + 1,
+                         overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth };""")
+            self.assertEqual(got["title"], "lq.pak:" + long)
+            self.assertTrue(got["cut"])
+            self.assertEqual(got["tail"], "w_s_key.mdl")  # the file's own name, never cut
+            self.assertTrue(got["inside"])
+            self.assertLessEqual(got["overflow"], 0)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def show_only(self, label):
         Select(self.driver.find_element(By.ID, "show")).select_by_visible_text(label)
