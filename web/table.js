@@ -27,7 +27,9 @@
   };
   const NAME = '<span class="head"></span><span class="tail"></span>';
   const MODEL_ROW = rowOf([['select-cell', '<input type="checkbox" class="select">'],
-    ['name', NAME], ['format'], ['flags'], ['effects'], ['notes'], ['skin']]);
+    ['name', NAME], ['format'], ['flags'],
+    ['effects', '<ul class="effect-list chips"></ul><button type="button" class="undo">Undo</button>'],
+    ['notes'], ['skin']]);
   const PROBLEM_ROW = rowOf([[''], ['error-text']]);
   PROBLEM_ROW.className = 'problem';
   const HEADING_ROW = document.createElement('tr');
@@ -242,8 +244,15 @@
     }
   }
 
-  // A row out of the window: it keeps its data, not its elements.
+  // A row out of the window keeps its data, not its element, which is
+  // kept for a row that comes into it (at most POOLED of them): scrolling
+  // makes no elements once it has made a window of them.
+  const POOLED = 200;
+  const pools = { model: [], problem: [] };
   function forgetRow(r) {
+    if (r.boxList) r.boxList.replaceWith(r.chips);
+    const pool = pools[r.problem ? 'problem' : 'model'];
+    if (pool.length < POOLED) pool.push(r.tr);
     r.tr = null;
     r.cells = null;
     r.chips = null;
@@ -256,7 +265,7 @@
 
   // Makes the element of row `r`, filled as its data says.
   function makeRow(r) {
-    const tr = (r.problem ? PROBLEM_ROW : MODEL_ROW).cloneNode(true);
+    const tr = pools[r.problem ? 'problem' : 'model'].pop() || (r.problem ? PROBLEM_ROW : MODEL_ROW).cloneNode(true);
     tr.dataset.index = String(r.index);
     r.tr = tr;
     const cells = tr.children;
@@ -265,26 +274,23 @@
       cells[1].title = r.text;
       return tr;
     }
+    tr.className = r.refusal !== null ? 'refused' : '';
     const chosen = r === page.chosen;
     tr.tabIndex = chosen || (page.chosen === null && r === firstModel()) ? 0 : -1;
     tr.setAttribute('aria-selected', String(chosen));
     r.cells = { select: cells[0].firstChild, flags: cells[3], effects: cells[4], notes: cells[5], skin: cells[6] };
     r.cells.select.setAttribute('aria-label', 'Select ' + r.name);
     r.cells.select.checked = r.selected;
-    r.cells.select.addEventListener('change', () => { r.selected = r.cells.select.checked; });
     fillName(cells[1], shownName(r), r.name);
     cells[2].textContent = `${r.format} ${r.version}`;
-    r.chips = document.createElement('ul');
-    r.chips.className = 'effect-list chips';
-    const undo = document.createElement('button');
-    undo.type = 'button';
-    undo.className = 'undo';
-    undo.textContent = 'Undo';
-    undo.setAttribute('aria-label', 'Undo the change of ' + r.name);
-    undo.addEventListener('click', () => page.undo(r));
-    r.cells.effects.append(r.chips, undo);
-    r.undo = undo;
-    tr.classList.toggle('refused', r.refusal !== null);
+    r.chips = cells[4].firstChild;
+    r.undo = cells[4].lastChild;
+    r.undo.setAttribute('aria-label', 'Undo the change of ' + r.name);
+    r.cells.notes.replaceChildren();
+    // Its skin's canvas, where the element had one, is drawn on anew.
+    const canvas = r.cells.skin.querySelector('canvas');
+    if (canvas) tr.spareCanvas = canvas;
+    r.cells.skin.replaceChildren();
     if (chosen) expand(r);
     page.drawRow(r);
     return tr;
@@ -688,7 +694,8 @@
   // dropped with the row's element.
   const PREVIEW_HEIGHT = Math.round(24 * devicePixelRatio);
   function drawSkin(r, shown) {
-    const canvas = document.createElement('canvas');
+    const canvas = r.tr.spareCanvas || document.createElement('canvas');
+    r.tr.spareCanvas = null;
     canvas.width = shown.width;
     canvas.height = shown.height;
     canvas.className = 'skin-view';
@@ -817,6 +824,14 @@
   page.refilter = () => {
     if (ui.show.value !== 'all') filter();
   };
+  // A row's own box and Undo, for whichever row their element shows.
+  const rowAt = (e) => page.rows[Number(e.target.closest('tr[data-index]').dataset.index)];
+  ui.table.addEventListener('change', (e) => {
+    if (e.target.classList.contains('select')) rowAt(e).selected = e.target.checked;
+  });
+  ui.table.addEventListener('click', (e) => {
+    if (e.target.classList.contains('undo')) page.undo(rowAt(e));
+  });
   ui.selectAll.addEventListener('change', () => {
     for (const r of page.rows) {
       if (r.problem || !passes(r)) continue;

@@ -813,7 +813,13 @@ class Page(unittest.TestCase):
             preview = self.wait_for(lambda: self.driver.execute_script("""
                 const c = document.querySelector('#models tbody .skin canvas');
                 if (!c) return null;
-                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                // Read through a copy: the page's canvas is its own.
+                const copy = document.createElement('canvas');
+                copy.width = c.width;
+                copy.height = c.height;
+                const context = copy.getContext('2d');
+                context.drawImage(c, 0, 0);
+                const d = context.getImageData(0, 0, c.width, c.height).data;
                 let clear = 0;
                 for (let i = 3; i < d.length; i += 4) clear += d[i] === 0;
                 return { engine: c.dataset.engine, label: c.getAttribute('aria-label'), clear,
