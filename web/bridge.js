@@ -87,6 +87,9 @@ window.tevrinBridge = (() => {
   // The blocks after `block` that a stream read in the longest blocks will
   // want, read while the module works through it: AHEAD of them at once.
   function readAhead(f, block) {
+    // Those of another stream are dropped: this one goes on elsewhere.
+    const latest = f.coming[f.coming.length - 1];
+    if (latest && (latest.start < block.start || latest.start > block.start + (AHEAD + 1) * MOST_READ)) f.coming = [];
     let next = f.coming.length ? f.coming[f.coming.length - 1].start + MOST_READ - OVERLAP :
       block.start + block.bytes.length - OVERLAP;
     while (f.coming.length < AHEAD && next + OVERLAP < f.file.size) {
@@ -131,8 +134,6 @@ window.tevrinBridge = (() => {
       const f = files.get(fd);
       const end = Math.min(f.file.size, offset + size);
       let block = null;
-      // The blocks read ahead that the stream has gone past are dropped.
-      f.coming = f.coming.filter((c) => c.start + c.length > offset);
       // The blocks read ahead that hold the read, one or, for a read that
       // straddles them, those one after another that do.
       const holding = [];
@@ -144,7 +145,10 @@ window.tevrinBridge = (() => {
       }
       const held = holding.length > 0 && holding[holding.length - 1].start + holding[holding.length - 1].length >= end;
       if (held) {
-        f.coming = f.coming.filter((k) => !holding.includes(k));
+        // Those the stream has gone past are dropped with them. A read
+        // elsewhere (a PAK's directory, read as its members are) leaves
+        // the stream's alone.
+        f.coming = f.coming.filter((k) => !holding.includes(k) && k.start + k.length > offset);
         const parts = await Promise.all(holding.map((k) => k.bytes));
         if (parts.every((p) => p)) block = { start: holding[0].start, bytes: joined(holding, parts), ahead: MOST_READ };
       }
@@ -160,7 +164,6 @@ window.tevrinBridge = (() => {
         } catch (e) {
           return -1;
         }
-        f.coming = [];
       }
       imports.bytesRead += block.bytes.length;
       f.blocks.unshift(block);

@@ -108,7 +108,7 @@ window.tevrinPage = (() => {
   // (when the files were chosen) to the table's first screen and to the
   // whole table are kept in the page's data.
   // The rows that make the table's first screen, and more.
-  const FIRST_SCREEN = 64;
+  const FIRST_SCREEN = 32;
   page.report = async (started = performance.now()) => {
     const before = bridge.bytesRead;
     page.generation = await bridge.newSession();
@@ -121,8 +121,8 @@ window.tevrinPage = (() => {
     let begun = false;
     const begin = () => {
       begun = true;
-      page.beginTable();
       document.body.classList.add('opened');
+      page.beginTable();
       requestAnimationFrame(() => {
         document.body.dataset.firstScreenMs = (performance.now() - started).toFixed(1);
       });

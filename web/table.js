@@ -124,6 +124,8 @@
     return lo;
   }
 
+  // Whether the table is new, its first screen not yet drawn.
+  let fresh = false;
   let scheduled = false;
   const schedule = () => {
     if (scheduled) return;
@@ -143,6 +145,15 @@
   // Puts the items near the window in the document, and only them; the
   // heights of those drawn measured, the spacers set to the rest.
   function render() {
+    if (fresh) {
+      // The table's first screen: the rows from its top that fill a window,
+      // laid out once by the browser as it draws them, and measured after.
+      fresh = false;
+      if (!placed) place();
+      show(0, Math.min(items.length, itemAt(innerHeight + MARGIN) + 1));
+      schedule();
+      return;
+    }
     for (let round = 0; round < 3; round++) {
       if (!placed) place();
       const top = body.getBoundingClientRect().top;
@@ -351,6 +362,7 @@
     headings.clear();
     order = page.rows.map((r, index) => index);
     groupRows();
+    fresh = true;
     layOut();
   };
 
@@ -533,7 +545,7 @@
   // module checks the rows a batch at a time, as read (a row changed is
   // asked of alone). A promise of true once every row's notes are known,
   // false where the session or the engine changed first.
-  const CHECK_BATCH = 512;
+  const CHECK_BATCH = 2048;
   let checking = null, checkingFor = null;
   page.checkAll = () => {
     const key = `${page.generation} ${page.chosenEngine()}`;

@@ -29,7 +29,7 @@ constexpr long long MOST_PREVIEW = 4096LL * 4096LL;
 // The report's rows go to the script in batches: the first as soon as it
 // makes a screen of the table, the rest this many at a time, so that the
 // cost of a call and of its parse is not paid a row at a time.
-constexpr std::size_t FIRST_BATCH = 64, BATCH = 1024;
+constexpr std::size_t FIRST_BATCH = 32, BATCH = 1024;
 
 // What the script is given of a row: {"id":N,"name":"FILE:MEMBER","row":
 // {the JSON line of tevrin-flags},"game":"quake","textures_from":"own"|
@@ -240,7 +240,7 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 	settings.rows_without_textures = true;
 	settings.textures_shown = true;
 	report_sink sink;
-	std::size_t handed = 0;
+	std::size_t handed = 0, examined = session->rows.size();
 	sink.model = [&](const model_row &row, const model_place &place) {
 		web_row kept;
 		kept.fd = fd;
@@ -257,12 +257,14 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		session->rows.push_back(std::move(kept));
 		batch_item(session, "row", row_reply(session->rows.size() - 1, row, place),
 		    &handed);
-		// Once the first screen's rows are with the script, each row is
-		// examined as it comes, while the blocks that hold it are read:
-		// an archive is read once, not once for its rows and again for
-		// their notes.
-		if (handed > 0)
-			examine_row(&session->rows.back());
+		// Once the first screen's rows are with the script, they are
+		// examined, and each row after them as it comes, while the blocks
+		// that hold it are read: an archive is read once, not once for its
+		// rows and again for their notes.
+		if (handed == 0)
+			return;
+		for (; examined < session->rows.size(); examined++)
+			examine_row(&session->rows[examined]);
 	};
 	sink.problem = [&](const problem &found) {
 		std::string reply;
