@@ -9,8 +9,9 @@ Serves SITE (build/web) from 127.0.0.1, chooses each ARCHIVE through the
 page's file input ROUNDS times, a new page each time, and prints one JSON
 object: each archive's median, in milliseconds, of the time the page itself
 measures from the files chosen to the table drawn, to its first screen and
-to every row's notes known; the row elements in the document, the longest
-frame while the table is scrolled through, and the memory the
+to every row's notes known; then the time a sort by the notes and a filter by
+name take, the row elements in the document, the longest frame while the
+table is scrolled through, and the memory the
 page holds (its script's heap and the module's), in MiB. With --view: each MODEL's
 median time from its row chosen to its first image in the view, and the
 frames a second the view draws of a model of 2000 triangles in its canvas of
@@ -73,9 +74,11 @@ def view(driver, server, rounds, models):
         while driver.execute_script("return document.body.dataset.ready") != "true":
             time.sleep(0.01)
         for name in [os.path.basename(m) for m in models] + ["ball.mdl"]:
-            cell = next(c for c in driver.find_elements(By.CSS_SELECTOR, "#models tbody td.name")
-                        if c.get_attribute("title") == name)
-            driver.execute_script("document.body.dataset.view = ''; arguments[0].click()", cell)
+            # Found and clicked in one step: the table makes its rows as it likes.
+            driver.execute_script("""
+                document.body.dataset.view = '';
+                [...document.querySelectorAll('#models tbody td.name')].find((c) => c.title === arguments[0]).click();""",
+                                  name)
             while driver.execute_script("return document.body.dataset.view") != name:
                 time.sleep(0.005)
             if name != "ball.mdl":
@@ -105,6 +108,32 @@ def scroll_through(driver):
         requestAnimationFrame(step);""")
 
 
+def sort_and_filter(driver):
+    """The milliseconds from a click on the Notes column's head to the rows
+    sorted by their notes and drawn, and from a letter typed in Names to the
+    rows it leaves drawn, once every row's notes are known."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const frame = () => new Promise((next) => requestAnimationFrame(() => next()));
+        (async () => {
+          const button = document.querySelector("button.sort[data-sort='notes']");
+          let started = performance.now();
+          button.click();
+          while (button.parentElement.getAttribute('aria-sort') === 'none') await frame();
+          await frame();
+          const sorted = performance.now() - started;
+          const names = document.getElementById('filter');
+          started = performance.now();
+          names.value = '7';
+          names.dispatchEvent(new Event('input'));
+          await frame();
+          const filtered = performance.now() - started;
+          names.value = '';
+          names.dispatchEvent(new Event('input'));
+          done([sorted, filtered]);
+        })();""")
+
+
 def main():
     site, rounds, archives = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     server = Server(os.path.abspath(site))
@@ -116,7 +145,7 @@ def main():
             times = view(driver, server, rounds, archives[1:])
             archives = []
         for archive in archives:
-            got, scrolled, memory = [], [], []
+            got, scrolled, memory, sorts = [], [], [], []
             for _ in range(rounds):
                 driver.get(server.origin + "/index.html")
                 while driver.execute_script("return document.body.dataset.module") != "ready":
@@ -126,6 +155,7 @@ def main():
                     time.sleep(0.01)
                 got.append([float(driver.execute_script(f"return document.body.dataset.{key}"))
                             for key in ("shownMs", "firstScreenMs", "notesMs")])
+                sorts.append(sort_and_filter(driver))
                 scrolled.append(scroll_through(driver))
                 memory.append(driver.execute_script(
                     "return (performance.memory.usedJSHeapSize + window.tevrinPage.bridge.moduleBytes) / 1048576"))
@@ -136,6 +166,8 @@ def main():
             times[name + " row elements"] = driver.execute_script(
                 "return document.querySelectorAll('#models tbody tr[aria-rowindex]').length")
             times[name + " longest frame scrolling"] = statistics.median(scrolled)
+            times[name + " sorted by notes"] = statistics.median(t[0] for t in sorts)
+            times[name + " filtered by name"] = statistics.median(t[1] for t in sorts)
             times[name + " memory MiB"] = statistics.median(memory)
     finally:
         driver.quit()

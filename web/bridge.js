@@ -275,13 +275,24 @@ window.tevrinBridge = (() => {
   const SLICE = 8;
   let sliceStart = 0;
   const breathe = () => new Promise((done) => setTimeout(done, 0));
+  // What a call read is not kept after it: a stream of reads is one
+  // call's (a report's, a check's), and the rows' calls one after another
+  // (the previews of the rows scrolled past) read each its own, not the
+  // archive between them.
   function serial(work) {
     const next = queue.then(async () => {
       if (performance.now() - sliceStart > SLICE) {
         await breathe();
         sliceStart = performance.now();
       }
-      return work();
+      try {
+        return await work();
+      } finally {
+        for (const f of files.values()) {
+          f.blocks = [];
+          f.coming = [];
+        }
+      }
     });
     queue = next.catch(() => {});
     return next;
@@ -328,24 +339,21 @@ window.tevrinBridge = (() => {
     // Reports `file` (a File, with its handle where there is one), shown as
     // `path`, its effects named as the game of the key `game` names them,
     // `named` where it was chosen as itself (not found in a folder): its
-    // rows ({row}) and messages of what went wrong ({problem}) are handed
-    // to `take` in batches, arrays in the report's order, with the file's
-    // number, as they come.
-    async report(file, handle, path, game, named, take) {
+    // rows ({row}, and {check} for a row examined as it came: {problem,
+    // notes}, its notes for the engine `only`, as check gives them) and
+    // messages of what went wrong ({problem}) are handed to `take` in
+    // batches, arrays in the report's order, with the file's number, as
+    // they come.
+    async report(file, handle, path, game, named, only, take) {
       const fd = nextFd++;
       files.set(fd, { file, handle, path, blocks: [], coming: [] });
       await serial(async () => {
         taking = (items) => take(items, fd);
         try {
-          await callAsync('web_report', 'number', ['number', 'string', 'number', 'string', 'number'],
-            [session, path, fd, game, named ? 1 : 0]);
+          await callAsync('web_report', 'number', ['number', 'string', 'number', 'string', 'number', 'number'],
+            [session, path, fd, game, named ? 1 : 0, only]);
         } finally {
           taking = null;
-          // What was read for the report is not kept: a row's later reads
-          // read their own.
-          const f = files.get(fd);
-          f.blocks = [];
-          f.coming = [];
         }
       });
       return fd;
@@ -360,19 +368,26 @@ window.tevrinBridge = (() => {
 
     // The preview of row `id` of the session `of` with the flags `value`, as
     // engine `only` (-1: the game's own) draws it, at most `mostHeight` rows
-    // high: {width, height, skinWidth, skinHeight, rgba, engine,
-    // see_through}; {} for a row without one; null when the session is gone.
-    async preview(id, of, value, only, mostHeight) {
+    // high, handed to `draw` at once: {width, height, skinWidth, skinHeight,
+    // image, engine, see_through}, `image` an ImageData of the module's own
+    // memory, good only while `draw` runs (a canvas's putImageData copies
+    // it: nothing else is), or {} for a row without one. False when the
+    // session is gone, or `wanted()` says the preview is no longer wanted
+    // by the time its turn comes.
+    async preview(id, of, value, only, mostHeight, wanted, draw) {
       return serial(async () => {
-        if (of !== generation) return null;
+        if (of !== generation || !wanted()) return false;
         const reply = JSON.parse(await callAsync('web_preview', 'string',
           ['number', 'number', 'number', 'number', 'number'], [session, id, value, only, mostHeight]));
-        if (reply.pixels === undefined) return reply;
-        // The pixels are the module's until its next call: copied now.
+        if (reply.pixels === undefined) {
+          draw(reply);
+          return true;
+        }
         const n = 4 * reply.width * reply.height;
-        return { width: reply.width, height: reply.height, skinWidth: reply.skin_width,
+        draw({ width: reply.width, height: reply.height, skinWidth: reply.skin_width,
           skinHeight: reply.skin_height, engine: reply.engine, see_through: reply.see_through,
-          rgba: new Uint8ClampedArray(module.HEAPU8.slice(reply.pixels, reply.pixels + n).buffer) };
+          image: new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, reply.pixels, n), reply.width, reply.height) });
+        return true;
       });
     },
 

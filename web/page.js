@@ -128,10 +128,13 @@ window.tevrinPage = (() => {
       });
     };
     for (const entry of given) {
-      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, ui.game.value, entry.named, (items, fd) => {
+      const engine = page.chosenEngine();
+      entry.fd = await bridge.report(entry.file, entry.handle, entry.path, ui.game.value, entry.named, engine,
+        (items, fd) => {
         for (const item of items) {
           if (item.row) {
             const r = page.modelRow(item.row, fd, entry);
+            if (item.check) page.checked(r, item.check, engine);
             const value = page.changedValues.get(page.keyOf(r));
             if (value !== undefined) r.value = value;
             for (const t of r.textures) t.value = page.changedValues.get(textureKey(r, t)) ?? t.flags;

@@ -556,26 +556,39 @@
     return checking;
   };
 
+  // What the module found of row `r` and its notes for `engine` with the
+  // flags it was read with ({problem, notes}), as the report or a check
+  // gives them.
+  page.checked = (r, c, engine) => {
+    if (!r.examined) {
+      r.examined = true;
+      r.skinProblem = c.problem ?? null;
+    }
+    const key = `${engine} ${r.flags}`;
+    if (r.value === r.flags && r.notesFor !== key) {
+      r.notes = c.notes;
+      r.notesFor = key;
+      if (r.tr) page.drawRow(r);
+    }
+  };
+
   async function checkAll(generation, engine) {
     const byId = [];
     for (const r of page.rows) if (!r.problem) byId[r.id] = r;
     const current = () => page.generation === generation && page.chosenEngine() === engine;
-    for (let from = 0; from < byId.length; from += CHECK_BATCH) {
-      const got = await bridge.check(from, CHECK_BATCH, generation, engine);
+    const known = (r) => r.value === r.flags && r.notesFor === `${engine} ${r.flags}`;
+    // The rows not yet known, a run of them a call.
+    for (let from = 0; from < byId.length;) {
+      if (known(byId[from])) {
+        from++;
+        continue;
+      }
+      let count = 1;
+      while (count < CHECK_BATCH && from + count < byId.length && !known(byId[from + count])) count++;
+      const got = await bridge.check(from, count, generation, engine);
       if (!got || !current()) return false;
-      got.forEach((c, k) => {
-        const r = byId[from + k];
-        if (!r.examined) {
-          r.examined = true;
-          r.skinProblem = c.problem ?? null;
-        }
-        const key = `${engine} ${r.flags}`;
-        if (r.value === r.flags && r.notesFor !== key) {
-          r.notes = c.notes;
-          r.notesFor = key;
-          if (r.tr) page.drawRow(r);
-        }
-      });
+      got.forEach((c, k) => page.checked(byId[from + k], c, engine));
+      from += count;
     }
     for (const r of byId) if (r.value !== r.flags && !(await notesOf(r))) return false;
     return current();
@@ -611,7 +624,7 @@
 
   // The previews of the rows in the document, one at a time, the row made
   // last first; a row gone from the document before its turn is passed.
-  const previews = [];
+  const previews = []; window.PV = previews;
   let previewing = false;
   function preview(r) {
     previews.push(r);
@@ -630,11 +643,12 @@
         continue;
       }
       const key = notesKey(r), value = r.value, engine = page.chosenEngine();
-      const shown = await bridge.preview(r.id, r.generation, value, engine, PREVIEW_HEIGHT);
-      if (shown && shown.rgba && r.tr && notesKey(r) === key) {
+      const wanted = () => r.tr !== null && notesKey(r) === key;
+      await bridge.preview(r.id, r.generation, value, engine, PREVIEW_HEIGHT, wanted, (shown) => {
+        if (!shown.image || !wanted()) return;
         drawSkin(r, shown);
         r.skinFor = key;
-      }
+      });
     }
     previewing = false;
   }
@@ -716,7 +730,7 @@
     canvas.setAttribute('aria-label', `The first skin of ${r.name}, ${shown.skinWidth} by ${shown.skinHeight}, ` +
       `as ${shown.engine} draws it` +
       (shown.see_through.length ? ', its see-through pixels as a checkerboard' : ''));
-    canvas.getContext('2d').putImageData(new ImageData(shown.rgba, shown.width, shown.height), 0, 0);
+    canvas.getContext('2d').putImageData(shown.image, 0, 0);
     r.cells.skin.replaceChildren(canvas);
   }
 

@@ -67,7 +67,8 @@ double page_inflate(int id, const void *input, double size, int whole, void *buf
 
 web_session *web_open();
 void web_close(web_session *session);
-int web_report(web_session *session, const char *path, int fd, const char *game, int named);
+int web_report(web_session *session, const char *path, int fd, const char *game, int named,
+    int only);
 const char *web_examine(web_session *session, int id);
 const char *web_check(web_session *session, int first, int count, int only);
 const char *web_preview(web_session *session, int id, double flags, int only, int most_height);

@@ -88,16 +88,21 @@ void hand_batch(web_session *session)
 	session->batched = 0;
 }
 
-// Adds an item of the report, {"row":...} or {"problem":...}, to the batch:
-// handed to the script once the batch is full.
+// Adds an item of the report, {"row":...} (with "check":... where the row
+// was examined) or {"problem":...}, to the batch: handed to the script once
+// the batch is full.
 void batch_item(web_session *session, const char *kind, const std::string &json,
-    std::size_t *handed)
+    const std::string &check, std::size_t *handed)
 {
 	std::string &batch = session->batch;
 	batch += session->batched == 0 ? "[{\"" : ",{\"";
 	batch += kind;
 	batch += "\":";
 	batch += json;
+	if (!check.empty()) {
+		batch += ",\"check\":";
+		batch += check;
+	}
 	batch += '}';
 	session->batched++;
 	if (session->batched >= (*handed == 0 ? FIRST_BATCH : BATCH)) {
@@ -187,6 +192,17 @@ void append_examined(std::string *out, const web_row &row)
 	}
 }
 
+// What examining `row` found and its notes for the flags it was read
+// with, for the engine `only`: {"problem":TEXT,"notes":[...]}, "problem"
+// only for a skin that cannot be shown.
+void append_check(std::string *out, const web_row &row, int only)
+{
+	append_examined(out, row);
+	*out += row.skin_problem.empty() ? "\"notes\":" : ",\"notes\":";
+	append_row_notes(out, row, row.header.flags, only);
+	*out += '}';
+}
+
 }  // namespace
 
 web_row &row_of(web_session *session, int id)
@@ -227,11 +243,13 @@ EMSCRIPTEN_KEEPALIVE void web_close(web_session *session)
 // Reports the file the script holds as `fd`, shown as `path`, with the
 // effects named as the game of the key `game` names them (web_games gives
 // the keys): its rows and problems are handed to the script in batches as
-// they come, each row after the first batch examined as it comes. A file `named` (chosen as itself) is read whatever it is; one
-// found in a folder, as a folder's walk reads it, a texture file or a
-// sequence file passed over. 1 when all went well, 0 when anything failed.
+// they come, each row after the first batch examined as it comes, with its
+// notes for the engine `only` (-1: every engine), as web_check gives them.
+// A file `named` (chosen as itself) is read whatever it is; one found in a
+// folder, as a folder's walk reads it, a texture file or a sequence file
+// passed over. 1 when all went well, 0 when anything failed.
 EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int fd,
-    const char *game, int named)
+    const char *game, int named, int only)
 {
 	run_settings settings;
 	if (!naming_of_key(game, &settings.names))
@@ -255,21 +273,26 @@ EMSCRIPTEN_KEEPALIVE int web_report(web_session *session, const char *path, int 
 		kept.texture_file = row.texture_file;
 		kept.from = row.from;
 		session->rows.push_back(std::move(kept));
-		batch_item(session, "row", row_reply(session->rows.size() - 1, row, place),
-		    &handed);
 		// Once the first screen's rows are with the script, they are
 		// examined, and each row after them as it comes, while the blocks
 		// that hold it are read: an archive is read once, not once for its
-		// rows and again for their notes.
-		if (handed == 0)
-			return;
-		for (; examined < session->rows.size(); examined++)
-			examine_row(&session->rows[examined]);
+		// rows and again for their notes, and the notes come with the rows.
+		std::string check;
+		if (handed > 0) {
+			for (; examined < session->rows.size(); examined++)
+				examine_row(&session->rows[examined]);
+			append_check(&check, session->rows.back(), only);
+		}
+		batch_item(session, "row", row_reply(session->rows.size() - 1, row, place), check,
+		    &handed);
+		if (handed > 0)
+			for (; examined < session->rows.size(); examined++)
+				examine_row(&session->rows[examined]);
 	};
 	sink.problem = [&](const problem &found) {
 		std::string reply;
 		append_problem(&reply, found);
-		batch_item(session, "problem", reply, &handed);
+		batch_item(session, "problem", reply, std::string(), &handed);
 	};
 	report_run run = make_run(settings, sink);
 	const int reported = report_file(&run, path, fd, named != 0);
@@ -305,10 +328,7 @@ EMSCRIPTEN_KEEPALIVE const char *web_check(web_session *session, int first, int 
 		web_row &row = session->rows[id];
 		examine_row(&row);
 		out += id == static_cast<std::size_t>(first) ? "" : ",";
-		append_examined(&out, row);
-		out += row.skin_problem.empty() ? "\"notes\":" : ",\"notes\":";
-		append_row_notes(&out, row, row.header.flags, only);
-		out += '}';
+		append_check(&out, row, only);
 	}
 	out += ']';
 	return out.c_str();

@@ -149,6 +149,8 @@ def start_browser(downloads):
     if os.geteuid() == 0:
         o.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
     o.add_argument("--window-size=1280,900")
+    # performance.memory as it is, not rounded and held (for the benchmark).
+    o.add_argument("--enable-precise-memory-info")
     # WebGL2 on the software renderer, as a machine without a GPU has it.
     o.add_argument("--enable-unsafe-swiftshader")
     o.add_argument("--use-angle=swiftshader")
