@@ -37,7 +37,9 @@ on all of them alike, and is shown as a ratio of medians:
              the PAKs of 1k and 10k members chosen to its table's first screen
              and to the whole table (bench/page.py), beside tevrin-flags' time
              for the same PAK; the longest frame while the table is scrolled
-             through, and the memory the page then holds
+             through, and the memory the page then holds; for a PAK of 10k
+             copies of real models (1 GB), every row's notes beside
+             tevrin-flags --check on it, a sort and a filter, the rows made
 
 Results and the chart go into build/bench/. Options:
   --quick        small files and few rounds (what CI runs); no timing is asserted,
@@ -228,7 +230,7 @@ def measure(tools, quick):
         r["slots"] = slots_rows(tools, quick)
         r["pk3"] = pk3_rows(tools, quick)
         r["zip rewrite"] = zip_rewrite_rows(tools, quick)
-        page = page_rows(quick)
+        page = page_rows(tools, quick)
         if page:
             r["page"] = page
 
@@ -522,16 +524,27 @@ def zip_rewrite_rows(tools, quick):
     return {"rows": rows, "peak KiB": memory}
 
 
-def page_rows(quick):
-    """The page's time from a PAK chosen to its table shown, in ms, for the PAKs walk_rows made."""
+def page_rows(tools, quick):
+    """The page's time from a PAK chosen to its table shown, in ms, for the PAKs walk_rows made;
+    and for a PAK of real models' copies, the shipped ones and the player (1 GB at 10,000 models),
+    every row's notes beside tevrin-flags --check on it."""
     site = os.path.join(TOP, "build", "web")
     selenium = subprocess.run(["/usr/bin/python3", "-c", "import selenium"], capture_output=True)
     if not os.path.exists(os.path.join(site, "index.html")) or selenium.returncode != 0 \
             or shutil.which("chromium") is None:
         return None
+    count = 1000 if quick else 10000
+    data = model_bytes()
+    with open(os.path.join(TOP, "tests", "data", "player.mdl"), "rb") as f:
+        data.append(f.read())
+    pak_archive(f"models{count}.pak", [(f"m{i:06d}.mdl", data[i % len(data)]) for i in range(count)])
     archives = ["pak1000.pak"] if quick else ["pak1000.pak", "pak10000.pak"]
     got = json.loads(output("/usr/bin/python3", os.path.join(TOP, "bench", "page.py"), site,
-                            "3" if quick else "9", *archives))
+                            "3" if quick else "9", *archives, f"models{count}.pak"))
+    got["models"] = {"count": count, "bytes": os.path.getsize(f"models{count}.pak"),
+                     "check": alternate(tools, 3 if quick else 9,
+                                        ("check", None, f"{tools['tevrin-flags']} --check models{count}.pak"))["check"]}
+    os.unlink(f"models{count}.pak")
     models = [os.path.join(TOP, "tests", "data", m) for m in TREE_MODELS + ["player.mdl"]]
     got["view"] = json.loads(output("/usr/bin/python3", os.path.join(TOP, "bench", "page.py"), site,
                                     "2" if quick else "5", "--view", *models))
@@ -771,7 +784,7 @@ def report(r):
                   "tevrin-flags ms | longest frame scrolling ms | memory MiB |",
                   "|---|---:|---:|---:|---:|---:|"]
         for archive, ms in r["page"].items():
-            if not archive.endswith(".pak"):
+            if not archive.startswith("pak") or not archive.endswith(".pak"):
                 continue
             count = int(archive[len("pak"):-len(".pak")])
             first, frame, memory = (r["page"][f"{archive} {k}"]
@@ -783,6 +796,32 @@ def report(r):
                 target("the first screen of a PAK of 10000 models within 300 ms (ms)", first, first <= 300)
                 target("no frame longer than 50 ms scrolling through it (ms)", frame, frame <= 50)
                 target("the page under 200 MB with it (MiB)", memory, memory * 1048576 < 200e6)
+        m = r["page"]["models"]
+        name = f"models{m['count']}.pak"
+        p = {k.replace("every row's notes", "notes"): r["page"][f"{name} {k}"]
+             for k in ("first screen", "every row's notes", "row elements", "longest frame scrolling",
+                       "sorted by notes", "filtered by name", "memory MiB")}
+        check_ms = m["check"] / 1e3
+        lines += ["", f"| the page, a PAK of {m['count']} copies of real models ({m['bytes'] / 1e9:.2f} GB) | |",
+                  "|---|---:|",
+                  f"| to the first screen | {p['first screen']:.0f} ms |",
+                  f"| to every row's notes | {p['notes']:.0f} ms |",
+                  f"| tevrin-flags --check on it | {check_ms:.0f} ms |",
+                  f"| a sort by the notes, a filter by name | {p['sorted by notes']:.0f} ms, "
+                  f"{p['filtered by name']:.0f} ms |",
+                  f"| row elements in the page | {p['row elements']} |",
+                  f"| longest frame scrolling | {p['longest frame scrolling']:.0f} ms |",
+                  f"| memory | {p['memory MiB']:.0f} MiB |"]
+        if m["count"] == 10000:
+            target("its first screen within 50 ms (ms)", p["first screen"], p["first screen"] <= 50)
+            target("every row's notes within 3 times tevrin-flags --check",
+                   p["notes"] / check_ms, p["notes"] <= 3 * check_ms)
+            target("a sort or a filter of its rows within 100 ms (ms)",
+                   max(p["sorted by notes"], p["filtered by name"]),
+                   max(p["sorted by notes"], p["filtered by name"]) <= 100)
+            target("no frame longer than 50 ms scrolling through it (ms)", p["longest frame scrolling"],
+                   p["longest frame scrolling"] <= 50)
+            target("the page at most 100 MiB with it (MiB)", p["memory MiB"], p["memory MiB"] <= 100)
         v = r["page"]["view"]
         lines += ["", "| the page's 3D view, on Chromium's software renderer | |", "|---|---:|",
                   f"| from a shipped model's row chosen to its first image, median | {v['first image ms']:.1f} ms |",
