@@ -56,12 +56,11 @@ def make_pak(path, members, at=None, size=None):
     """A PAK of `members` (name, bytes), one after another from offset 12
     or at the offsets `at`, its directory after them; `size` makes the
     file that long, the directory at its end, the rest a hole."""
-    offsets, data = [], b""
     if at is None:
-        at = []
+        at, end = [], 12
         for name, body in members:
-            at.append(12 + len(data))
-            data += body
+            at.append(end)
+            end += len(body)
     with open(path, "wb") as f:
         f.write(b"\0" * 12)
         for (name, body), offset in zip(members, at):
@@ -1009,11 +1008,11 @@ class Page(unittest.TestCase):
         self.wait_for(lambda: self.rows()[1]["flags"] == f"0x{model_flags(MODELS[1]) | HOLEY:08x}", "the change")
 
     def test_a_large_archive_keeps_only_the_rows_near_the_window(self):
-        # 2,000 members: the document holds the rows near the window, the
+        # 10,000 members: the document holds the rows near the window, the
         # keys move the chosen row through those not yet made, and the
         # archive's name stays in sight as its rows scroll.
-        count = 2000
-        members = [(f"progs/m{i:04d}.mdl", model(MODELS[i % 3])) for i in range(count)]
+        count = 10000
+        members = [(f"progs/m{i:04d}.mdl", model(MODELS[i % 2])) for i in range(count)]
         make_pak(os.path.join(self.work, "big.pak"), members)
         self.choose("files", [os.path.join(self.work, "big.pak")])
         self.wait_for(lambda: self.driver.execute_script("return document.body.dataset.view"), "the first model")
@@ -1031,7 +1030,22 @@ class Page(unittest.TestCase):
         self.assertEqual(got["count"], str(count + 2))  # the columns' heads, the archive's heading, the rows
         self.assertLess(got["elements"], 150)
         caption = lambda: self.driver.find_element(By.ID, "view-caption").text
-        row = self.driver.find_element(By.CSS_SELECTOR, "#models tbody tr[aria-selected='true']")
+        # A window down at a time: the chosen row, its place in the table,
+        # its boxes and the view's caption agree at each step.
+        at = 3  # the columns' heads, the archive's heading, then the first row
+        self.driver.find_element(By.CSS_SELECTOR, "#models tbody tr[aria-selected='true']").click()
+        for _ in range(3):
+            self.driver.switch_to.active_element.send_keys(Keys.PAGE_DOWN)
+            self.wait_for(lambda: int(table()["chosenIndex"]) > at, "a window down")
+            got = table()
+            self.assertTrue(at + 5 < int(got["chosenIndex"]) < at + 40, got)
+            at = int(got["chosenIndex"])
+            self.assertEqual(got["chosen"], f"big.pak:progs/m{at - 3:04d}.mdl")
+            self.assertTrue(got["focused"])
+            self.assertGreater(got["boxes"], 0)
+            self.wait_for(lambda: caption().startswith(f"{got['chosen']}, as "), "the view of the row")
+            self.assertLess(got["elements"], 150)
+        row = self.driver.switch_to.active_element
         row.send_keys(Keys.END)
         last = f"big.pak:progs/m{count - 1:04d}.mdl"
         self.wait_for(lambda: caption().startswith(f"{last}, as "), "the view of the last row")
