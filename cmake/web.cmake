@@ -35,6 +35,10 @@ target_link_options(tevrin-web PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sDISABLE_EXCEPTION_CATCHING=0)
 target_compile_options(tevrin_base PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
+# WebAssembly's SIMD, which every browser with WebGL2 and the File System
+# Access API's peers has: the loops that count a skin's pixels and check a
+# frame's vertices then take many bytes at once, as they do natively.
+target_compile_options(tevrin_base PUBLIC -msimd128)
 
 # tevrin.js: the glue and the module's code in one script
 # (cmake/embed_wasm.py), so that the page fetches nothing, opened from a
