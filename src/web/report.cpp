@@ -153,6 +153,12 @@ void examine_row(web_row *row)
 			return;
 		}
 		row->census = census_of_model(row->header, size, read);
+		// Every skin read whole by the census, the first can be previewed
+		// where it is not too large; only otherwise is it read for why.
+		if (row->census.skins_fault == skins_problem::NONE &&
+		    static_cast<long long>(row->header.skin_width) * row->header.skin_height <=
+			MOST_PREVIEW)
+			return;
 		std::vector<unsigned char> skin;
 		const skins_problem shown = first_skin_image(row->header, size, read, MOST_PREVIEW,
 		    &skin);
