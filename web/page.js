@@ -26,6 +26,7 @@ window.tevrinPage = (() => {
     engines: [],  // {name, title}, numbered as the module numbers them
     endings: [],  // of the names taken from a folder, as tevrin-flags -r takes them
     generation: 0,  // of the bridge's session: a row of an older one is gone
+    reporting: false,  // while a report reads its files
     rows: [],  // in the order of the table: a model's, or a problem's
     given: [],  // the entries last opened: {file, handle, path}
     folderFiles: [],  // of a folder opened, those its slots are read from
@@ -110,6 +111,7 @@ window.tevrinPage = (() => {
   // The rows that make the table's first screen, and more.
   const FIRST_SCREEN = 32;
   page.report = async (started = performance.now()) => {
+    page.reporting = true;
     const before = bridge.bytesRead;
     page.generation = await bridge.newSession();
     const given = page.given;
@@ -156,6 +158,7 @@ window.tevrinPage = (() => {
     page.checkAll().then((checked) => {
       if (checked) document.body.dataset.notesMs = (performance.now() - started).toFixed(1);
     });
+    page.reporting = false;
     // A folder's slots: which copy each engine loads (slots.js).
     await page.readSlots();
     const models = page.rows.filter((r) => !r.problem).length;

@@ -624,8 +624,13 @@
 
   // The previews of the rows in the document, one at a time, the row made
   // last first; a row gone from the document before its turn is passed.
-  const previews = []; window.PV = previews;
+  const previews = [];
   let previewing = false;
+  // When the window last scrolled, and how long it rests before the rows
+  // in it are previewed, in milliseconds.
+  let scrolled = 0;
+  const REST = 100;
+  addEventListener('scroll', () => { scrolled = performance.now(); }, { passive: true });
   function preview(r) {
     previews.push(r);
     if (!previewing) drawPreviews();
@@ -633,6 +638,11 @@
   async function drawPreviews() {
     previewing = true;
     while (previews.length) {
+      // Every row's notes first, for the filters and the sorts: the
+      // previews wait for them, and, while the table scrolls, for it to
+      // rest, so that the rows that fly past are not previewed.
+      while (page.reporting || performance.now() - scrolled < REST) await new Promise((done) => setTimeout(done, REST));
+      if (checking) await checking;
       const r = previews.pop();
       if (!r.tr || r.skinFor === notesKey(r)) continue;
       await page.examine(r);
