@@ -4,6 +4,7 @@
 // (every byte of a multi-byte UTF-8 character), matches only itself.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The letter A to Z as a to z, and a to z as A to Z; any other byte as it
@@ -16,6 +17,15 @@ inline char lower_ascii(char c)
 inline char upper_ascii(char c)
 {
 	return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// `name` with its letters A to Z as a to z.
+inline std::string lowered(std::string_view name)
+{
+	std::string low(name);
+	for (char &c : low)
+		c = lower_ascii(c);
+	return low;
 }
 
 // True when `a` and `b` are the same bytes but for the case of ASCII

@@ -398,14 +398,6 @@ void note_replacements(const noting &n, const std::vector<engine_search> &search
 		    true });
 }
 
-std::string lowered(std::string_view name)
-{
-	std::string low(name);
-	for (char &c : low)
-		c = lower_ascii(c);
-	return low;
-}
-
 // Whether a file of the tree is named `stem` with any ending.
 int named_with_any_ending(const noting &n, const std::string &stem)
 {

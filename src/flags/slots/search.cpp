@@ -7,14 +7,6 @@
 
 namespace {
 
-std::string lowered(std::string_view name)
-{
-	std::string low(name);
-	for (char &c : low)
-		c = lower_ascii(c);
-	return low;
-}
-
 // strcasecmp's order: the letters' case aside, byte by byte.
 bool before_in_any_case(const std::string &a, const std::string &b)
 {

@@ -9,14 +9,6 @@
 
 namespace {
 
-std::string lowered(std::string_view name)
-{
-	std::string low(name);
-	for (char &c : low)
-		c = lower_ascii(c);
-	return low;
-}
-
 std::string_view file_part(std::string_view name)
 {
 	const std::size_t slash = name.rfind('/');
