@@ -11,9 +11,15 @@ endif()
 
 if(WIN32)
   # The programs, and README.txt and LICENSE.txt with the CR LF line ends
-  # of Windows, in one folder.
+  # of Windows, in one folder; the page, where it is given (.ci/release
+  # builds it first), in the folder TEVRIN_PAGE_FOLDER beside them.
   install(TARGETS tevrin tevrin-flags RUNTIME DESTINATION .)
-  foreach(document README.md:README.txt LICENSE:LICENSE.txt)
+  set(TEVRIN_PAGE_SITE "" CACHE PATH
+    "The page's site (the web preset's build/web), installed beside the Windows programs")
+  if(TEVRIN_PAGE_SITE)
+    install(DIRECTORY "${TEVRIN_PAGE_SITE}/" DESTINATION ${TEVRIN_PAGE_FOLDER})
+  endif()
+  foreach(document packaging/README-windows.txt:README.txt LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" names "${document}")
     list(GET names 0 source)
     list(GET names 1 target)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
 #include "flags/change/expression.h"
 #include "flags/change/plan.h"
 #include "flags/facts/effects.h"
@@ -540,6 +541,87 @@ TEST(ParseOptions, GnuConventions)
 	};
 	for (const auto &[args, expected] : cases)
 		EXPECT_EQ(parsed(args), expected);
+}
+
+TEST(OwnWindow, OnlyAConsoleOfItsOwnOnEveryStreamWaits)
+{
+	struct wait_case {
+		console_facts facts;
+		bool waits;
+		const char *what;
+	};
+	const wait_case cases[] = {
+		{ { 1, true, true, true }, true, "Explorer's console, made for the program alone" },
+		{ { 2, true, true, true }, false,
+		    "a console shared with the cmd it was started from" },
+		{ { 3, true, true, true }, false, "a console shared with a script and its cmd" },
+		{ { 0, false, false, false }, false,
+		    "no console: POSIX, or a program without one" },
+		{ { 1, false, true, true }, false, "its own console, standard input redirected" },
+		{ { 1, true, false, true }, false,
+		    "its own console, standard output a pipe or file" },
+		{ { 1, true, true, false }, false, "its own console, standard error redirected" },
+		{ { 2, false, false, false }, false, "a shared console, every stream redirected" },
+	};
+	for (const wait_case &c : cases)
+		EXPECT_EQ(in_window_of_its_own(c.facts), c.waits) << c.what;
+}
+
+TEST(OwnWindow, DroppedFilesAreFullPathsAndNoOption)
+{
+	const std::pair<std::vector<std::string>, bool> cases[] = {
+		{ {}, false },  // a double click
+		{ { "C:\\Quake\\id1\\pak0.pak" }, true },
+		{ { "C:\\Quake\\my mod", "C:\\Quake\\\xD1\x80\xD1\x8E\xD0\xBA.mdl" }, true },
+		{ { "--help" }, false },
+		{ { "C:\\a.mdl", "--json" }, false },  // a shortcut's own options stand
+		{ { "-r", "C:\\mod" }, false },
+	};
+	for (const auto &[args, dropped] : cases) {
+		std::vector<std::string> kept = args;
+		std::vector<char *> argv = { const_cast<char *>("tevrin-flags.exe") };
+		for (std::string &arg : kept)
+			argv.push_back(arg.data());
+		argv.push_back(nullptr);
+		EXPECT_EQ(dropped_files(static_cast<int>(argv.size() - 1), argv.data()), dropped)
+		    << testing::PrintToString(args);
+	}
+}
+
+TEST(NoteLines, WrappedAtSpacesShortOfTheWindowsLastColumn)
+{
+	const std::string text =
+	    "the model is drawn glowing in the dark by QuakeSpasm, "
+	    "ironwail and vkQuake";
+	// No window known, or one wide enough: the note on one line.
+	EXPECT_EQ(note_lines("fullbright", text, 0),
+	    std::vector<std::string>{ "    fullbright  " + text });
+	EXPECT_EQ(note_lines("fullbright", text, 200),
+	    std::vector<std::string>{ "    fullbright  " + text });
+	// 44 columns: no line reaches the 44th, and each after the first starts
+	// where the text does.
+	EXPECT_EQ(note_lines("fullbright", text, 44),
+	    (std::vector<std::string>{
+		"    fullbright  the model is drawn glowing",
+		"                in the dark by QuakeSpasm,",
+		"                ironwail and vkQuake",
+	    }));
+	// Too narrow for that indent: 8 columns.
+	EXPECT_EQ(note_lines("format-unsupported", "a b c d e f g h i j k l", 30),
+	    (std::vector<std::string>{ "    format-unsupported  a b c",
+		"        d e f g h i j k l" }));
+	// A word wider than the room stays whole; a character takes the columns
+	// a terminal gives it (表 2, not its 3 bytes).
+	EXPECT_EQ(note_lines("x", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b", 30),
+	    (std::vector<std::string>{ "    x  aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+		"        b" }));
+	EXPECT_EQ(note_lines("x",
+		      "\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8 "
+		      "\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8 end",
+		      26),
+	    (std::vector<std::string>{ "    x  \xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8 "
+				       "\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8",
+		"        end" }));
 }
 
 TEST(RowLines, TabsForScriptsColumnsForATerminalAndJson)

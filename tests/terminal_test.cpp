@@ -1,6 +1,9 @@
 // The about screen, the help and the names of files on a real terminal:
 // tmux runs the program (the Windows build under Wine, on the console Wine
 // gives it there), and the screen and the cursor are read back from it.
+// That console is made for the program alone, as the one Explorer opens for
+// files dropped on a program or a double click: tevrin-flags.exe waits for
+// a key before it closes it, which the tests press.
 #include "messages.h"
 #include "run_tevrin.h"
 
@@ -10,10 +13,13 @@
 #include <fcntl.h>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+const std::string PRESS_ANY_KEY = "Press any key to close this window.";
 
 struct Cursor {
 	int x = -1, y = -1;  // counted from 0
@@ -60,8 +66,10 @@ class Terminal : public InTempDir {
 	// screen as it is. The Windows build runs under Wine, which gives it a
 	// console on the terminal; that console knows nothing of what the
 	// terminal showed before it, so the screen starts empty there.
+	// With `launcher`, the Windows build is started by that shell text
+	// instead of wine "$TEVRIN".
 	void start(int columns, int rows, const std::string &args, const std::string &locale = "C",
-	    const std::string &term = "")
+	    const std::string &term = "", const std::string &launcher = "")
 	{
 		const std::string filler = for_windows() ?
 		    "" :
@@ -75,7 +83,11 @@ class Terminal : public InTempDir {
 			// tell its status.
 			"trap : INT\n" +
 			(term.empty() ? std::string() : "TERM=" + term + " ") + "LC_ALL=" + locale +
-			(for_windows() ? " WINEDEBUG=-all wine" : "") + " \"$TEVRIN\" " + args +
+			(for_windows() ? " WINEDEBUG=-all " : " ") +
+			(launcher.empty() ?
+				(for_windows() ? "wine " : "") + std::string("\"$TEVRIN\"") :
+				launcher) +
+			" " + args +
 			"\n"
 			"echo $? > status.tmp && mv status.tmp status\n"
 			"exec sleep 600\n");
@@ -123,6 +135,33 @@ class Terminal : public InTempDir {
 		return -1;
 	}
 
+	// Waits for tevrin-flags.exe, in the console Wine made for it alone, to
+	// say it waits for a key: true when it does.
+	bool wait_for_key_prompt()
+	{
+		for (int i = 0; i < 300; i++) {
+			const std::vector<std::string> lines = screen();
+			if (std::find(lines.begin(), lines.end(), PRESS_ANY_KEY) != lines.end())
+				return true;
+			if (!read("status").empty())
+				return false;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	// Waits for tevrin-flags to end, and gives its exit status: the Windows
+	// build, in a console of its own, once it asks for a key and is given
+	// one.
+	int wait_for_flags_status()
+	{
+		if (for_windows()) {
+			EXPECT_TRUE(wait_for_key_prompt()) << testing::PrintToString(screen());
+			tmux("send-keys x");
+		}
+		return wait_for_status();
+	}
+
 	// The lines of the screen, top to bottom, as tmux shows them; with
 	// `history`, those that went by above it first.
 	std::vector<std::string> screen(bool history = false)
@@ -146,6 +185,15 @@ class Terminal : public InTempDir {
 
 	std::string socket;
 };
+
+// The Windows path of a file of the test's folder, as Explorer gives the
+// names of dropped files: whole, Wine's drive Z: for the root.
+std::string windows_path(const std::string &path)
+{
+	std::string windows = "Z:" + path;
+	std::replace(windows.begin(), windows.end(), '/', '\\');
+	return windows;
+}
 
 TEST_F(Terminal, AboutScreenLayoutAndSlide)
 {
@@ -299,8 +347,10 @@ TEST_F(Terminal, ColumnsCountAWideCharacterTwice)
 	program = tevrin_flags_path();
 	write("abcdefgh.mdl", model("IDPO", 6, 8));
 	write("\xE8\xA1\xA8.mdl", model("IDPO", 6, 0));
-	start(80, 24, "abcdefgh.mdl '\xE8\xA1\xA8.mdl'", "C.UTF-8");
-	EXPECT_EQ(wait_for_status(), 0);
+	// (With "--" first, the names are no drop, which Wine's console of the
+	// program's own would take them for: they are reported as they are.)
+	start(80, 24, "-- abcdefgh.mdl '\xE8\xA1\xA8.mdl'", "C.UTF-8");
+	EXPECT_EQ(wait_for_flags_status(), 0);
 	std::vector<std::string> lines = screen();
 	auto row = std::find(lines.begin(), lines.end(), "abcdefgh.mdl  0x00000008  rotate");
 	ASSERT_NE(row, lines.end()) << testing::PrintToString(lines);
@@ -377,6 +427,132 @@ TEST_F(Terminal, AnInterruptedChangeHasToldEveryChangeItMade)
 			changed.push_back(name);
 	EXPECT_EQ(told, changed);
 	EXPECT_EQ(changed.size(), 1500u);
+}
+
+TEST_F(Terminal, NotesWrapAtSpacesInTheWindowsWidth)
+{
+	program = tevrin_flags_path();
+	copy_model("player.mdl", "player.mdl");
+	start(50, 40, "--check player.mdl", "C.UTF-8");
+	EXPECT_EQ(wait_for_flags_status(), 0);
+	// The note as a pipe gets it, on one line, and as the window shows it.
+	const Outcome piped = run({ "--check", "player.mdl" });
+	const std::string note = piped.out.substr(piped.out.rfind('\t') + 1);
+	std::string shown;
+	bool in_note = false;
+	int note_lines = 0;
+	for (const std::string &line : screen(true)) {
+		if (line.rfind("    fullbright  ", 0) == 0) {
+			in_note = true;
+			shown = line.substr(16);
+		} else if (in_note && line.rfind("                ", 0) == 0) {
+			shown += " " + line.substr(16);
+		} else {
+			in_note = false;
+			continue;
+		}
+		// Short of the last column, which would wrap a console's line.
+		EXPECT_LT(line.size(), 50u) << line;
+		note_lines++;
+	}
+	EXPECT_EQ(shown + "\n", note);
+	EXPECT_GT(note_lines, 2);
+}
+
+TEST_F(Terminal, DroppedFilesAreCheckedAndTheWindowWaitsForAKey)
+{
+	if (!for_windows())
+		GTEST_SKIP() << "the Windows build, in the console Wine makes for it alone";
+	program = tevrin_flags_path();
+	ASSERT_EQ(system(("mkdir -p '" + path("my mod/progs") + "'").c_str()), 0);
+	copy_model("player.mdl", "my mod/progs/player.mdl");
+	const std::string cyrillic = "\xD1\x80\xD1\x8E\xD0\xBA.mdl";  // рюк.mdl
+	copy_model("backpack.mdl", cyrillic);
+	write("notes.txt", "no model");
+	// Explorer's arguments: full paths, a folder with a space, a name in
+	// another script, and a file that is no model.
+	start(100, 40,
+	    "'" + windows_path(path("my mod")) + "' '" + windows_path(path(cyrillic)) + "' '" +
+		windows_path(path("notes.txt")) + "'",
+	    "C.UTF-8");
+	ASSERT_TRUE(wait_for_key_prompt()) << testing::PrintToString(screen());
+	// It waits, whatever its status, until a key is pressed.
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	EXPECT_TRUE(read("status").empty());
+	EXPECT_EQ(tmux("display-message -p '#{pane_title}'"),
+	    "tevrin-flags --check -r \"my mod\" " + cyrillic + " notes.txt\n");
+	const std::vector<std::string> lines = screen(true);
+	const auto has = [&](const std::string &start) {
+		return std::find_if(lines.begin(), lines.end(), [&](const std::string &line) {
+			return line.rfind(start, 0) == 0;
+		}) != lines.end();
+	};
+	// As --check -r reports them: each model's row with its notes.
+	EXPECT_TRUE(has(windows_path(path("my mod/progs/player.mdl")) + "  0x00000000  -"))
+	    << testing::PrintToString(lines);
+	EXPECT_TRUE(has("    fullbright  "));
+	EXPECT_TRUE(has(windows_path(path(cyrillic)) + " "));
+	EXPECT_TRUE(has("tevrin-flags: " + windows_path(path("notes.txt")) + ": "));
+	tmux("send-keys x");
+	EXPECT_EQ(wait_for_status(), 1);
+}
+
+TEST_F(Terminal, ADoubleClickExplainsItselfAndWaits)
+{
+	if (!for_windows())
+		GTEST_SKIP() << "the Windows build, in the console Wine makes for it alone";
+	// The programs' folder as the zip unpacks it, the page beside them.
+	ASSERT_EQ(system(("mkdir -p '" + path("tevrin/page") + "'").c_str()), 0);
+	write("tevrin/tevrin-flags.exe", read_file(tevrin_flags_path()));
+	ASSERT_EQ(chmod(path("tevrin/tevrin-flags.exe").c_str(), 0755), 0);
+	write("tevrin/page/index.html", "<!doctype html>");
+	program = path("tevrin/tevrin-flags.exe");
+	start(80, 30, "", "C.UTF-8");
+	ASSERT_TRUE(wait_for_key_prompt()) << testing::PrintToString(screen());
+	std::string text;
+	for (const std::string &line : screen(true))
+		text += line + " ";
+	EXPECT_NE(text.find("drop them on this program in Explorer"), std::string::npos) << text;
+	EXPECT_NE(text.find(windows_path(path("tevrin/page/index.html"))), std::string::npos)
+	    << text;
+	EXPECT_NE(text.find("tevrin-flags --help"), std::string::npos) << text;
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	EXPECT_TRUE(read("status").empty());
+	tmux("send-keys x");
+	EXPECT_EQ(wait_for_status(), 0);
+}
+
+TEST_F(Terminal, NothingWaitsInAConsoleItSharesOrWithAStreamRedirected)
+{
+	if (!for_windows())
+		GTEST_SKIP() << "the Windows build, in the console Wine makes for it alone";
+	program = tevrin_flags_path();
+	copy_model("player.mdl", "player.mdl");
+	struct no_wait {
+		const char *what;
+		std::string args, launcher;
+	};
+	const no_wait cases[] = {
+		{ "standard input from a file", "player.mdl < /dev/null", "" },
+		{ "standard output to a pipe", "player.mdl | cat", "" },
+		{ "standard error to a file", "player.mdl 2> err.txt", "" },
+		{ "started from a console's cmd", "player.mdl",
+		    "wine cmd /c '" + windows_path(program) + "'" },
+	};
+	for (const no_wait &c : cases) {
+		SCOPED_TRACE(c.what);
+		start(80, 24, c.args, "C.UTF-8", "", c.launcher);
+		EXPECT_EQ(wait_for_status(), 0);
+		const std::vector<std::string> lines = screen(true);
+		EXPECT_EQ(std::find(lines.begin(), lines.end(), PRESS_ANY_KEY), lines.end());
+		if (c.args.find('|') == std::string::npos) {
+			EXPECT_NE(std::find(lines.begin(), lines.end(),
+				      "player.mdl  0x00000000  -"),
+			    lines.end())
+			    << testing::PrintToString(lines);
+		}
+		restart();
+	}
 }
 
 }  // namespace

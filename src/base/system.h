@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "base/console.h"
 #include "base/platform.h"
 
 // The longest path the programs handle, its end included: the longest any
@@ -37,6 +38,28 @@ void ensure_standard_streams();
 
 // True when the file `fd` is a terminal.
 bool is_terminal(int fd);
+
+// The columns of the window of the terminal or console `fd` is, or 0 when
+// it is none or its size is not known.
+std::size_t terminal_columns(int fd);
+
+// What the system says of the program's console (base/console.h): on
+// Windows, its process list and whether each standard stream is it; on
+// POSIX, none.
+console_facts read_console_facts();
+
+// Waits until a key is pressed (a modifier alone is none) on the console
+// that is standard input, forgetting the keys pressed before: on Windows.
+// It returns at once where there is no console to read.
+void wait_for_key();
+
+// Gives the console's window the title `title`, in UTF-8: on Windows.
+void set_window_title(const char *title);
+
+// The folder of the program's own file, in UTF-8, into `folder` of `size`
+// bytes: on Windows, where programs are started by their path; false where
+// it is not known (POSIX) or does not fit.
+bool program_folder(char *folder, std::size_t size);
 
 // True when what the program writes on standard output is read as UTF-8:
 // on POSIX, when it is a terminal whose character set is UTF-8; on Windows

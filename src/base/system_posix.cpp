@@ -15,6 +15,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -41,6 +42,30 @@ void ensure_standard_streams()
 bool is_terminal(int fd)
 {
 	return isatty(fd) == 1;
+}
+
+size_t terminal_columns(int fd)
+{
+	struct winsize size = {};
+	if (!is_terminal(fd) || ioctl(fd, TIOCGWINSZ, &size) != 0)
+		return 0;
+	return size.ws_col;
+}
+
+// A terminal is never a program's own window: whoever opened it is there
+// after the program ends.
+console_facts read_console_facts()
+{
+	return console_facts{};
+}
+
+void wait_for_key() {}
+
+void set_window_title(const char *) {}
+
+bool program_folder(char *, size_t)
+{
+	return false;
 }
 
 bool code_page_character(unsigned char, char *, size_t)

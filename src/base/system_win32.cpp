@@ -64,6 +64,84 @@ bool is_terminal(int fd)
 	return _isatty(fd) != 0;
 }
 
+size_t terminal_columns(int fd)
+{
+	CONSOLE_SCREEN_BUFFER_INFO info;
+	if (!GetConsoleScreenBufferInfo(handle_of(fd), &info))
+		return 0;
+	return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+// True when `fd` is a console: Windows gives a console's mode alone.
+static bool is_console(int fd)
+{
+	DWORD mode;
+	return GetConsoleMode(handle_of(fd), &mode) != 0;
+}
+
+console_facts read_console_facts()
+{
+	console_facts facts;
+	// The list itself is not wanted, only its length.
+	DWORD list[4];
+	facts.programs = GetConsoleProcessList(list, 4);
+	facts.input = is_console(0);
+	facts.output = is_console(1);
+	facts.error = is_console(2);
+	return facts;
+}
+
+// A key that is pressed with others and means nothing alone.
+static bool is_modifier(WORD key)
+{
+	switch (key) {
+	case VK_SHIFT:
+	case VK_CONTROL:
+	case VK_MENU:
+	case VK_LWIN:
+	case VK_RWIN:
+	case VK_CAPITAL:
+	case VK_NUMLOCK:
+	case VK_SCROLL:
+		return true;
+	default:
+		return false;
+	}
+}
+
+void wait_for_key()
+{
+	const HANDLE console = handle_of(0);
+	FlushConsoleInputBuffer(console);
+	INPUT_RECORD event;
+	DWORD read;
+	while (ReadConsoleInputW(console, &event, 1, &read) && read == 1)
+		if (event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown &&
+		    !is_modifier(event.Event.KeyEvent.wVirtualKeyCode))
+			return;
+}
+
+void set_window_title(const char *title)
+{
+	wchar_t wide[1024];
+	if (utf16_of(title, wide, sizeof wide / sizeof wide[0]))
+		SetConsoleTitleW(wide);
+}
+
+bool program_folder(char *folder, size_t size)
+{
+	wchar_t wide[WIDE_PATH_SIZE];
+	const DWORD length = GetModuleFileNameW(nullptr, wide, WIDE_PATH_SIZE);
+	if (length == 0 || length >= WIDE_PATH_SIZE)
+		return false;
+	DWORD end = length;
+	while (end > 0 && wide[end - 1] != L'\\' && wide[end - 1] != L'/')
+		end--;
+	if (end == 0)
+		return false;
+	return utf8_of(wide, static_cast<int>(end - 1), folder, size) >= 0;
+}
+
 bool output_is_utf8()
 {
 	return true;

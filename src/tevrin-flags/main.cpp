@@ -285,6 +285,7 @@ static exit_status report_or_change(const flags_options &options, const set_chan
 	row_printer printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
+	printer.window_columns = printer.on_terminal ? terminal_columns(1) : 0;
 	// A change is told as it is made; the names come from the command
 	// line, so their column is known before the first.
 	printer.at_once = options.set;
@@ -372,6 +373,7 @@ static exit_status report_slots(const flags_options &options, const std::string 
 	slot_printer printer;
 	printer.json = options.json;
 	printer.on_terminal = !options.json && is_terminal(1);
+	printer.window_columns = printer.on_terminal ? terminal_columns(1) : 0;
 	printer.root = root;
 	printer.names = options.settings.names;
 	const alpha_reader alpha = [&](int file) {
@@ -412,14 +414,14 @@ static exit_status report_slots(const flags_options &options, const std::string 
 	return all_good ? STATUS_OK : STATUS_REFUSED;
 }
 
-int main(int argc, char **argv)
+// Reports, changes or explains as the arguments after the program's name
+// ask; the exit status.
+static exit_status run(int argc, char **argv)
 {
-	ensure_standard_streams();
 	flags_options options;
 	set_change change;
 	std::string error;
 
-	argv = arguments_in_utf8(&argc, argv);
 	try {
 		if (!parse_options(argc, argv, &options, &error))
 			return usage_error(error);
@@ -461,4 +463,120 @@ int main(int argc, char **argv)
 		say_problem("out of memory");
 		return STATUS_REFUSED;
 	}
+}
+
+// The width the texts of a window of its own are wrapped in: the
+// window's, short of its last column (a console that is given a line as
+// wide as its window adds an empty line after it), and at most the help's.
+static std::size_t window_width()
+{
+	const std::size_t columns = terminal_columns(1);
+	return columns > 20 && columns - 1 < HELP_WIDTH ? columns - 1 : HELP_WIDTH;
+}
+
+// What a double click on the program, with nothing dropped on it, says:
+// what to drop on it, where the page is, and where the help is.
+static exit_status explain_window()
+{
+	const std::vector<std::string> models(std::begin(MODEL_FILE_ENDINGS),
+	    std::end(MODEL_FILE_ENDINGS));
+	std::vector<std::string> archives;
+	for (const char *ending : GAME_FILE_ENDINGS)
+		if (std::find(models.begin(), models.end(), ending) == models.end())
+			archives.push_back(ending);
+	char folder[PATH_SIZE];
+	std::string page;
+	if (program_folder(folder, sizeof folder)) {
+		page = std::string(folder) + FOLDER_SEPARATOR + TEVRIN_PAGE_FOLDER +
+		    FOLDER_SEPARATOR + "index.html";
+		const int fd = open_input(page.c_str());
+		if (fd < 0)
+			page.clear();
+		else
+			close_file(fd);
+	}
+	if (page.empty())
+		page = std::string(TEVRIN_PAGE_FOLDER) + FOLDER_SEPARATOR +
+		    "index.html, in the folder of the programs' zip,";
+	const std::size_t width = window_width();
+	const std::string text =
+	    wrapped(
+		"tevrin-flags reports the flags field of Quake, Hexen II and Half-Life "
+		"models, and what each engine does with them.",
+		width) +
+	    "\n\n" +
+	    wrapped("To check models (" + word_list(models, ", ") + "), archives (" +
+		    word_list(archives, ", ") +
+		    ") or whole folders, drop them on this program in Explorer. This window "
+		    "then shows each model's flags and what every engine does with it, and "
+		    "stays open until a key is pressed.",
+		width) +
+	    "\n\n" +
+	    wrapped("The page " + page +
+		    " shows the same in a web browser, with the models as the engines draw "
+		    "them, and changes their flags.",
+		width) +
+	    "\n\n" + wrapped("In a console, tevrin-flags --help tells all it can do.", width) +
+	    "\n";
+	return shown_or_said(say("%s", text.c_str()));
+}
+
+// The title of the window of files dropped on the program: the command
+// that reports them, with the last part of each name.
+static std::string drop_title(int argc, char **argv)
+{
+	// A title is shown on one line: a few names say what was dropped.
+	static constexpr std::size_t MOST_SHOWN = 160;
+	std::string title = "tevrin-flags";
+	for (const char *option : DROP_OPTIONS)
+		title += std::string(" ") + option;
+	for (int i = 1; i < argc; i++) {
+		std::string name = argv[i];
+		while (name.size() > 1 && (name.back() == '\\' || name.back() == '/'))
+			name.pop_back();
+		name = name.substr(name.find_last_of("\\/") + 1);
+		if (name.find(' ') != std::string::npos)
+			name = "\"" + name + "\"";
+		if (title.size() + 1 + name.size() > MOST_SHOWN) {
+			title += " ...";
+			break;
+		}
+		title += " " + name;
+	}
+	return title;
+}
+
+// Runs as Explorer starts the program, in a window made for it alone: the
+// files dropped on it reported as DROP_OPTIONS report them, a double click
+// explained, any other arguments as they are; then waits for a key, so that
+// the window stays until its text has been read.
+static exit_status run_in_own_window(int argc, char **argv)
+{
+	exit_status status;
+	if (argc < 2) {
+		status = explain_window();
+	} else if (dropped_files(argc, argv)) {
+		set_window_title(drop_title(argc, argv).c_str());
+		std::vector<char *> checked = { argv[0] };
+		std::vector<std::string> options(std::begin(DROP_OPTIONS), std::end(DROP_OPTIONS));
+		for (std::string &option : options)
+			checked.push_back(option.data());
+		checked.insert(checked.end(), argv + 1, argv + argc);
+		checked.push_back(nullptr);
+		status = run(static_cast<int>(checked.size() - 1), checked.data());
+	} else {
+		status = run(argc, argv);
+	}
+	say("\nPress any key to close this window.\n");
+	wait_for_key();
+	return status;
+}
+
+int main(int argc, char **argv)
+{
+	ensure_standard_streams();
+	argv = arguments_in_utf8(&argc, argv);
+	if (in_window_of_its_own(read_console_facts()))
+		return run_in_own_window(argc, argv);
+	return run(argc, argv);
 }

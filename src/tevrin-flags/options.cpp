@@ -231,3 +231,11 @@ bool parse_options(int argc, char **argv, flags_options *options, std::string *e
 	}
 	return true;
 }
+
+bool dropped_files(int argc, char **argv)
+{
+	for (int i = 1; i < argc; i++)
+		if (argv[i][0] == '-')
+			return false;
+	return argc > 1;
+}

@@ -57,3 +57,12 @@ const option_entry *long_option(const std::string &name, std::string *error);
 // Reads the arguments after the program's name. False, with what is wrong
 // in `error`, for a usage error.
 bool parse_options(int argc, char **argv, flags_options *options, std::string *error);
+
+// What files dropped on the program in Explorer stand for: their report
+// with every engine's notes, folders and archives whole.
+inline constexpr const char *DROP_OPTIONS[] = { "--check", "-r" };
+
+// True when the arguments after the program's name are files dropped on
+// it, as Explorer gives them (full paths): one at least, and none an
+// option.
+bool dropped_files(int argc, char **argv);

@@ -168,3 +168,42 @@ std::size_t columns_of(std::string_view text)
 	}
 	return columns;
 }
+
+std::vector<std::string> note_lines(std::string_view code, std::string_view text,
+    std::size_t columns)
+{
+	// The least room a wrapped line's text is given beside its indent.
+	static constexpr std::size_t LEAST_ROOM = 24, NARROW_INDENT = 8;
+	std::string line = std::string("    ").append(code).append("  ");
+	if (columns == 0) {
+		line += text;
+		return { line };
+	}
+	const std::size_t room = columns - 1;
+	const std::size_t indent = columns_of(line);
+	const std::size_t hang = indent + LEAST_ROOM <= room ? indent : NARROW_INDENT;
+	std::vector<std::string> lines;
+	std::size_t at = indent;
+	bool has_word = false;
+	for (std::size_t start = 0; start <= text.size();) {
+		std::size_t end = text.find(' ', start);
+		if (end == std::string_view::npos)
+			end = text.size();
+		const std::string_view word = text.substr(start, end - start);
+		const std::size_t width = columns_of(word);
+		if (has_word && at + 1 + width > room) {
+			lines.push_back(line);
+			line.assign(hang, ' ');
+			at = hang;
+		} else if (has_word) {
+			line += ' ';
+			at++;
+		}
+		line += word;
+		at += width;
+		has_word = true;
+		start = end + 1;
+	}
+	lines.push_back(line);
+	return lines;
+}

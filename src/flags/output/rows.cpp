@@ -51,8 +51,8 @@ void append_terminal_line(std::string *out, const kept_row &row, std::size_t wid
 }
 
 // The name of `row` as a terminal shows it, the rest of its line, and its
-// notes.
-kept_row terminal_row(const model_row &row)
+// notes, wrapped to a window of `columns` (0: not wrapped).
+kept_row terminal_row(const model_row &row, std::size_t columns)
 {
 	kept_row kept;
 	append_shown_name(&kept.name, row, append_for_terminal);
@@ -61,7 +61,8 @@ kept_row terminal_row(const model_row &row)
 	append_effects(&kept.rest, row.header.flags, row.names, false);
 	if (row.notes != nullptr)
 		for (const check_note &note : *row.notes)
-			kept.notes.push_back(std::string("    ") + note.code + "  " + note.text);
+			for (std::string &line : note_lines(note.code, note.text, columns))
+				kept.notes.push_back(std::move(line));
 	return kept;
 }
 
@@ -235,7 +236,7 @@ std::string text_line(const model_row &row, std::size_t width)
 	if (width == 0) {
 		append_text_line(&line, row);
 	} else {
-		append_terminal_line(&line, terminal_row(row), width);
+		append_terminal_line(&line, terminal_row(row, 0), width);
 	}
 	return line;
 }
@@ -257,11 +258,12 @@ void print_row(row_printer *printer, const model_row &row)
 	if (printer->json) {
 		append_json_line(out, row);
 	} else if (printer->on_terminal && !printer->at_once) {
-		printer->kept.push_back(terminal_row(row));
+		printer->kept.push_back(terminal_row(row, printer->window_columns));
 		keep_texture_rows(&printer->kept, row);
 		return;
 	} else if (printer->on_terminal) {
-		append_terminal_line(out, terminal_row(row), printer->width);
+		append_terminal_line(out, terminal_row(row, printer->window_columns),
+		    printer->width);
 		std::vector<kept_row> textures;
 		keep_texture_rows(&textures, row);
 		for (const kept_row &t : textures) {

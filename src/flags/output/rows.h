@@ -51,6 +51,9 @@ struct row_printer {
 	// (write_rows) once the change is made whole.
 	bool holding = false;
 	std::size_t width = 0;
+	// On a terminal, the columns of its window, which the notes are
+	// wrapped in (0: not known, not wrapped).
+	std::size_t window_columns = 0;
 	std::string pending;  // lines not yet written
 	std::vector<kept_row> kept;  // on a terminal, without at_once
 	bool lost = false;  // a line could not be written

@@ -288,8 +288,9 @@ void print_slot(slot_printer *printer, const quake_tree &tree,
 				std::string engines;
 				append_engines(&engines, note.engines, ",", false);
 				if (printer->on_terminal) {
-					printer->kept.push_back(
-					    { std::string("    ") + note.code + "  " + note.text });
+					for (std::string &line : note_lines(note.code, note.text,
+						 printer->window_columns))
+						printer->kept.push_back({ std::move(line) });
 					continue;
 				}
 				append_escaped(&printer->pending, answer.name);

@@ -27,6 +27,7 @@
 struct slot_printer {
 	bool json = false;
 	bool on_terminal = false;
+	std::size_t window_columns = 0;  // on a terminal, its window's, which notes are wrapped in
 	std::string root;  // the Quake folder, as the command line gave it
 	game names = game::QUAKE;  // as --game asks
 	std::vector<std::vector<std::string>> kept;  // on a terminal: each line's columns
