@@ -255,6 +255,14 @@ TEST(LoadNotes, EachLimitJustUnderAndJustOver)
 		    { "unterminated-name qss glquake winquake hexen2" } },
 		{ "a vertex out of its frame's bounds", { .loose = true },
 		    { "bad-bounds uhexen2 quakeforge winquake hexen2" } },
+		// The last vertex of the frame, one axis alone: above the most,
+		// below the least, or on either bound, which is within.
+		{ "z above the bounds", { .last_axis = 2, .last_value = 0xF1 },
+		    { "bad-bounds uhexen2 quakeforge winquake hexen2" } },
+		{ "y below the bounds", { .last_axis = 1, .last_value = 0x0F },
+		    { "bad-bounds uhexen2 quakeforge winquake hexen2" } },
+		{ "x on the most bound", { .last_axis = 0, .last_value = 0xF0 }, {} },
+		{ "y on the least bound", { .last_axis = 1, .last_value = 0x10 }, {} },
 		// A group's interval of 0: the software renderers quit, the GL ones
 		// divide by it where the group has more than one frame.
 		{ "an interval of 0 in a group of 1", { .group = 1, .interval = 0 },

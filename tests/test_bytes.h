@@ -123,6 +123,10 @@ struct model_counts {
 	unsigned char normal = 0;  // of the first vertex of each frame
 	bool unterminated = false;  // the first frame's name fills its 16 bytes
 	bool loose = false;  // the first frame's first vertex outside its bounds
+	// The first frame's last vertex: the axis (0 to 2) given `last_value`
+	// (its bounds are 0x10 to 0xF0 on each), or -1 for none.
+	int last_axis = -1;
+	unsigned char last_value = 0x80;
 };
 
 inline std::string shaped_model(const model_counts &m)
@@ -167,9 +171,12 @@ inline std::string shaped_model(const model_counts &m)
 		    std::string(16, 'f') :
 		    std::string("frame") + std::string(11, '\0');
 		std::string f = std::string("\x10\x10\x10\0\xF0\xF0\xF0\0", 8) + name;
-		for (int32_t v = 0; v < m.vertices; v++)
-			f += std::string(3, v == 0 && first && m.loose ? '\x01' : '\x80') +
-			    static_cast<char>(v == 0 ? m.normal : 0);
+		for (int32_t v = 0; v < m.vertices; v++) {
+			std::string position(3, v == 0 && first && m.loose ? '\x01' : '\x80');
+			if (first && v == m.vertices - 1 && m.last_axis >= 0)
+				position[m.last_axis] = static_cast<char>(m.last_value);
+			f += position + static_cast<char>(v == 0 ? m.normal : 0);
+		}
 		return f;
 	};
 	for (int32_t f = 0; f < m.frames; f++)

@@ -463,15 +463,22 @@ struct shape_counting {
 
 	bool vertices(const unsigned char *run, long long count)
 	{
-		bool out = false;
+		// The least and the most of each axis over the run, then one
+		// comparison with the bounds: a loop of minima and maxima without a
+		// branch, rather than a comparison of each vertex.
+		unsigned char least[3] = { 255, 255, 255 }, most[3] = { 0, 0, 0 };
 		uint64_t bad = 0;
 		for (const unsigned char *v = run; v < run + PACKED * count; v += PACKED) {
-			for (int axis = 0; axis < 3; axis++)
-				out = out || v[axis] < bounds[axis] ||
-				    v[axis] > bounds[PACKED + axis];
+			for (int axis = 0; axis < 3; axis++) {
+				least[axis] = std::min(least[axis], v[axis]);
+				most[axis] = std::max(most[axis], v[axis]);
+			}
 			bad += v[3] >= NORMAL_COUNT;
 		}
-		loose = loose || out;
+		// (For no vertex, the least is 255 and the most 0: within any bounds.)
+		for (int axis = 0; axis < 3; axis++)
+			loose = loose || least[axis] < bounds[axis] ||
+			    most[axis] > bounds[PACKED + axis];
 		census->bad_normals += bad;
 		return true;
 	}
