@@ -475,8 +475,9 @@ class Page(unittest.TestCase):
         self.choose("files", [os.path.join(self.work, "missile.mdl"), os.path.join(self.work, "pak1.pak")])
         self.wait_for_box("missile.mdl", "holey").click()
         self.wait_for_box("pak1.pak:progs/k_spike.mdl", "holey").click()
-        counts = self.driver.find_element(By.ID, "counts").text
-        self.assertIn("2 changed", counts)
+        # The counts follow each change as the page has planned it.
+        self.wait_for(lambda: "2 changed" in self.driver.find_element(By.ID, "counts").text,
+                      "2 changed, in the counts")
         self.save_button("Download missile.mdl").click()
         self.save_button("Download pak1.pak").click()
         got_model, got_pak = self.downloaded("missile.mdl"), self.downloaded("pak1.pak")
