@@ -498,12 +498,15 @@ static exit_status explain_window()
 	if (page.empty())
 		page = std::string(TEVRIN_PAGE_FOLDER) + FOLDER_SEPARATOR +
 		    "index.html, in the folder of the programs' zip,";
+	std::vector<std::string> games;
+	for (game g : chosen_games())
+		games.push_back(game_name(g));
+	games.push_back("Half-Life");
 	const std::size_t width = window_width();
-	const std::string text =
-	    wrapped(
-		"tevrin-flags reports the flags field of Quake, Hexen II and Half-Life "
-		"models, and what each engine does with them.",
-		width) +
+	const std::string text = wrapped("tevrin-flags reports the flags field of " +
+					 listed(games) +
+					 " models, and what each engine does with them.",
+				     width) +
 	    "\n\n" +
 	    wrapped("To check models (" + word_list(models, ", ") + "), archives (" +
 		    word_list(archives, ", ") +
