@@ -18,6 +18,7 @@
 #include "flags/find/quake_folder.h"
 #include "flags/notes/slots.h"
 #include "flags/notes/words.h"
+#include "flags/output/columns.h"
 #include "flags/output/rows.h"
 #include "flags/output/slots.h"
 #include "flags/run/patterns.h"
@@ -80,20 +81,11 @@ static constexpr std::size_t TEXT_COLUMN = 23, HELP_WIDTH = 76, PARAGRAPH_WIDTH 
 // would grow wider than `width`.
 static std::string wrapped(const std::string &text, std::size_t width)
 {
-	std::string lines;
-	std::size_t line_start = 0;
-	for (std::size_t at = 0; at < text.size();) {
-		const std::size_t end = std::min(text.find(' ', at), text.size());
-		if (end - line_start > width && at > line_start) {
-			lines.back() = '\n';
-			line_start = at;
-		}
-		lines += text.substr(at, end - at);
-		if (end < text.size())
-			lines += ' ';
-		at = end + 1;
-	}
-	return lines;
+	const std::vector<std::string> lines = wrapped_lines(text, width, 0, 0);
+	std::string joined = lines[0];
+	for (std::size_t i = 1; i < lines.size(); i++)
+		joined += "\n" + lines[i];
+	return joined;
 }
 
 // What the help says tevrin-flags reads, from the tables of the games, of

@@ -169,21 +169,11 @@ std::size_t columns_of(std::string_view text)
 	return columns;
 }
 
-std::vector<std::string> note_lines(std::string_view code, std::string_view text,
-    std::size_t columns)
+std::vector<std::string> wrapped_lines(std::string_view text, std::size_t room, std::size_t first,
+    std::size_t hang)
 {
-	// The least room a wrapped line's text is given beside its indent.
-	static constexpr std::size_t LEAST_ROOM = 24, NARROW_INDENT = 8;
-	std::string line = std::string("    ").append(code).append("  ");
-	if (columns == 0) {
-		line += text;
-		return { line };
-	}
-	const std::size_t room = columns - 1;
-	const std::size_t indent = columns_of(line);
-	const std::size_t hang = indent + LEAST_ROOM <= room ? indent : NARROW_INDENT;
-	std::vector<std::string> lines;
-	std::size_t at = indent;
+	std::vector<std::string> lines(1);
+	std::size_t at = first;
 	bool has_word = false;
 	for (std::size_t start = 0; start <= text.size();) {
 		std::size_t end = text.find(' ', start);
@@ -192,18 +182,34 @@ std::vector<std::string> note_lines(std::string_view code, std::string_view text
 		const std::string_view word = text.substr(start, end - start);
 		const std::size_t width = columns_of(word);
 		if (has_word && at + 1 + width > room) {
-			lines.push_back(line);
-			line.assign(hang, ' ');
+			lines.emplace_back();
 			at = hang;
 		} else if (has_word) {
-			line += ' ';
+			lines.back() += ' ';
 			at++;
 		}
-		line += word;
+		lines.back() += word;
 		at += width;
 		has_word = true;
 		start = end + 1;
 	}
-	lines.push_back(line);
+	return lines;
+}
+
+std::vector<std::string> note_lines(std::string_view code, std::string_view text,
+    std::size_t columns)
+{
+	// The least room a wrapped line's text is given beside its indent.
+	static constexpr std::size_t LEAST_ROOM = 24, NARROW_INDENT = 8;
+	const std::string head = std::string("    ").append(code).append("  ");
+	if (columns == 0)
+		return { head + std::string(text) };
+	const std::size_t room = columns - 1;
+	const std::size_t indent = columns_of(head);
+	const std::size_t hang = indent + LEAST_ROOM <= room ? indent : NARROW_INDENT;
+	std::vector<std::string> lines = wrapped_lines(text, room, indent, hang);
+	lines[0].insert(0, head);
+	for (std::size_t i = 1; i < lines.size(); i++)
+		lines[i].insert(0, hang, ' ');
 	return lines;
 }

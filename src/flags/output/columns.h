@@ -1,5 +1,5 @@
 // How wide a name is on a terminal, for the aligned columns of a report,
-// and a note's lines wrapped to the terminal's window.
+// and text wrapped in a width: a note's lines in the terminal's window.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,13 @@
 // for each byte that is no part of valid UTF-8, which a terminal shows as
 // one replacement character.
 std::size_t columns_of(std::string_view text);
+
+// `text` in lines broken at spaces, each at most `room` columns wide (as
+// columns_of counts them) where the first starts at column `first` and the
+// others at `hang`; the lines hold the text alone. A word wider than the
+// room stays whole, on a line of its own.
+std::vector<std::string> wrapped_lines(std::string_view text, std::size_t room, std::size_t first,
+    std::size_t hang);
 
 // A note as a terminal shows it under its row, "    CODE  TEXT": where
 // the window has `columns` (0 where that is not known), its text wrapped at
